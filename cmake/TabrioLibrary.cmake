@@ -1,0 +1,23 @@
+# One static library per top-level folder. Each library sees only its own folder
+# and the folders of the libraries it links: its include root holds a single link
+# to its own sources, so an include of a folder above it fails to build.
+
+function(tabrio_include_root name folder)
+  set(root ${CMAKE_BINARY_DIR}/include-roots/${name})
+  get_filename_component(leaf ${folder} NAME)
+  file(MAKE_DIRECTORY ${root})
+  if(NOT EXISTS ${root}/${leaf})
+    file(CREATE_LINK ${folder} ${root}/${leaf} SYMBOLIC)
+  endif()
+  set(TABRIO_INCLUDE_ROOT ${root} PARENT_SCOPE)
+endfunction()
+
+# tabrio_library(<name> [DEPENDS <libraries linked publicly>...] [PRIVATE <libraries>...])
+function(tabrio_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  tabrio_include_root(${name} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${TABRIO_INCLUDE_ROOT})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE})
+endfunction()

@@ -1,0 +1,25 @@
+// 8-bit colours: RGB for tints and chalk, RGBA for layers and clears.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+struct Color3B {
+    uint8_t r = 0, g = 0, b = 0;
+    constexpr bool operator==(const Color3B&) const = default;
+
+    static constexpr Color3B white() { return {255, 255, 255}; }
+    static constexpr Color3B black() { return {0, 0, 0}; }
+};
+
+struct Color4B {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    constexpr Color4B() = default;
+    constexpr Color4B(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_)
+        : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr Color4B(Color3B c, uint8_t a_) : r(c.r), g(c.g), b(c.b), a(a_) {}
+    constexpr bool operator==(const Color4B&) const = default;
+};
+
+} // namespace engine

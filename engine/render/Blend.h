@@ -1,0 +1,28 @@
+// Blend factors named by their OpenGL ES values, whatever the backend.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+inline constexpr uint32_t GL_ZERO = 0;
+inline constexpr uint32_t GL_ONE = 1;
+inline constexpr uint32_t GL_SRC_COLOR = 0x0300;
+inline constexpr uint32_t GL_ONE_MINUS_SRC_COLOR = 0x0301;
+inline constexpr uint32_t GL_SRC_ALPHA = 0x0302;
+inline constexpr uint32_t GL_ONE_MINUS_SRC_ALPHA = 0x0303;
+inline constexpr uint32_t GL_DST_ALPHA = 0x0304;
+inline constexpr uint32_t GL_ONE_MINUS_DST_ALPHA = 0x0305;
+inline constexpr uint32_t GL_DST_COLOR = 0x0306;
+inline constexpr uint32_t GL_ONE_MINUS_DST_COLOR = 0x0307;
+
+struct BlendFunc {
+    uint32_t src = GL_ONE;
+    uint32_t dst = GL_ONE_MINUS_SRC_ALPHA;
+    constexpr bool operator==(const BlendFunc&) const = default;
+
+    // Premultiplied "over", the default for everything drawn.
+    static constexpr BlendFunc premultipliedOver() { return {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}; }
+};
+
+} // namespace engine

@@ -1,0 +1,44 @@
+// Pixels in memory: premultiplied RGBA8, rows top-down. PNG files hold straight alpha;
+// conversion happens only when decoding and encoding.
+#pragma once
+
+#include "engine/core/Ref.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Image : public Ref {
+public:
+    // Largest width or height a decoded file may claim.
+    static constexpr int MAX_DIMENSION = 8192;
+
+    static Ptr<Image> create(int width, int height); // transparent black
+    // Decodes a PNG file found through the search paths; empty (and a log line) when
+    // the file is missing, corrupt, truncated or too large.
+    static Ptr<Image> createFromFile(const std::string& nameOrPath);
+    static Ptr<Image> createFromPngData(const uint8_t* data, size_t size);
+
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    uint8_t* getData() { return pixels_.data(); }
+    const uint8_t* getData() const { return pixels_.data(); }
+    size_t getDataSize() const { return pixels_.size(); }
+    uint8_t* row(int y) { return pixels_.data() + size_t(y) * width_ * 4; }
+    const uint8_t* row(int y) const { return pixels_.data() + size_t(y) * width_ * 4; }
+
+    void flipRows();
+    // PNG bytes (straight alpha; without alpha the colour is unpremultiplied and alpha dropped).
+    std::vector<uint8_t> encodePng(bool withAlpha) const;
+    // Encodes and writes atomically; false and a log line on failure.
+    bool saveToFile(const std::string& path, bool withAlpha) const;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+};
+
+} // namespace engine

@@ -1,0 +1,55 @@
+// A picture the renderer samples: premultiplied RGBA8 pixels (rows bottom-up, as a GPU
+// keeps them) with a pixel size, a size in points and a handle that a lost graphics
+// context zeroes.
+#pragma once
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Image.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Texture : public Ref {
+public:
+    static Ptr<Texture> create(int pixelsWide, int pixelsHigh);
+    // Rows of the image (top-down) are stored bottom-up.
+    static Ptr<Texture> createWithImage(const Image& image);
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    // Pixels divided by the content scale factor at creation.
+    Size getContentSize() const { return contentSize_; }
+    void setContentSize(Size s) { contentSize_ = s; }
+
+    // Row 0 is the bottom row.
+    uint8_t* getData() { return pixels_.data(); }
+    const uint8_t* getData() const { return pixels_.data(); }
+    uint8_t* row(int y) { return pixels_.data() + size_t(y) * width_ * 4; }
+    const uint8_t* row(int y) const { return pixels_.data() + size_t(y) * width_ * 4; }
+
+    // Non-zero while the graphics context holds the texture.
+    unsigned getName() const { return name_; }
+    // Simulated loss of the graphics context: the handle becomes 0, the pixels are gone.
+    void loseContext();
+    void updateWithImage(const Image& image);
+
+    // Bumped on every change of pixels so frames know what to redraw.
+    uint64_t getVersion() const { return version_; }
+    void markPixelsChanged() { ++version_; }
+
+    Texture();
+    ~Texture() override;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    Size contentSize_;
+    std::vector<uint8_t> pixels_;
+    unsigned name_ = 0;
+    uint64_t version_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,30 @@
+// The app's entry points that the runner and hosts call.
+#pragma once
+
+namespace engine {
+
+struct SurfaceAttributes {
+    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8;
+    int depthBits = 24, stencilBits = 8;
+};
+
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The one application of the process, or null.
+    static Application* getInstance();
+
+    virtual void initGLContextAttrs() {}
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() {}
+    virtual void applicationWillEnterForeground() {}
+
+    static void setSurfaceAttributes(const SurfaceAttributes& attrs);
+    static SurfaceAttributes getSurfaceAttributes();
+};
+
+} // namespace engine

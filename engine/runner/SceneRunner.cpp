@@ -1,0 +1,121 @@
+#include "engine/runner/SceneRunner.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+std::unique_ptr<SceneRunner>& holder() {
+    static std::unique_ptr<SceneRunner> runner;
+    return runner;
+}
+
+} // namespace
+
+SceneRunner& SceneRunner::instance() {
+    auto& h = holder();
+    if (!h) {
+        h.reset(new SceneRunner());
+    }
+    return *h;
+}
+
+SceneRunner* SceneRunner::existingInstance() {
+    return holder().get();
+}
+
+void SceneRunner::destroyInstance() {
+    if (auto& h = holder()) {
+        h->endScene();
+    }
+    holder().reset();
+}
+
+SceneRunner::SceneRunner() = default;
+
+SceneRunner::~SceneRunner() {
+    scheduler_.unscheduleAll();
+    actionManager_.removeAllActions();
+    dispatcher_.removeAllEventListeners();
+}
+
+void SceneRunner::setFrameSize(Size pixels) {
+    frameSize_ = pixels;
+}
+
+void SceneRunner::setDesignResolutionSize(float width, float height) {
+    designSize_ = {width, height};
+}
+
+float SceneRunner::getFrameScale() const {
+    return std::max(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
+}
+
+Size SceneRunner::getVisibleSize() const {
+    float s = getFrameScale();
+    return {frameSize_.width / s, frameSize_.height / s};
+}
+
+Vec2 SceneRunner::getVisibleOrigin() const {
+    Size v = getVisibleSize();
+    return {(designSize_.width - v.width) / 2, (designSize_.height - v.height) / 2};
+}
+
+Affine SceneRunner::getViewTransform() const {
+    float s = getFrameScale();
+    Vec2 o = getVisibleOrigin();
+    return Affine::scaling(s, s) * Affine::translation(-o.x, -o.y);
+}
+
+Vec2 SceneRunner::convertFramePixelToPoint(Vec2 pixel) const {
+    float s = getFrameScale();
+    Vec2 o = getVisibleOrigin();
+    return {pixel.x / s + o.x, (frameSize_.height - pixel.y) / s + o.y};
+}
+
+void SceneRunner::runWithScene(const Ptr<Scene>& scene) {
+    endScene();
+    runningScene_ = scene;
+    if (runningScene_) {
+        runningScene_->onEnter();
+        runningScene_->onEnterTransitionDidFinish();
+    }
+}
+
+void SceneRunner::endScene() {
+    if (Ptr<Scene> old = std::move(runningScene_)) {
+        runningScene_ = nullptr;
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+    }
+}
+
+void SceneRunner::tick(float dt) {
+    if (!animating_) {
+        return;
+    }
+    ++frames_;
+    totalTime_ += dt;
+    drainMainThreadQueue();
+    scheduler_.update(dt);
+    actionManager_.update(dt);
+}
+
+void SceneRunner::postToMainThread(std::function<void()> task) {
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back(std::move(task));
+}
+
+void SceneRunner::drainMainThreadQueue() {
+    std::deque<std::function<void()>> tasks;
+    {
+        std::lock_guard lock(queueMutex_);
+        tasks.swap(queue_);
+    }
+    for (auto& t : tasks) {
+        t();
+    }
+}
+
+} // namespace engine

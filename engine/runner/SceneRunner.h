@@ -1,0 +1,93 @@
+// Owns the frame loop: the running scene, the design resolution and visible area, the
+// scheduler, actions and touch dispatch, and the queue of tasks for the main thread.
+#pragma once
+
+#include "engine/action/ActionManager.h"
+#include "engine/action/Scheduler.h"
+#include "engine/core/Geometry.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Scene.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace engine {
+
+class SceneRunner {
+public:
+    // Created on first use; tests destroy it between runs.
+    static SceneRunner& instance();
+    static SceneRunner* existingInstance();
+    static void destroyInstance();
+
+    // --- screen -----------------------------------------------------------------------
+    void setFrameSize(Size pixels);
+    Size getFrameSize() const { return frameSize_; }
+    // No-border fitting: the design area is scaled uniformly by the larger of the two
+    // ratios, centred, and whatever overflows the frame is cut off.
+    void setDesignResolutionSize(float width, float height);
+    Size getWinSize() const { return designSize_; }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // Pixels per design point.
+    float getFrameScale() const;
+    // Design points to frame pixels (y up from the bottom of the frame).
+    Affine getViewTransform() const;
+    // A host's window pixel (y down from the top) to design points.
+    Vec2 convertFramePixelToPoint(Vec2 pixel) const;
+    float getContentScaleFactor() const { return contentScaleFactor_; }
+    void setContentScaleFactor(float f) { contentScaleFactor_ = f; }
+
+    // --- loop -------------------------------------------------------------------------
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+    void startAnimation() { animating_ = true; }
+    void stopAnimation() { animating_ = false; }
+    bool isAnimating() const { return animating_; }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    bool isDisplayStats() const { return displayStats_; }
+
+    void runWithScene(const Ptr<Scene>& scene);
+    Scene* getRunningScene() const { return runningScene_.get(); }
+    void endScene();
+
+    // One frame: drain the main-thread queue, then timers and actions. Does nothing
+    // while the animation loop is stopped.
+    void tick(float dt);
+    uint64_t getFrameCount() const { return frames_; }
+    double getTotalTime() const { return totalTime_; }
+
+    // Safe from any thread; runs at the start of a later frame on the main thread.
+    void postToMainThread(std::function<void()> task);
+
+    Scheduler& getScheduler() { return scheduler_; }
+    ActionManager& getActionManager() { return actionManager_; }
+    EventDispatcher& getEventDispatcher() { return dispatcher_; }
+
+    ~SceneRunner();
+
+private:
+    SceneRunner();
+    void drainMainThreadQueue();
+
+    Size frameSize_{1024, 768};
+    Size designSize_{1024, 768};
+    float contentScaleFactor_ = 1;
+    double animationInterval_ = 1.0 / 60;
+    bool animating_ = true;
+    bool displayStats_ = false;
+    uint64_t frames_ = 0;
+    double totalTime_ = 0;
+
+    Scheduler scheduler_;
+    ActionManager actionManager_;
+    EventDispatcher dispatcher_;
+    Ptr<Scene> runningScene_;
+
+    std::mutex queueMutex_;
+    std::deque<std::function<void()>> queue_;
+};
+
+} // namespace engine

@@ -1,0 +1,23 @@
+// A fresh runner with a running scene for every test, torn down afterwards.
+#pragma once
+
+#include "engine/runner/SceneRunner.h"
+
+#include <gtest/gtest.h>
+
+namespace test {
+
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Advances n frames of 1/60 s.
+    void frames(int n);
+    // Advances the clock by `seconds` in 1/60 s frames, rounded up.
+    void seconds(double s);
+
+    engine::SceneRunner& runner() { return engine::SceneRunner::instance(); }
+    engine::Ptr<engine::Scene> scene;
+};
+
+} // namespace test
