@@ -1,5 +1,5 @@
-// The interface every node draws through. Coordinates handed in are node space; the
-// transform maps them to the pixels of the surface being drawn (y up).
+// The interface every node draws through. Geometry handed in is in node space; the
+// transform maps it to the pixels of the surface being drawn into (y up).
 #pragma once
 
 #include "engine/core/Affine.h"
@@ -11,6 +11,19 @@ namespace engine {
 
 class Texture;
 
+struct TexturedQuad {
+    const Texture* texture = nullptr;
+    // Part of the texture in its pixels, y up from its bottom row.
+    Rect source;
+    // Where the source lands, in node space.
+    Rect dest;
+    bool flipX = false;
+    bool flipY = false;
+    // Tint (RGB) and opacity, straight; the vertex colour is their premultiplied product.
+    Color4B color{255, 255, 255, 255};
+    BlendFunc blend;
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -18,6 +31,11 @@ public:
     // `color` is straight RGB and alpha; the backend premultiplies.
     virtual void drawSolidRect(const Affine& transform, const Rect& rect, Color4B color,
                                BlendFunc blend) = 0;
+    virtual void drawTexturedQuad(const Affine& transform, const TexturedQuad& quad) = 0;
+    // Clips to the axis-aligned box of the transformed rectangle, intersected with the
+    // clip already in force; pops restore the previous one.
+    virtual void pushClip(const Affine& transform, const Rect& rect) = 0;
+    virtual void popClip() = 0;
 };
 
 } // namespace engine
