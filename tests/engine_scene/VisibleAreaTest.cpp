@@ -31,7 +31,11 @@ INSTANTIATE_TEST_SUITE_P(Frames, VisibleArea,
                                            VisibleCase{480, 320, 1024, 682.667f, 0, 42.667f},
                                            VisibleCase{1280, 800, 1024, 640, 0, 64},
                                            VisibleCase{1920, 1080, 1024, 576, 0, 96},
-                                           VisibleCase{800, 1280, 480, 768, 272, 0}));
+                                           VisibleCase{800, 1280, 480, 768, 272, 0}),
+                         [](const auto& info) {
+                             return std::to_string(int(info.param.frameW)) + "x" +
+                                    std::to_string(int(info.param.frameH));
+                         });
 
 TEST_F(VisibleArea, WindowPixelsBecomeDesignPoints) {
     runner().setFrameSize({1280, 800});
