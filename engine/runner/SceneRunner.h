@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace engine {
 
@@ -61,6 +62,8 @@ public:
 
     // Safe from any thread; runs at the start of a later frame on the main thread.
     void postToMainThread(std::function<void()> task);
+    // The main thread is the one that created the runner.
+    bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actionManager_; }
@@ -86,6 +89,7 @@ private:
     EventDispatcher dispatcher_;
     Ptr<Scene> runningScene_;
 
+    std::thread::id mainThread_ = std::this_thread::get_id();
     std::mutex queueMutex_;
     std::deque<std::function<void()>> queue_;
 };
