@@ -33,7 +33,7 @@ protected:
         engine::Device::reset();
     }
     static void setDeviceLanguage(const std::string& code) {
-        engine::Device::setLanguageCode(code);
+        engine::Device::setLanguageOverride(code);
     }
     // The English table, as the test gives it.
     void english(const std::string& text) const { resources.write("languages/en.json", text); }
@@ -52,7 +52,7 @@ TEST_F(Language, FrenchDeviceGetsTheFrenchTableAndEveryOtherDeviceTheEnglish) {
         const char* code;
         const char* yes;
     };
-    const Case cases[] = {{"fr", "Oui"}, {"en", "Yes"}, {"de", "Yes"}, {"", "Yes"}};
+    const Case cases[] = {{"fr", "Oui"}, {"en", "Yes"}, {"de", "Yes"}, {"pt", "Yes"}};
     for (const Case& c : cases) {
         LanguageManager::destroyInstance();
         setDeviceLanguage(c.code);
