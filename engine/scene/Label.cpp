@@ -18,6 +18,11 @@ namespace {
 // Widths are sums of floats; a line that fits exactly must not wrap on rounding.
 constexpr float WIDTH_TOLERANCE = 1e-3f;
 
+// French sets a space before these and after «; a line must not break there.
+bool staysWithPrevious(char32_t c) {
+    return c == U'?' || c == U'!' || c == U':' || c == U';' || c == U'»';
+}
+
 Size sanitised(const Size& s) {
     return {std::max(0.0f, s.width), std::max(0.0f, s.height)};
 }
@@ -100,8 +105,10 @@ void Label::wrapParagraph(const std::vector<Item>& items, size_t begin, size_t e
         for (size_t i = start; i < end; ++i) {
             const Item& item = items[i];
             float right = x + (i > start ? item.kerning : 0) + item.advance;
-            if (item.space) {
-                if (word) {
+            if (item.isSpace()) {
+                bool glued = (i + 1 < end && staysWithPrevious(items[i + 1].codePoint)) ||
+                             (i > start && items[i - 1].codePoint == U'«');
+                if (word && !glued) {
                     lastSpace = i;
                 }
             } else if (maxWidth > 0 && right > maxWidth + WIDTH_TOLERANCE && i > start) {
@@ -117,7 +124,7 @@ void Label::wrapParagraph(const std::vector<Item>& items, size_t begin, size_t e
         lines.push_back({start, lineEnd});
         start = next;
         if (lineEnd != end) {
-            while (start < end && items[start].space) {
+            while (start < end && items[start].isSpace()) {
                 ++start;
             }
         }
@@ -128,7 +135,7 @@ float Label::lineWidth(const std::vector<Item>& items, const Line& line) const {
     float x = 0, width = 0;
     for (size_t i = line.begin; i < line.end; ++i) {
         x += (i > line.begin ? items[i].kerning : 0) + items[i].advance;
-        if (!items[i].space) {
+        if (!items[i].isSpace()) {
             width = x;
         }
     }
@@ -157,8 +164,8 @@ void Label::layout() {
                 continue; // carriage returns and other controls draw nothing
             }
             uint32_t glyph = face_->glyphIndex(c);
-            items.push_back({glyph, face_->advance(glyph, fontSize_),
-                             face_->kerning(previous, glyph, fontSize_), c == U' '});
+            items.push_back({c, glyph, face_->advance(glyph, fontSize_),
+                             face_->kerning(previous, glyph, fontSize_)});
             previous = glyph;
         }
         paragraphEnds.push_back(items.size());

@@ -19,8 +19,8 @@ enum class TextVAlignment { TOP, CENTER, BOTTOM };
 class Label : public Node {
 public:
     // `fontSize` is the em in points. A width in `dimensions` wraps lines at spaces (a
-    // word longer than the width is broken); a height of 0 follows the text. Empty (and
-    // a log line) when the font cannot be opened.
+    // word longer than the width is broken; French punctuation stays with its word); a
+    // height of 0 follows the text. Empty (and a log line) when the font cannot be opened.
     static Ptr<Label> createWithTTF(const std::string& text, const std::string& fontFile,
                                     float fontSize, const Size& dimensions = Size(0, 0),
                                     TextHAlignment hAlignment = TextHAlignment::LEFT,
@@ -60,10 +60,11 @@ private:
         Rect dest;
     };
     struct Item {
+        char32_t codePoint;
         uint32_t glyph;
         float advance;
         float kerning; // with the glyph before it in the paragraph
-        bool space;
+        bool isSpace() const { return codePoint == U' '; }
     };
     struct Line {
         size_t begin, end; // items of the line, trailing spaces included

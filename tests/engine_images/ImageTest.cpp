@@ -199,6 +199,10 @@ void makeCase(const ColourCase& c, int w, int h, test::PngSpec& spec,
     }
 }
 
+void PrintTo(const ColourCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ColourTypes : public ::testing::TestWithParam<ColourCase> {};
 
 } // namespace
@@ -334,6 +338,10 @@ const CorruptCase corruptCases[] = {
          return png;
      }},
 };
+
+void PrintTo(const CorruptCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CorruptFiles : public ::testing::TestWithParam<CorruptCase> {};
 

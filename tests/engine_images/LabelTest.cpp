@@ -129,6 +129,16 @@ TEST_F(Labels, WrapOnlyWhenTheTextDoesNotFit) {
     EXPECT_NEAR(quads[0].dest.minY() - quads[3].dest.minY(), two->getLineHeight(), 1.5);
 }
 
+TEST_F(Labels, KeepFrenchPunctuationWithItsWord) {
+    float width = label("Ça va")->getContentSize().width + 1;
+    Ptr<Label> l = label("Ça va ?", 30, {width, 0});
+    EXPECT_EQ(l->getStringNumLines(), 2);
+    auto quads = quadsOf(*l); // Ç a v a ?
+    ASSERT_EQ(quads.size(), 5u);
+    EXPECT_LT(quads[2].dest.minY(), quads[1].dest.minY() - l->getLineHeight() / 2);
+    EXPECT_NEAR(quads[2].dest.minX(), quads[0].dest.minX(), 2);
+}
+
 TEST_F(Labels, BreakAWordLongerThanTheWidth) {
     const std::string word = "Anticonstitutionnellement";
     Ptr<Label> l = label(word, 30, {80, 0});
