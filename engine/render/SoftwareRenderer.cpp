@@ -115,7 +115,7 @@ void SoftwareRenderer::fill(const PixelRect& rect, Color4B color) {
     damage_ = damage_.unionWith(area);
 }
 
-void SoftwareRenderer::drawList(const DrawList& list, const PixelRect& region) {
+void SoftwareRenderer::drawList(const DrawList& list, const PixelRect& region, Color4B background) {
     PixelRect area = region.intersection(target_.bounds());
     if (area.isEmpty()) {
         return;
@@ -133,6 +133,7 @@ void SoftwareRenderer::drawList(const DrawList& list, const PixelRect& region) {
     int bandRows = std::max(4, BAND_BYTES / (area.width() * 4));
     for (int y = area.y0; y < area.y1; y += bandRows) {
         PixelRect band{area.x0, y, area.x1, std::min(y + bandRows, area.y1)};
+        fill(band, background);
         for (size_t i = 0; i < list.size(); ++i) {
             const DrawCommand& c = list[i];
             PixelRect clip = c.bounds.intersection(band);

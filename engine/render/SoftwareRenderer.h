@@ -35,10 +35,11 @@ public:
 
     // Fills `rect` (clipped to the target, not to the clip stack) with a straight colour.
     void fill(const PixelRect& rect, Color4B color);
-    // Plays recorded draws into `region` of the target. Rows are done in bands small
-    // enough to stay in the cache, each band taking every draw in turn, so six
-    // full-screen layers cost one pass over the region's pixels, not six.
-    void drawList(const DrawList& list, const PixelRect& region);
+    // Fills `region` of the target with `background`, then plays recorded draws into it.
+    // Rows are done in bands small enough to stay in the cache, each band cleared and
+    // then taking every draw in turn, so six full-screen layers cost one pass over the
+    // region's pixels, not seven.
+    void drawList(const DrawList& list, const PixelRect& region, Color4B background);
 
     // Bounding box of the pixels drawn or filled since the last call.
     PixelRect takeDamage();
