@@ -2,10 +2,14 @@
 #pragma once
 
 #include "engine/core/Color.h"
+#include "engine/render/Image.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Texture.h"
+#include "support/EngineFixture.h"
 
+#include <filesystem>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -36,6 +40,22 @@ private:
 engine::Ptr<engine::Texture> makeTexture(int width, int height,
                                          const std::vector<engine::Color4B>& texels);
 engine::Color4B texel(const engine::Texture& t, int x, int y);
+
+engine::Color4B pixel(const engine::Image& image, int x, int y);
+engine::Ptr<engine::Image> makeImage(int width, int height,
+                                     const std::vector<engine::Color4B>& rows);
+
+// A running scene with a small frame (64 x 48 pixels and points) and a fresh writable
+// directory; the texture cache and file settings are reset afterwards.
+class RenderFixture : public EngineFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A PNG file in the writable directory; returns its full path.
+    std::string writePng(const std::string& name, const engine::Image& image) const;
+
+    std::filesystem::path dir;
+};
 
 // A renderer drawing straight into `surface`.
 struct DirectRenderer {
