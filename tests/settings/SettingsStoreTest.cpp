@@ -1,9 +1,9 @@
 // Every preference: its key, its default on a fresh store, and its value kept across a
 // restart of the key-value store.
-#include "TempDir.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "settings/Settings.h"
+#include "support/TempDir.h"
 
 #include <functional>
 #include <gtest/gtest.h>
