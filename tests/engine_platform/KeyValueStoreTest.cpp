@@ -10,6 +10,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -162,9 +163,8 @@ TEST_F(KeyValueStoreTest, ADamagedDatabaseIsMovedAsideAndTheStoreStartsOnDefault
 TEST_F(KeyValueStoreTest, DamageFoundInUseIsRecoveredAndTheSetStillLands) {
     KeyValueStore store(databasePath());
     store.setIntegerForKey("before", 1);
-    test::TempDir scratch;
-    std::filesystem::copy_file(scratch.write("junk", garbage()), databasePath(),
-                               std::filesystem::copy_options::overwrite_existing);
+    // Overwritten in place, as a disk fault would, while the store has it open.
+    std::ofstream(databasePath(), std::ios::binary | std::ios::trunc) << garbage();
 
     test::LogCapture log;
     store.setIntegerForKey("after", 2);
