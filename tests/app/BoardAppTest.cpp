@@ -65,7 +65,7 @@ TEST_P(Launch, LogsTheChosenSetAndSetsTheScaleAndPaths) {
     EXPECT_FLOAT_EQ(h.runner().getAnimationInterval(), 1.0 / 60);
     EXPECT_FALSE(h.runner().isDisplayStats());
     EXPECT_NE(h.scene(), nullptr);
-    EXPECT_EQ(engine::FileUtils::getInstance().getSearchPaths().back(), "images");
+    EXPECT_EQ(engine::FileUtils::getInstance().getSearchPaths().back(), "images/");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,6 @@
-// A fresh directory under the system's temporary directory, removed with its contents.
+// A fresh directory per test, removed with everything in it afterwards.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 namespace test {
@@ -13,13 +12,16 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    // Ends with a separator.
-    std::string path() const { return path_.string() + "/"; }
-    // Writes `text` to `relative` inside the directory, creating folders on the way.
-    void write(const std::string& relative, const std::string& text) const;
+    // Absolute, ends with a separator.
+    const std::string& path() const { return path_; }
+    // Writes a file under the directory, creating the folders on the way.
+    std::string write(const std::string& relative, const std::string& content) const;
 
 private:
-    std::filesystem::path path_;
+    std::string path_;
 };
+
+// Reads a whole file; empty when it cannot be read.
+std::string readFile(const std::string& path);
 
 } // namespace test
