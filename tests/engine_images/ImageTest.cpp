@@ -59,7 +59,8 @@ TEST(Premultiply, RoundsToNearest) {
 TEST(PngRoundTrip, PremultipliedPixelsComeBackUnchanged) {
     Ptr<Image> image = variedImage(61, 23);
     for (PngEncodeOptions options : {PngEncodeOptions{}, PngEncodeOptions{9, PngEncodeOptions::ALL},
-                                     PngEncodeOptions{1, PngEncodeOptions::NONE}}) {
+                                     PngEncodeOptions{1, PngEncodeOptions::NONE},
+                                     PngEncodeOptions{1, PngEncodeOptions::UP, true}}) {
         std::vector<uint8_t> png = PngCodec::encode(*image, true, options);
         ASSERT_FALSE(png.empty());
         Ptr<Image> back = Image::createFromPngData(png.data(), png.size());
