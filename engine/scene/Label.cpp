@@ -37,7 +37,7 @@ Ptr<Label> Label::createWithTTF(const std::string& text, const std::string& font
 
 bool Label::init(const std::string& text, const std::string& fontFile, float fontSize,
                  const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    if (!(fontSize > 0)) {
+    if (!(fontSize > 0) || !std::isfinite(fontSize)) {
         log("Label: invalid font size %g for %s", double(fontSize), fontFile.c_str());
         return false;
     }
