@@ -41,7 +41,7 @@ public:
     // Temporary file in the same directory, written, fsynced, renamed over the target,
     // then the directory fsynced. Every failing step is logged with the system's reason
     // and gives false; before the rename the old file is untouched and the temporary
-    // file is removed.
+    // file is removed. Safe from any thread (image encoding writes from a worker).
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
     static bool writeFileAtomically(const std::string& path, const std::string& text) {
         return writeFileAtomically(path, text.data(), text.size());

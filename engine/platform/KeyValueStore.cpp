@@ -5,6 +5,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -96,6 +97,7 @@ struct KeyValueStore::Impl {
         rc = sqlite3_step(check);
         const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
         std::string verdict = text ? reinterpret_cast<const char*>(text) : "";
+        std::replace(verdict.begin(), verdict.end(), '\n', ' '); // one log line
         sqlite3_finalize(check);
         if (rc != SQLITE_ROW) {
             return fail(rc);

@@ -1,9 +1,9 @@
 // The chalk tray's colour list: its stored text, its default and what malformed text
 // gives, and the hex, join and split rules underneath.
-#include "TempDir.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "settings/Settings.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <string>

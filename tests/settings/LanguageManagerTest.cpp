@@ -2,10 +2,10 @@
 // brace, and lookups that never fail: a key without a text gives the key itself.
 #include "settings/LanguageManager.h"
 
-#include "TempDir.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
