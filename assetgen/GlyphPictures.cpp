@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -50,15 +51,24 @@ constexpr double stickHeight = 1480;
 
 struct Shape {
     const Typeface* face;
-    unsigned glyph = 0; // 0: the plain stick
+    unsigned glyph = 0;
     double scale;       // points per font unit
     double lift = 0;    // font units the glyph is raised by
     double stretch = 1; // extra vertical scale, about the baseline
     double upright = 0; // slant taken out, as the tangent of its angle
+    bool stick = false; // the plain stick instead of a glyph
 };
 
+// A glyph the models need, or an error naming what the font lacks.
+unsigned required(const Typeface& face, unsigned glyph, const std::string& what) {
+    if (glyph == 0) {
+        throw std::runtime_error(face.path() + " has no glyph for " + what);
+    }
+    return glyph;
+}
+
 Typeface::Bounds boundsOf(const Shape& s) {
-    if (s.glyph == 0) {
+    if (s.stick) {
         return {0, 0, stickWidth, stickHeight};
     }
     return s.face->outline(s.glyph).bounds;
@@ -73,7 +83,7 @@ void appendShape(cairo_t* cr, const Shape& shape, double x, double baseline) {
     cairo_matrix_init(&upright, 1, 0, shape.upright, shape.stretch, 0, 0);
     cairo_transform(cr, &upright);
     const double y = -shape.lift * shape.scale;
-    if (shape.glyph == 0) {
+    if (shape.stick) {
         cairo_rectangle(cr, 0, y - stickHeight * shape.scale, stickWidth * shape.scale,
                         stickHeight * shape.scale);
     } else {
@@ -188,8 +198,9 @@ void addGlyphPictures(Catalogue& out, const Fonts& fonts) {
                                       kind + "_cursive_?" + languageSuffix(french) + ".png";
             for (int i = 0; i < 26; ++i) {
                 const char letter = static_cast<char>('a' + i);
+                const char32_t c = static_cast<char32_t>((capital ? U'A' : U'a') + i);
                 Shape shape{&cursive,
-                            cursive.glyphForChar(static_cast<char32_t>((capital ? 'A' : 'a') + i)),
+                            required(cursive, cursive.glyphForChar(c), std::string(1, char(c))),
                             cursiveK, (capital ? capitalLifts : lowerLifts)[i]};
                 shape.upright = french ? frenchUpright : usUpright;
                 if (!capital) {
@@ -211,8 +222,8 @@ void addGlyphPictures(Catalogue& out, const Fonts& fonts) {
             "Glyphs: print " + kind + " letters, modules_character_" + kind + "_script_?.png";
         for (int i = 0; i < 26; ++i) {
             const char letter = static_cast<char>('a' + i);
-            Shape shape{&print,
-                        print.glyphForChar(static_cast<char32_t>((capital ? 'A' : 'a') + i)),
+            const char32_t c = static_cast<char32_t>((capital ? U'A' : U'a') + i);
+            Shape shape{&print, required(print, print.glyphForChar(c), std::string(1, char(c))),
                         printK};
             const Placing placing = capital ? capitalScriptPlacing : lowercaseScriptPlacing;
             Picture p = commonPicture(
@@ -235,9 +246,11 @@ void addGlyphPictures(Catalogue& out, const Fonts& fonts) {
             if (french && (d == 1 || d == 4 || d == 7)) {
                 glyphName += d == 1 ? ".NoBase" : d == 4 ? ".Open" : ".Bar";
             }
-            Shape s{&print, print.glyphForName(glyphName), 0};
+            Shape s{&print, 0, 0};
             if (!french && d == 1) {
-                s.glyph = 0;
+                s.stick = true;
+            } else {
+                s.glyph = required(print, print.glyphForName(glyphName), glyphName);
             }
             shapes.push_back(s);
         }
