@@ -18,8 +18,7 @@ Ptr<DrawingCanvas> DrawingCanvas::create(int width, int height, bool variableStr
                                          bool useAngle, bool soundEnabled, bool historyEnabled) {
     Ptr<DrawingCanvas> canvas(new DrawingCanvas());
     if (!canvas->RenderTarget::init(width, height) ||
-        !canvas->init(width, height, variableStrokeWidth, useAngle, soundEnabled,
-                      historyEnabled)) {
+        !canvas->init(width, height, variableStrokeWidth, useAngle, soundEnabled, historyEnabled)) {
         return nullptr;
     }
     return canvas;
@@ -295,8 +294,9 @@ void DrawingCanvas::stamp(const std::vector<Vec2>& positions) {
     }
     // Erasing removes canvas pixels in proportion to the brush's alpha; its colour
     // plays no part.
-    print->setBlendFunc(eraseMode_ ? engine::BlendFunc{engine::GL_ZERO, engine::GL_ONE_MINUS_SRC_ALPHA}
-                                   : engine::BlendFunc{engine::GL_ONE, engine::GL_ONE_MINUS_SRC_ALPHA});
+    print->setBlendFunc(eraseMode_
+                            ? engine::BlendFunc{engine::GL_ZERO, engine::GL_ONE_MINUS_SRC_ALPHA}
+                            : engine::BlendFunc{engine::GL_ONE, engine::GL_ONE_MINUS_SRC_ALPHA});
     print->setOpacity(faint ? Settings::chalkGetStrokeOpacityHex() : 255);
     for (const Vec2& position : positions) {
         print->setPosition(position);
@@ -341,7 +341,8 @@ void DrawingCanvas::loadFromSprite(engine::Sprite* sprite, bool resetHistory) {
 
 void DrawingCanvas::loadImage(const engine::Image& image, bool resetHistory) {
     Ptr<engine::Texture> texture = engine::Texture::createWithImage(image);
-    Ptr<engine::Sprite> sprite = texture ? engine::Sprite::createWithTexture(texture.get()) : nullptr;
+    Ptr<engine::Sprite> sprite =
+        texture ? engine::Sprite::createWithTexture(texture.get()) : nullptr;
     if (!sprite) {
         engine::log("DrawingCanvas: the picture could not be made into a texture");
         return;

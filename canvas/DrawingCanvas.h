@@ -35,8 +35,7 @@ public:
     // A canvas of width × height points (and pixels); empty when the surface cannot be
     // made. Colour, widths and angle come from the stored chalk settings.
     static engine::Ptr<DrawingCanvas> create(int width, int height, bool variableStrokeWidth,
-                                             bool useAngle, bool soundEnabled,
-                                             bool historyEnabled);
+                                             bool useAngle, bool soundEnabled, bool historyEnabled);
     // A new canvas with the other's size, flags, zones, history length and position,
     // callbacks, erase mode, sponge image, anchor and position; neither its pixels nor
     // its snapshots. Empty when `other` is null or the surface cannot be made.
@@ -136,8 +135,7 @@ public:
     static std::vector<engine::Vec2> geometryPointsOnQuadraticCurve(engine::Vec2 start,
                                                                     engine::Vec2 control,
                                                                     engine::Vec2 end,
-                                                                    float minDistance,
-                                                                    float step) {
+                                                                    float minDistance, float step) {
         return ChalkStroke::pointsOnQuadraticCurve(start, control, end, minDistance, step);
     }
     static engine::Vec2 geometryPointsOnQuadraticCurve(engine::Vec2 start, engine::Vec2 control,
