@@ -280,7 +280,8 @@ void DrawingCanvas::stamp(const std::vector<Vec2>& positions) {
     bool faint = eraseMode_ ? eraserUseLightBrush_ : strokeUseLightBrush_;
 
     // One short-lived print shared by every position: it is never part of the scene.
-    Ptr<engine::Sprite> print = engine::Sprite::createWithTexture(normalBrush_->getTexture());
+    Ptr<engine::Sprite> print =
+        engine::Sprite::createWithTexture(Ptr<engine::Texture>(normalBrush_->getTexture()));
     if (!print) {
         return;
     }
@@ -300,7 +301,7 @@ void DrawingCanvas::stamp(const std::vector<Vec2>& positions) {
     print->setOpacity(faint ? Settings::chalkGetStrokeOpacityHex() : 255);
     for (const Vec2& position : positions) {
         print->setPosition(position);
-        drawIntoTarget(*print);
+        renderNode(print.get());
     }
 }
 
@@ -334,15 +335,12 @@ void DrawingCanvas::loadFromSprite(engine::Sprite* sprite, bool resetHistory) {
         historyClear();
     }
     sprite->setPosition(static_cast<float>(width_ / 2.0), static_cast<float>(height_ / 2.0));
-    begin();
-    drawIntoTarget(*sprite);
-    end();
+    renderNode(sprite);
 }
 
 void DrawingCanvas::loadImage(const engine::Image& image, bool resetHistory) {
     Ptr<engine::Texture> texture = engine::Texture::createWithImage(image);
-    Ptr<engine::Sprite> sprite =
-        texture ? engine::Sprite::createWithTexture(texture.get()) : nullptr;
+    Ptr<engine::Sprite> sprite = texture ? engine::Sprite::createWithTexture(texture) : nullptr;
     if (!sprite) {
         engine::log("DrawingCanvas: the picture could not be made into a texture");
         return;
@@ -361,11 +359,10 @@ void DrawingCanvas::loadFile(const std::string& path) {
 }
 
 void DrawingCanvas::saveCurrentState() {
-    // The canvas stays alive until the write reports back.
-    Ptr<DrawingCanvas> self(this);
-    saveToFile(DRAWING_CANVAS_SAVE_STATE_FILE, engine::ImageFormat::PNG, true,
-               [self](engine::RenderTarget* target, const std::string& path) {
-                   self->didSaveCurrentState(target, path);
+    // The engine keeps the target alive until the write reports back.
+    saveToFile(DRAWING_CANVAS_SAVE_STATE_FILE, ImageFormat::PNG, true,
+               [this](engine::RenderTarget* target, const std::string& path) {
+                   didSaveCurrentState(target, path);
                });
 }
 

@@ -68,8 +68,7 @@ void WetDrawingCanvas::canvasTouchEnded(DrawingCanvas*, engine::Touch*, DrawingC
     }
     Ptr<engine::Image> picture = innerCanvas_->newImage(true);
     Ptr<engine::Texture> texture = picture ? engine::Texture::createWithImage(*picture) : nullptr;
-    Ptr<engine::Sprite> trace =
-        texture ? engine::Sprite::createWithTexture(texture.get()) : nullptr;
+    Ptr<engine::Sprite> trace = texture ? engine::Sprite::createWithTexture(texture) : nullptr;
     if (trace) {
         trace->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         trace->setPosition(getContentSize().width / 2, getContentSize().height / 2);

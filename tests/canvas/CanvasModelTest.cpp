@@ -3,6 +3,7 @@
 #include "CanvasFixture.h"
 #include "engine/render/Texture.h"
 #include "settings/Settings.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -144,6 +144,7 @@ TEST_F(Strokes, ErasingIgnoresColourAngleAndSpeedAndOnlyLowersAlpha) {
     test::Picture before = picture(*canvas);
     ASSERT_EQ(before.at(400, 400), engine::Color4B(200, 100, 50, 255));
 
+    host->clear();
     canvas->setEraseMode(true);
     canvas->setEraserStrokeWidth(20);
     canvas->setColor({0, 255, 0});

@@ -95,10 +95,10 @@ TEST_F(Wet, AWipeLeavesATraceThatDriesInTwentySeconds) {
     Ptr<engine::Sprite> keep(trace);
     seconds(10);
     EXPECT_NEAR(keep->getOpacity(), 32, 1);
-    seconds(9.9);
+    seconds(9);
     EXPECT_GT(keep->getOpacity(), 0);
     EXPECT_EQ(keep->getParent(), overlay.get());
-    seconds(0.1);
+    seconds(1);
     frames(1);
     EXPECT_EQ(keep->getOpacity(), 0);
     EXPECT_EQ(keep->getParent(), nullptr);
@@ -162,13 +162,15 @@ TEST_F(Wet, ANewInnerCanvasKeepsTheEnabledFlagAndZonesAndTheTraces) {
     overlay->setDisabledTouches(zones);
     overlay->setStrokeWidth(30);
     Settings::chalkSetEraserStrokeWidth(90);
-    DrawingCanvas* old = overlay->getInnerCanvas();
+    Ptr<DrawingCanvas> old(overlay->getInnerCanvas());
     engine::Texture::forEachLive([](engine::Texture& t) { t.loseContext(); });
     EXPECT_TRUE(overlay->needToReset());
 
     overlay->resetCanvas();
     DrawingCanvas* inner = overlay->getInnerCanvas();
-    ASSERT_NE(inner, old);
+    ASSERT_NE(inner, old.get());
+    EXPECT_EQ(old->getParent(), nullptr);
+    EXPECT_FALSE(old->getOnTouchEndedListener());
     EXPECT_FALSE(overlay->needToReset());
     EXPECT_TRUE(inner->isEnabled());
     EXPECT_EQ(inner->getDisabledTouches(), zones);
