@@ -10,8 +10,10 @@
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -133,3 +135,14 @@ BENCHMARK(BM_FullHistoryMemory)
     ->Args({2048, 1536})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The floor for a snapshot: copying the same bytes once.
+static void BM_MemcpyOfACanvas(benchmark::State& state) {
+    std::vector<uint8_t> from(size_t(state.range(0)) * state.range(1) * 4, 7), to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(from.size()));
+}
+BENCHMARK(BM_MemcpyOfACanvas)->Args({1024, 768})->Args({2048, 1536})->Unit(benchmark::kMillisecond);
