@@ -1,7 +1,6 @@
 // The SIMD kernels (SSE2, AVX2) against the portable ones, pixel for pixel, over a busy
-// random scene:
-// every blend fast path, tints, rotations, flips, minification, aligned copies, edge
-// clamping on textures one texel wide, and clips.
+// random scene: every blend fast path, tints, rotations, flips, minification, aligned
+// copies, edge clamping on textures one texel wide, and clips.
 #include "PixelTestSupport.h"
 #include "engine/render/SpanKernels.h"
 
