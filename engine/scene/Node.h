@@ -140,8 +140,9 @@ public:
     // --- drawing ----------------------------------------------------------------------
     // Draws this node's own content; `ctx` carries the node-to-target transform.
     virtual void draw(Renderer& renderer, const DrawContext& ctx);
-    // Draws the subtree in order: children below zero, the node, the rest.
-    void visit(Renderer& renderer, const DrawContext& parent);
+    // Draws the subtree in order: children below zero, the node, the rest. Overridden
+    // by nodes that wrap their subtree (a scroll view clips it).
+    virtual void visit(Renderer& renderer, const DrawContext& parent);
     // Calls fn for every node of the subtree, hidden ones included, in drawing order.
     void forEachInDrawOrder(const std::function<void(Node*)>& fn);
 
