@@ -61,6 +61,13 @@ public:
 
     // Safe from any thread; runs at the start of a later frame on the main thread.
     void postToMainThread(std::function<void()> task);
+    // Called (on the posting thread) after every post, so a host sleeping between
+    // frames wakes up for the task.
+    void setMainThreadWakeup(std::function<void()> wakeup);
+    // Time until a frame has work to do: 0 while actions run, a per-frame timer is
+    // scheduled or tasks are queued; infinity when nothing is pending or the animation
+    // loop is stopped.
+    double secondsUntilNextWork();
 
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actionManager_; }
@@ -88,6 +95,7 @@ private:
 
     std::mutex queueMutex_;
     std::deque<std::function<void()>> queue_;
+    std::function<void()> wakeup_;
 };
 
 } // namespace engine

@@ -26,6 +26,10 @@ public:
 
     // Most derived class name without namespace, as scene dumps report it.
     virtual const char* typeName() const { return "Node"; }
+    // What a scene dump says the node shows: the picture file as it was asked for, and
+    // the text; empty where the node shows neither.
+    virtual std::string dumpImage() const { return {}; }
+    virtual std::string dumpText() const { return {}; }
 
     // --- geometry -------------------------------------------------------------------
     const Vec2& getPosition() const { return position_; }

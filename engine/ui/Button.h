@@ -19,6 +19,7 @@ public:
                               const std::string& disabled = "");
     bool init(const std::string& normal, const std::string& pressed, const std::string& disabled);
     const char* typeName() const override { return "Button"; }
+    std::string dumpImage() const override { return getShownPicture().getName(); }
 
     // Each returns false when its file could not be loaded. With auto-sizing on (the
     // default) the content size follows the normal picture.
