@@ -19,9 +19,9 @@ bool parseSize(const std::string& text, int& w, int& h) {
            parseSide(std::string_view(text).substr(x + 1), h);
 }
 
-// Two or three letters, as language codes are written ("fr", "en").
+// Two letters, as the device reports its language ("fr", "en").
 bool isLanguageCode(const std::string& s) {
-    if (s.size() < 2 || s.size() > 3) {
+    if (s.size() != 2) {
         return false;
     }
     for (char c : s) {

@@ -241,6 +241,14 @@ void ColorPicker::pick(Vec2 worldPoint) {
 }
 
 void ColorPicker::draw(Renderer& renderer, const DrawContext& ctx) {
+    if (!ring_ || ring_->getName() == 0 || whiteFade_->getName() == 0 ||
+        blackFade_->getName() == 0 || marker_->getName() == 0) {
+        // Drawn by the picker itself, so made again after a lost graphics context.
+        buildTextures();
+        if (!ring_ || !whiteFade_ || !blackFade_ || !marker_) {
+            return;
+        }
+    }
     float d = getContentSize().width;
     uint8_t alpha = ctx.opacity;
     auto quad = [&](const Texture* t, Rect dest) {

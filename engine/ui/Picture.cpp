@@ -1,7 +1,7 @@
 #include "engine/ui/Picture.h"
 
 #include "engine/render/DrawContext.h"
-#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 
 namespace engine {
 
@@ -11,11 +11,8 @@ bool Picture::load(const std::string& name) {
     if (name.empty()) {
         return true;
     }
-    // Image logs why a file could not be read.
-    Ptr<Image> image = Image::createFromFile(name);
-    if (image) {
-        texture_ = Texture::createWithImage(*image);
-    }
+    // The cache logs why a file could not be read.
+    texture_ = TextureCache::getInstance().addImage(name);
     return texture_ != nullptr;
 }
 
@@ -25,6 +22,9 @@ Size Picture::getSize() const {
 
 void Picture::draw(Renderer& renderer, const DrawContext& ctx, Rect dest, bool flipX,
                    Rect visible) const {
+    if (texture_ && texture_->getName() == 0) {
+        texture_ = TextureCache::getInstance().addImage(name_);
+    }
     if (!texture_ || dest.isEmpty() || visible.isEmpty()) {
         return;
     }

@@ -29,7 +29,9 @@ public:
 
 private:
     std::string name_;
-    Ptr<Texture> texture_;
+    // A texture lost with the graphics context is read again from its file when it is
+    // next drawn.
+    mutable Ptr<Texture> texture_;
 };
 
 } // namespace engine
