@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace engine {
 
@@ -68,6 +69,8 @@ public:
     // scheduled or tasks are queued; infinity when nothing is pending or the animation
     // loop is stopped.
     double secondsUntilNextWork();
+    // The main thread is the one that created the runner.
+    bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actionManager_; }
@@ -93,6 +96,7 @@ private:
     EventDispatcher dispatcher_;
     Ptr<Scene> runningScene_;
 
+    std::thread::id mainThread_ = std::this_thread::get_id();
     std::mutex queueMutex_;
     std::deque<std::function<void()>> queue_;
     std::function<void()> wakeup_;

@@ -2,10 +2,10 @@
 // backend and a plugged-in backend.
 #include "engine/platform/AudioEngine.h"
 
-#include "TempDir.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/NullAudioBackend.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "engine/platform/Device.h"
 
 #include "ScopedEnv.h"
-#include "TempDir.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -3,8 +3,8 @@
 #include "engine/platform/FileUtils.h"
 
 #include "ScopedEnv.h"
-#include "TempDir.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <csignal>

@@ -2,9 +2,9 @@
 // process, and recovery from damaged or unusable database files.
 #include "engine/platform/KeyValueStore.h"
 
-#include "TempDir.h"
 #include "engine/platform/FileUtils.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <climits>
 #include <cmath>
