@@ -4,7 +4,7 @@
 
 #include "settings_ui/SettingsMenu.h"
 #include "support/LogCapture.h"
-#include "support/SettingsUiFixture.h"
+#include "support/settings_ui/SettingsUiFixture.h"
 
 #include <optional>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "settings_ui/panel/SettingsButton.h"
 
-#include "support/SettingsUiFixture.h"
+#include "support/settings_ui/SettingsUiFixture.h"
 
 #include <utility>
 #include <vector>

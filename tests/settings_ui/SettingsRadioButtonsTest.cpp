@@ -1,6 +1,6 @@
 #include "settings_ui/panel/SettingsRadioButtons.h"
 
-#include "support/SettingsUiFixture.h"
+#include "support/settings_ui/SettingsUiFixture.h"
 
 #include <tuple>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "ui/Confirm.h"
 
-#include "support/SettingsUiFixture.h"
+#include "support/settings_ui/SettingsUiFixture.h"
 
 #include <string>
 #include <vector>

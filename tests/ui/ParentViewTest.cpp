@@ -1,6 +1,6 @@
 #include "ui/ParentView.h"
 
-#include "support/SettingsUiFixture.h"
+#include "support/settings_ui/SettingsUiFixture.h"
 
 #include <map>
 #include <optional>

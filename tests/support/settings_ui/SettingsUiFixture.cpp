@@ -1,4 +1,4 @@
-#include "support/SettingsUiFixture.h"
+#include "support/settings_ui/SettingsUiFixture.h"
 
 #include "engine/platform/Device.h"
 #include "settings/LanguageManager.h"
