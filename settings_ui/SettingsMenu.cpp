@@ -10,6 +10,7 @@
 #include "settings_ui/BackgroundPage.h"
 #include "settings_ui/SettingsPage.h"
 
+#include <algorithm>
 #include <string>
 
 using engine::Ptr;
@@ -199,24 +200,37 @@ void SettingsMenu::openPage(SettingsButton* entry) {
     }
     currentPage_ = page;
 
-    const engine::Size menu = getContentSize();
-    const engine::Size size = page->getContentSize();
-    page->setAnchorPoint({1, 0});
     if (entry->getTag() == About) {
-        page->setPosition(menu.width - ABOUT_RIGHT_INSET, ABOUT_BOTTOM);
+        place(page.get(), ABOUT_RIGHT_INSET, ABOUT_BOTTOM);
     } else {
         page->setOnSelected([this](SettingsView* panel, SettingsButton* button, bool on) {
             didSelectWithParentCheck(panel, button, on);
         });
-        float y = 0;
-        if (size.height + PAGE_BOTTOM <= menu.height) {
-            y = PAGE_BOTTOM;
-        } else if (size.height <= menu.height) {
-            y = (menu.height - size.height) / 2;
-        }
-        page->setPosition(menu.width - PAGE_RIGHT_INSET, y);
+        place(page.get(), PAGE_RIGHT_INSET, PAGE_BOTTOM);
     }
     addChild(page);
+}
+
+void SettingsMenu::place(SettingsView* page, float rightInset, float bottom) {
+    const engine::Size menu = getContentSize();
+    const engine::Size size = page->getContentSize();
+    float right = menu.width - rightInset;
+    // A page larger than the room left of the main panel (a wide phone's low screen) is
+    // shrunk to fit; the pages of a 4:3 screen keep their size.
+    float scale = 1;
+    if (size.width > 0 && size.height > 0) {
+        scale = std::min({1.0f, menu.height / size.height, right / size.width});
+    }
+    float height = size.height * scale;
+    float y = 0;
+    if (height + bottom <= menu.height) {
+        y = bottom;
+    } else if (height < menu.height) {
+        y = (menu.height - height) / 2;
+    }
+    page->setScale(scale);
+    page->setAnchorPoint({1, 0});
+    page->setPosition(right, y);
 }
 
 void SettingsMenu::showGate() {

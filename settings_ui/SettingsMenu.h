@@ -53,6 +53,9 @@ public:
 
 private:
     void openPage(SettingsButton* entry);
+    // Its right edge `rightInset` from the menu's, at `bottom` when the screen is high
+    // enough, else centred, else at the bottom and shrunk to the screen's height.
+    void place(SettingsView* page, float rightInset, float bottom);
     void showGate();
     SettingsButton* mainEntry(int tag) const;
     void settingsChanged();

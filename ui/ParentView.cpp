@@ -6,6 +6,7 @@
 #include "settings/Settings.h"
 #include "ui/NodeHelper.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -17,6 +18,7 @@ namespace {
 constexpr float QUESTION_FONT_SIZE = 45;
 constexpr float KEY_SPACING = 10;
 constexpr float QUESTION_SPACING = 20;
+constexpr float SCREEN_MARGIN = 10;
 constexpr char PLACEHOLDER[] = "%d";
 // Keypad rows, top to bottom.
 const std::vector<std::vector<int>> KEYPAD = {{7, 8, 9}, {4, 5, 6}, {1, 2, 3}, {0}};
@@ -97,6 +99,13 @@ bool ParentView::initContent(float width, float height, unsigned root) {
                                                        QUESTION_SPACING, 0, 0, 0, 0);
     content->setAnchorPoint({0.5f, 0.5f});
     content->setPosition(width * 0.5f, height * 0.5f);
+    // On a screen lower or narrower than the question and keypad (a wide phone), they
+    // are shrunk to fit.
+    const engine::Size& size = content->getContentSize();
+    if (size.width > 0 && size.height > 0) {
+        content->setScale(std::min({1.0f, (width - 2 * SCREEN_MARGIN) / size.width,
+                                    (height - 2 * SCREEN_MARGIN) / size.height}));
+    }
     addChild(content);
     return true;
 }

@@ -63,6 +63,7 @@ bool SettingsButton::initContent(const std::string& title, const std::string& im
     on_ = false;
     enabled_ = true;
     highlighted_ = true;
+    titleScale_ = 1;
 
     titleLabel_ = engine::Label::createWithTTF(title, Settings::getFontName(), TITLE_FONT_SIZE);
     if (!titleLabel_) {
@@ -112,8 +113,17 @@ bool SettingsButton::initContent(const std::string& title, const std::string& im
         }
     }
     titleLabel_->setPosition(titleX, middle);
+    float titleEnd = width - PADDING;
     if (checkBoxImage_) {
         checkBoxImage_->setPosition(width - PADDING, middle);
+        titleEnd = checkBoxImage_->getBoundingBox().minX() - PADDING;
+    }
+    // A title too long for its row (a longer translation) is shrunk to fit rather than
+    // run into the check box or the next picture of its group.
+    float titleWidth = titleLabel_->getContentSize().width;
+    if (titleWidth > titleEnd - titleX && titleEnd > titleX) {
+        titleScale_ = (titleEnd - titleX) / titleWidth;
+        titleLabel_->setScale(titleScale_);
     }
 
     setTouchCallback([this](engine::Widget* sender, engine::Widget::TouchEventType type) {
@@ -135,11 +145,11 @@ void SettingsButton::touched(engine::Widget*, engine::Widget::TouchEventType typ
     }
 
     if (image_) {
-        pulse(image_.get());
+        pulse(image_.get(), 1);
     } else if (checkBoxImage_) {
-        pulse(checkBoxImage_.get());
+        pulse(checkBoxImage_.get(), 1);
     } else {
-        pulse(titleLabel_.get());
+        pulse(titleLabel_.get(), titleScale_);
     }
 
     if (on_ && !radioID_.empty() && getParent()) {
@@ -158,10 +168,11 @@ void SettingsButton::touched(engine::Widget*, engine::Widget::TouchEventType typ
     }
 }
 
-void SettingsButton::pulse(engine::Node* node) {
+void SettingsButton::pulse(engine::Node* node, float scale) {
     node->stopAllActions();
-    node->runAction(engine::Sequence::create({engine::ScaleTo::create(PULSE_SECONDS, PULSE_SCALE),
-                                              engine::ScaleTo::create(PULSE_SECONDS, 1.0f)}));
+    node->runAction(
+        engine::Sequence::create({engine::ScaleTo::create(PULSE_SECONDS, scale * PULSE_SCALE),
+                                  engine::ScaleTo::create(PULSE_SECONDS, scale)}));
 }
 
 void SettingsButton::setOn(bool on, bool notify) {

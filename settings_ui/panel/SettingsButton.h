@@ -58,12 +58,15 @@ public:
     engine::Sprite* getCheckBoxImage() const { return checkBoxImage_.get(); }
 
 private:
-    void pulse(engine::Node* node);
+    // Grows the node by a fifth and brings it back to `scale`.
+    void pulse(engine::Node* node, float scale);
 
     engine::Ptr<engine::Label> titleLabel_;
     engine::Ptr<engine::Sprite> image_;
     engine::Ptr<engine::Sprite> selectionMark_;
     engine::Ptr<engine::Sprite> checkBoxImage_;
+    // Below 1 when the title had to be shrunk to fit its row.
+    float titleScale_ = 1;
     std::string radioID_;
     bool on_ = false;
     bool enabled_ = true;

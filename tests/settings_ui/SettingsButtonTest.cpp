@@ -73,6 +73,23 @@ TEST_F(SettingsButtonTest, APictureRowRingsThePictureTenUnitsTallerThanIt) {
     EXPECT_FALSE(button->getSelectionMark()->isVisible());
 }
 
+TEST_F(SettingsButtonTest, ATitleTooLongForItsRowIsShrunkToEndBeforeTheCheckBox) {
+    auto box = SettingsButton::createCheckBox("A title far too long for a row this narrow", 200);
+    const engine::Label* title = box->getTitleLabel();
+    EXPECT_LT(title->getScale(), 1.0f);
+    EXPECT_NEAR(title->getBoundingBox().maxX(),
+                box->getCheckBoxImage()->getBoundingBox().minX() - 5, 1e-3);
+
+    // The pulse of a shrunk title of a push button ends at the shrunk size.
+    auto plain =
+        shown(SettingsButton::create("A title far too long for a row this narrow", "", 200));
+    float shrunk = plain->getTitleLabel()->getScale();
+    ASSERT_LT(shrunk, 1.0f);
+    tapOn(plain.get());
+    seconds(0.25);
+    EXPECT_FLOAT_EQ(plain->getTitleLabel()->getScale(), shrunk);
+}
+
 TEST_F(SettingsButtonTest, ACheckBoxReportsOnThenOffAndShowsEachState) {
     auto box = shown(SettingsButton::createCheckBox("Sounds", 300));
     tapOn(box.get());

@@ -180,9 +180,13 @@ TEST_F(SettingsMenuTest, PagesStandLeftOfTheMainPanelLowAsTheScreenAllows) {
     open({1024, height + 50});
     choose(SettingsMenu::Background);
     EXPECT_EQ(page()->getPosition(), engine::Vec2(1024 - 305, 25));
-    open({1024, height - 1});
+    EXPECT_EQ(page()->getScale(), 1.0f);
+    // Taller than the screen: at the bottom, shrunk to the screen's height.
+    open({1024, height - 40});
     choose(SettingsMenu::Background);
     EXPECT_EQ(page()->getPosition(), engine::Vec2(1024 - 305, 0));
+    EXPECT_FLOAT_EQ(page()->getBoundingBox().size.height, height - 40);
+    EXPECT_FLOAT_EQ(page()->getBoundingBox().maxX(), 1024 - 305);
 
     open();
     choose(SettingsMenu::About);

@@ -1,5 +1,6 @@
 #include "ui/Confirm.h"
 
+#include "support/LogCapture.h"
 #include "support/settings_ui/SettingsUiFixture.h"
 
 #include <string>
@@ -132,7 +133,9 @@ TEST_F(ConfirmTest, TheCallersObjectIsThereForTheAnswerAndForgottenWhenTheDialog
 }
 
 TEST_F(ConfirmTest, ADialogWithoutButtonsIsRefused) {
+    test::LogCapture log;
     EXPECT_FALSE(Confirm::create(1024, 768, "Sure?", {}));
+    EXPECT_TRUE(log.contains("Confirm: a dialog without buttons could never be closed"));
 }
 
 } // namespace

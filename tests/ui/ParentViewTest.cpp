@@ -1,5 +1,6 @@
 #include "ui/ParentView.h"
 
+#include "support/LogCapture.h"
 #include "support/settings_ui/SettingsUiFixture.h"
 
 #include <map>
@@ -113,6 +114,24 @@ TEST_F(ParentViewTest, TheVeilFadesInAndTheKeypadIsCentredInRowsOfThree) {
     EXPECT_NEAR(questionBottom - (at(7).y + KEY / 2), 20, 1e-3);
 }
 
+TEST_F(ParentViewTest, OnALowScreenTheQuestionAndKeypadAreShrunkToFit) {
+    auto gate = ParentView::create(1024, 300, 5);
+    ASSERT_TRUE(gate);
+    engine::Node* content = gate->getQuestionLabel()->getParent();
+    EXPECT_LT(content->getScale(), 1.0f);
+    EXPECT_NEAR(content->getBoundingBox().size.height, 300 - 2 * 10, 1e-3);
+    EXPECT_NEAR(content->getBoundingBox().midY(), 150, 1e-3);
+    // The keys still answer where they are drawn.
+    gate->setAnchorPoint({0.5f, 0.5f});
+    gate->setPosition(512, 150);
+    gate->setOnAnswered([this](ParentView*, bool answered, bool correct) {
+        answers.push_back({answered, correct});
+    });
+    scene->addChild(gate);
+    tapOn(gate->getKey(5));
+    EXPECT_EQ(answers, (std::vector<Answer>{{true, true}}));
+}
+
 TEST_F(ParentViewTest, EveryNumberFromThreeToNineIsDrawnAboutAsOften) {
     std::map<unsigned, int> counts;
     const int draws = 7000;
@@ -136,16 +155,20 @@ TEST_F(ParentViewTest, EveryNumberFromThreeToNineIsDrawnAboutAsOften) {
 }
 
 TEST_F(ParentViewTest, ANumberNoSingleKeyCanAnswerIsRefused) {
+    test::LogCapture log;
     for (unsigned root : {0u, 2u, 10u}) {
         EXPECT_FALSE(ParentView::create(1024, 768, root)) << root;
     }
+    EXPECT_TRUE(log.contains("ParentView: 10 is no answer a single key can give"));
 }
 
 TEST_F(ParentViewTest, AQuestionWithoutItsPlaceholderStillShowsTheSquare) {
     strings({{"parent_label", "Which key?"}});
+    test::LogCapture log;
     auto gate = ParentView::create(1024, 768, 6);
     ASSERT_TRUE(gate);
     EXPECT_EQ(gate->getQuestionLabel()->getString(), "Which key? 36");
+    EXPECT_TRUE(log.contains("the question has no %d"));
 }
 
 } // namespace
