@@ -52,8 +52,8 @@ TEST_P(Columns, StackTheNumbersRightAlignedOverTheBarWithTheOperatorAtTheLeft) {
     EXPECT_EQ(tags(ex).at(1), int(c.second));
     EXPECT_EQ(tags(ex).at(2), int(c.result));
     EXPECT_EQ(tags(ex).at(3), int(c.type));
-    EXPECT_EQ(ex->getChildren()[3]->dumpImage(), "module_math_calculation_bar.png");
-    EXPECT_EQ(ex->getChildren()[4]->dumpImage(), c.operatorImage);
+    EXPECT_EQ(imageOf(ex->getChildren()[3]), "module_math_calculation_bar.png");
+    EXPECT_EQ(imageOf(ex->getChildren()[4]), c.operatorImage);
     EXPECT_FALSE(ex->getChildren()[2]->isVisible());
     EXPECT_EQ(ex->getAnchorPoint(), Vec2(1, 1));
     EXPECT_EQ(ex->getPosition(), Vec2(WIDTH - 220, HEIGHT - 100));
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, Columns, ::testing::ValuesIn(COLUMNS),
 
 TEST_F(Layout, ASubtractionToZeroShowsTheZeroGlyph) {
     Ptr<Node> ex = module->createCalculation(4, 4, 0, Kind::MathSubtraction, false);
-    EXPECT_EQ(ex->getChildren()[2]->dumpImage(), "modules_character_number_0_us.png");
+    EXPECT_EQ(imageOf(ex->getChildren()[2]), "modules_character_number_0_us.png");
 }
 
 TEST_F(Layout, FrenchDivisionPutsTheQuotientUnderTheDivisorRightOfTheSign) {
@@ -101,7 +101,7 @@ TEST_F(Layout, FrenchDivisionPutsTheQuotientUnderTheDivisorRightOfTheSign) {
     Ptr<Node> ex = module->createCalculation(9801, 99, 99, Kind::MathDivision, false);
     ASSERT_EQ(ex->getChildrenCount(), 4u);
     EXPECT_EQ(tags(ex), (std::vector<int>{9801, 99, 99, int(Kind::MathDivision)}));
-    EXPECT_EQ(ex->getChildren()[3]->dumpImage(), "module_math_calculation_div_fr.png");
+    EXPECT_EQ(imageOf(ex->getChildren()[3]), "module_math_calculation_div_fr.png");
     Rect first = box(ex, 0), second = box(ex, 1), result = box(ex, 2), sign = box(ex, 3);
     EXPECT_FLOAT_EQ(sign.size.height, 489 * SCALE);
     EXPECT_NEAR(first.minX(), 0, 1e-3);
@@ -118,7 +118,7 @@ TEST_F(Layout, FrenchDivisionPutsTheQuotientUnderTheDivisorRightOfTheSign) {
 TEST_F(Layout, OtherDivisionPutsTheQuotientAboveTheDivisor) {
     Ptr<Node> ex = module->createCalculation(12, 3, 4, Kind::MathDivision, false);
     ASSERT_EQ(ex->getChildrenCount(), 4u);
-    EXPECT_EQ(ex->getChildren()[3]->dumpImage(), "module_math_calculation_div_us.png");
+    EXPECT_EQ(imageOf(ex->getChildren()[3]), "module_math_calculation_div_us.png");
     Rect first = box(ex, 0), second = box(ex, 1), result = box(ex, 2), sign = box(ex, 3);
     EXPECT_FLOAT_EQ(sign.size.height, 130 * SCALE);
     EXPECT_NEAR(first.minX(), 0, 1e-3);
@@ -142,7 +142,7 @@ TEST_F(Layout, ARebuildKeepsNumbersAndPlacesAndShowsTheResult) {
         ASSERT_EQ(shown->getChildrenCount(), ex->getChildrenCount());
         for (size_t i = 0; i < ex->getChildrenCount(); ++i) {
             EXPECT_EQ(box(shown, i), box(ex, i)) << i;
-            EXPECT_EQ(shown->getChildren()[i]->dumpImage(), ex->getChildren()[i]->dumpImage());
+            EXPECT_EQ(imageOf(shown->getChildren()[i]), imageOf(ex->getChildren()[i]));
         }
         EXPECT_EQ(shown->getPosition(), ex->getPosition());
         EXPECT_EQ(shown->getContentSize(), ex->getContentSize());
