@@ -41,6 +41,10 @@ struct ColumnCase {
     const char* operatorImage;
 };
 
+void PrintTo(const ColumnCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Columns : public Layout, public ::testing::WithParamInterface<ColumnCase> {};
 
 TEST_P(Columns, StackTheNumbersRightAlignedOverTheBarWithTheOperatorAtTheLeft) {

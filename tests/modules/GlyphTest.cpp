@@ -26,6 +26,10 @@ struct GlyphCase {
     Vec2 onLine;  // design place: x as is, y before the screen scale
 };
 
+void PrintTo(const GlyphCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const GlyphCase GLYPHS[] = {
     // Digits ignore the capital and cursive flags.
     {"DigitFrench", '7', true, true, "fr", "modules_character_number_7_fr.png", 105, {85, 492}},
