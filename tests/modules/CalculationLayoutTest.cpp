@@ -119,20 +119,21 @@ TEST_F(Layout, FrenchDivisionPutsTheQuotientUnderTheDivisorRightOfTheSign) {
     EXPECT_NEAR(sign.minY(), 0, 1e-3);
 }
 
-TEST_F(Layout, OtherDivisionPutsTheQuotientAboveTheDivisor) {
+TEST_F(Layout, OtherDivisionPutsTheDivisorBeforeTheBracketAndTheQuotientAboveTheDividend) {
     Ptr<Node> ex = module->createCalculation(12, 3, 4, Kind::MathDivision, false);
     ASSERT_EQ(ex->getChildrenCount(), 4u);
+    EXPECT_EQ(tags(ex), (std::vector<int>{12, 3, 4, int(Kind::MathDivision)}));
     EXPECT_EQ(imageOf(ex->getChildren()[3]), "module_math_calculation_div_us.png");
-    Rect first = box(ex, 0), second = box(ex, 1), result = box(ex, 2), sign = box(ex, 3);
+    Rect dividend = box(ex, 0), divisor = box(ex, 1), result = box(ex, 2), sign = box(ex, 3);
     EXPECT_FLOAT_EQ(sign.size.height, 130 * SCALE);
-    EXPECT_NEAR(first.minX(), 0, 1e-3);
-    EXPECT_NEAR(sign.minX(), first.maxX() + 10, 1e-3);
-    EXPECT_NEAR(first.midY(), sign.midY(), 1e-3);
-    EXPECT_NEAR(second.midY(), sign.midY(), 1e-3);
-    EXPECT_NEAR(second.maxX(),
-                first.size.width + 55 + std::max(second.size.width, result.size.width), 1e-3);
-    EXPECT_NEAR(result.maxX(), second.maxX(), 1e-3);
-    EXPECT_NEAR(result.minY(), sign.maxY() + (sign.size.height - second.size.height) / 2, 1e-3);
+    EXPECT_NEAR(divisor.minX(), 0, 1e-3);
+    EXPECT_NEAR(sign.minX(), divisor.maxX() + 10, 1e-3);
+    EXPECT_NEAR(divisor.midY(), sign.midY(), 1e-3);
+    EXPECT_NEAR(dividend.midY(), sign.midY(), 1e-3);
+    EXPECT_NEAR(dividend.maxX(),
+                divisor.size.width + 55 + std::max(dividend.size.width, result.size.width), 1e-3);
+    EXPECT_NEAR(result.maxX(), dividend.maxX(), 1e-3);
+    EXPECT_NEAR(result.minY(), sign.maxY() + (sign.size.height - dividend.size.height) / 2, 1e-3);
 }
 
 TEST_F(Layout, ARebuildKeepsNumbersAndPlacesAndShowsTheResult) {
