@@ -365,17 +365,19 @@ Ptr<Node> ModuleMath::createCalculation(unsigned first, unsigned second, unsigne
         r->setAnchorPoint({1, 1});
         r->setPosition(right, heightOf(*sign) - heightOf(*b) - 30);
     } else if (division) {
-        // The quotient stands above the divisor.
-        float right = widthOf(*a) + 55 + std::max(widthOf(*b), widthOf(*r));
+        // Long division the American way: the divisor before the bracket, the dividend
+        // under it and the quotient above the dividend. (Child order and tags stay those
+        // of every exercise: dividend first.)
+        float right = widthOf(*b) + 55 + std::max(widthOf(*a), widthOf(*r));
         float middle = heightOf(*sign) * 0.5f;
         sign->setAnchorPoint({0, 0});
-        sign->setPosition(widthOf(*a) + 10, 0);
-        a->setAnchorPoint({0, 0.5f});
-        a->setPosition(0, middle);
-        b->setAnchorPoint({1, 0.5f});
-        b->setPosition(right, middle);
+        sign->setPosition(widthOf(*b) + 10, 0);
+        b->setAnchorPoint({0, 0.5f});
+        b->setPosition(0, middle);
+        a->setAnchorPoint({1, 0.5f});
+        a->setPosition(right, middle);
         r->setAnchorPoint({1, 0});
-        r->setPosition(right, heightOf(*sign) + (heightOf(*sign) - heightOf(*b)) * 0.5f);
+        r->setPosition(right, heightOf(*sign) + (heightOf(*sign) - heightOf(*a)) * 0.5f);
     } else {
         const char* names[] = {"module_math_calculation_plus.png",
                                "module_math_calculation_minus.png",

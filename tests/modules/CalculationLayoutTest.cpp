@@ -41,6 +41,10 @@ struct ColumnCase {
     const char* operatorImage;
 };
 
+void PrintTo(const ColumnCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Columns : public Layout, public ::testing::WithParamInterface<ColumnCase> {};
 
 TEST_P(Columns, StackTheNumbersRightAlignedOverTheBarWithTheOperatorAtTheLeft) {
@@ -52,8 +56,8 @@ TEST_P(Columns, StackTheNumbersRightAlignedOverTheBarWithTheOperatorAtTheLeft) {
     EXPECT_EQ(tags(ex).at(1), int(c.second));
     EXPECT_EQ(tags(ex).at(2), int(c.result));
     EXPECT_EQ(tags(ex).at(3), int(c.type));
-    EXPECT_EQ(ex->getChildren()[3]->dumpImage(), "module_math_calculation_bar.png");
-    EXPECT_EQ(ex->getChildren()[4]->dumpImage(), c.operatorImage);
+    EXPECT_EQ(imageOf(ex->getChildren()[3]), "module_math_calculation_bar.png");
+    EXPECT_EQ(imageOf(ex->getChildren()[4]), c.operatorImage);
     EXPECT_FALSE(ex->getChildren()[2]->isVisible());
     EXPECT_EQ(ex->getAnchorPoint(), Vec2(1, 1));
     EXPECT_EQ(ex->getPosition(), Vec2(WIDTH - 220, HEIGHT - 100));
@@ -93,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, Columns, ::testing::ValuesIn(COLUMNS),
 
 TEST_F(Layout, ASubtractionToZeroShowsTheZeroGlyph) {
     Ptr<Node> ex = module->createCalculation(4, 4, 0, Kind::MathSubtraction, false);
-    EXPECT_EQ(ex->getChildren()[2]->dumpImage(), "modules_character_number_0_us.png");
+    EXPECT_EQ(imageOf(ex->getChildren()[2]), "modules_character_number_0_us.png");
 }
 
 TEST_F(Layout, FrenchDivisionPutsTheQuotientUnderTheDivisorRightOfTheSign) {
@@ -101,7 +105,7 @@ TEST_F(Layout, FrenchDivisionPutsTheQuotientUnderTheDivisorRightOfTheSign) {
     Ptr<Node> ex = module->createCalculation(9801, 99, 99, Kind::MathDivision, false);
     ASSERT_EQ(ex->getChildrenCount(), 4u);
     EXPECT_EQ(tags(ex), (std::vector<int>{9801, 99, 99, int(Kind::MathDivision)}));
-    EXPECT_EQ(ex->getChildren()[3]->dumpImage(), "module_math_calculation_div_fr.png");
+    EXPECT_EQ(imageOf(ex->getChildren()[3]), "module_math_calculation_div_fr.png");
     Rect first = box(ex, 0), second = box(ex, 1), result = box(ex, 2), sign = box(ex, 3);
     EXPECT_FLOAT_EQ(sign.size.height, 489 * SCALE);
     EXPECT_NEAR(first.minX(), 0, 1e-3);
@@ -115,20 +119,21 @@ TEST_F(Layout, FrenchDivisionPutsTheQuotientUnderTheDivisorRightOfTheSign) {
     EXPECT_NEAR(sign.minY(), 0, 1e-3);
 }
 
-TEST_F(Layout, OtherDivisionPutsTheQuotientAboveTheDivisor) {
+TEST_F(Layout, OtherDivisionPutsTheDivisorBeforeTheBracketAndTheQuotientAboveTheDividend) {
     Ptr<Node> ex = module->createCalculation(12, 3, 4, Kind::MathDivision, false);
     ASSERT_EQ(ex->getChildrenCount(), 4u);
-    EXPECT_EQ(ex->getChildren()[3]->dumpImage(), "module_math_calculation_div_us.png");
-    Rect first = box(ex, 0), second = box(ex, 1), result = box(ex, 2), sign = box(ex, 3);
+    EXPECT_EQ(tags(ex), (std::vector<int>{12, 3, 4, int(Kind::MathDivision)}));
+    EXPECT_EQ(imageOf(ex->getChildren()[3]), "module_math_calculation_div_us.png");
+    Rect dividend = box(ex, 0), divisor = box(ex, 1), result = box(ex, 2), sign = box(ex, 3);
     EXPECT_FLOAT_EQ(sign.size.height, 130 * SCALE);
-    EXPECT_NEAR(first.minX(), 0, 1e-3);
-    EXPECT_NEAR(sign.minX(), first.maxX() + 10, 1e-3);
-    EXPECT_NEAR(first.midY(), sign.midY(), 1e-3);
-    EXPECT_NEAR(second.midY(), sign.midY(), 1e-3);
-    EXPECT_NEAR(second.maxX(),
-                first.size.width + 55 + std::max(second.size.width, result.size.width), 1e-3);
-    EXPECT_NEAR(result.maxX(), second.maxX(), 1e-3);
-    EXPECT_NEAR(result.minY(), sign.maxY() + (sign.size.height - second.size.height) / 2, 1e-3);
+    EXPECT_NEAR(divisor.minX(), 0, 1e-3);
+    EXPECT_NEAR(sign.minX(), divisor.maxX() + 10, 1e-3);
+    EXPECT_NEAR(divisor.midY(), sign.midY(), 1e-3);
+    EXPECT_NEAR(dividend.midY(), sign.midY(), 1e-3);
+    EXPECT_NEAR(dividend.maxX(),
+                divisor.size.width + 55 + std::max(dividend.size.width, result.size.width), 1e-3);
+    EXPECT_NEAR(result.maxX(), dividend.maxX(), 1e-3);
+    EXPECT_NEAR(result.minY(), sign.maxY() + (sign.size.height - dividend.size.height) / 2, 1e-3);
 }
 
 TEST_F(Layout, ARebuildKeepsNumbersAndPlacesAndShowsTheResult) {
@@ -142,7 +147,7 @@ TEST_F(Layout, ARebuildKeepsNumbersAndPlacesAndShowsTheResult) {
         ASSERT_EQ(shown->getChildrenCount(), ex->getChildrenCount());
         for (size_t i = 0; i < ex->getChildrenCount(); ++i) {
             EXPECT_EQ(box(shown, i), box(ex, i)) << i;
-            EXPECT_EQ(shown->getChildren()[i]->dumpImage(), ex->getChildren()[i]->dumpImage());
+            EXPECT_EQ(imageOf(shown->getChildren()[i]), imageOf(ex->getChildren()[i]));
         }
         EXPECT_EQ(shown->getPosition(), ex->getPosition());
         EXPECT_EQ(shown->getContentSize(), ex->getContentSize());

@@ -26,6 +26,10 @@ struct GlyphCase {
     Vec2 onLine;  // design place: x as is, y before the screen scale
 };
 
+void PrintTo(const GlyphCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const GlyphCase GLYPHS[] = {
     // Digits ignore the capital and cursive flags.
     {"DigitFrench", '7', true, true, "fr", "modules_character_number_7_fr.png", 105, {85, 492}},
@@ -87,7 +91,7 @@ TEST_P(Glyphs, UseTheirPictureAtTheirHeightOnTheirLine) {
     useLanguage(g.language);
     Ptr<Sprite> placed = Modules::createCharacter(g.c, g.capital, g.cursive, 0, true);
     ASSERT_TRUE(placed);
-    EXPECT_EQ(placed->dumpImage(), g.image);
+    EXPECT_EQ(imageOf(placed), g.image);
     EXPECT_EQ(placed->getTag(), g.c);
     EXPECT_EQ(placed->getAnchorPoint(), Vec2(0, 0));
     EXPECT_FLOAT_EQ(placed->getBoundingBox().size.height, g.height * SCALE);
@@ -123,8 +127,8 @@ TEST_F(GlyphBuilding, AWordStandsOnTheLineWithItsGlyphsSideBySide) {
     ASSERT_TRUE(word);
     const auto& glyphs = word->getChildren();
     ASSERT_EQ(glyphs.size(), 5u);
-    EXPECT_EQ(glyphs[0]->dumpImage(), "modules_character_capital_cursive_k_us.png");
-    EXPECT_EQ(glyphs[4]->dumpImage(), "modules_character_lowercase_cursive_a_us.png");
+    EXPECT_EQ(imageOf(glyphs[0]), "modules_character_capital_cursive_k_us.png");
+    EXPECT_EQ(imageOf(glyphs[4]), "modules_character_lowercase_cursive_a_us.png");
 
     float height = 265 * SCALE;
     float capitalW = CAPITAL_CURSIVE.w * height / CAPITAL_CURSIVE.h;
@@ -148,7 +152,7 @@ TEST_F(GlyphBuilding, AWordSkipsCharactersWithoutGlyphs) {
     Ptr<Node> word = Modules::createWord("é t", false, 100, false, 5);
     ASSERT_EQ(word->getChildrenCount(), 1u);
     // The first glyph of the text is the capital one; 't' is not first.
-    EXPECT_EQ(word->getChildren()[0]->dumpImage(), "modules_character_lowercase_script_t.png");
+    EXPECT_EQ(imageOf(word->getChildren()[0]), "modules_character_lowercase_script_t.png");
     EXPECT_EQ(word->getPosition(), Vec2(0, 0));
     EXPECT_FLOAT_EQ(word->getChildren()[0]->getPositionY(), 0);
 }
@@ -156,7 +160,7 @@ TEST_F(GlyphBuilding, AWordSkipsCharactersWithoutGlyphs) {
 TEST_F(GlyphBuilding, NumbersAreOneDigitOrPrintDigitsSevenPointsApart) {
     Ptr<Node> five = Modules::createNumber(5);
     ASSERT_TRUE(dynamic_cast<Sprite*>(five.get()));
-    EXPECT_EQ(five->dumpImage(), "modules_character_number_5_us.png");
+    EXPECT_EQ(imageOf(five), "modules_character_number_5_us.png");
     EXPECT_EQ(five->getPosition(), Vec2(0, 0));
     EXPECT_FLOAT_EQ(five->getBoundingBox().size.height, 80 * SCALE);
 
@@ -165,8 +169,8 @@ TEST_F(GlyphBuilding, NumbersAreOneDigitOrPrintDigitsSevenPointsApart) {
     EXPECT_EQ(number->getPosition(), Vec2(0, 0));
     const auto& digits = number->getChildren();
     ASSERT_EQ(digits.size(), 2u);
-    EXPECT_EQ(digits[0]->dumpImage(), "modules_character_number_4_us.png");
-    EXPECT_EQ(digits[1]->dumpImage(), "modules_character_number_2_us.png");
+    EXPECT_EQ(imageOf(digits[0]), "modules_character_number_4_us.png");
+    EXPECT_EQ(imageOf(digits[1]), "modules_character_number_2_us.png");
     float digitW = DIGIT.w * 80 * SCALE / DIGIT.h;
     EXPECT_EQ(digits[0]->getPosition(), Vec2(0, 0));
     EXPECT_NEAR(digits[1]->getPositionX(), digitW + 7, 1e-3);
@@ -175,7 +179,7 @@ TEST_F(GlyphBuilding, NumbersAreOneDigitOrPrintDigitsSevenPointsApart) {
     EXPECT_FLOAT_EQ(number->getContentSize().height, 80 * SCALE);
 
     EXPECT_EQ(Modules::createNumber(998001)->getChildrenCount(), 6u);
-    EXPECT_EQ(Modules::createNumber(0)->dumpImage(), "modules_character_number_0_us.png");
+    EXPECT_EQ(imageOf(Modules::createNumber(0)), "modules_character_number_0_us.png");
 }
 
 } // namespace

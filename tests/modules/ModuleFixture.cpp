@@ -2,6 +2,7 @@
 
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Sprite.h"
 #include "settings/LanguageManager.h"
 #include "settings/Settings.h"
 
@@ -81,6 +82,11 @@ void ModuleFixture::TearDown() {
 void ModuleFixture::useLanguage(const std::string& code) {
     engine::Device::setLanguageOverride(code);
     LanguageManager::destroyInstance();
+}
+
+std::string ModuleFixture::imageOf(const engine::Node* node) {
+    auto* sprite = dynamic_cast<const engine::Sprite*>(node);
+    return sprite ? sprite->getFileName() : std::string();
 }
 
 void ModuleFixture::press(engine::Node* node, int finger) {

@@ -33,6 +33,12 @@ protected:
     // Sets the device language and forgets the loaded string table.
     static void useLanguage(const std::string& code);
 
+    // The picture file a sprite shows; empty for any other node.
+    static std::string imageOf(const engine::Node* node);
+    static std::string imageOf(const engine::Ptr<engine::Node>& node) {
+        return imageOf(node.get());
+    }
+
     // A finger put down on (and lifted from) the centre of the node.
     void press(engine::Node* node, int finger = 0);
     void release(engine::Node* node, int finger = 0);

@@ -42,7 +42,7 @@ protected:
     std::vector<std::string> images() const {
         std::vector<std::string> out;
         for (Node* m : models()) {
-            out.push_back(m->dumpImage());
+            out.push_back(imageOf(m));
         }
         return out;
     }
@@ -166,9 +166,8 @@ TEST_F(WritingModule, WordsComeFromTheDevicesListAsCapitalisedJoinedWordsOnTheLi
     ASSERT_EQ(models().size(), 1u);
     Node* shown = models()[0];
     EXPECT_EQ(shown->getPosition(), Vec2(85, 384 * SCALE));
-    EXPECT_NE(shown->getChildren().at(0)->dumpImage().find("capital_cursive"), std::string::npos);
-    EXPECT_NE(shown->getChildren().back()->dumpImage().find("lowercase_cursive"),
-              std::string::npos);
+    EXPECT_NE(imageOf(shown->getChildren().at(0)).find("capital_cursive"), std::string::npos);
+    EXPECT_NE(imageOf(shown->getChildren().back()).find("lowercase_cursive"), std::string::npos);
 
     module->cancel();
     useLanguage("fr");
