@@ -40,7 +40,7 @@ Canvas dab(double scale, uint32_t seed, double density, double peak) {
             const double grains = noise::fractal((px + 40) / 2.0, (py + 40) / 2.0, seed + 1, 3);
             const double solid = noise::smoothstep(0.62 - density, 0.78 - density, grains);
             const double speck = noise::unit(x, y, seed + 2);
-            const double alpha = edge * peak * (0.25 + 0.75 * solid) * (0.85 + 0.15 * speck);
+            const double alpha = edge * peak * (0.4 + 0.6 * solid) * (0.85 + 0.15 * speck);
             pixels[y * stride + x] = premultiplied(palette::chalkWhite, alpha);
         }
     }
@@ -53,7 +53,7 @@ Canvas dab(double scale, uint32_t seed, double density, double peak) {
 void addBrushPictures(Catalogue& out) {
     const std::string group = "Brushes (stamped at opacity 25 of 255; square)";
     out.push_back(
-        commonPicture("brush-full.png", group, 1, [](double s) { return dab(s, 401, 0.3, 1.0); }));
+        commonPicture("brush-full.png", group, 1, [](double s) { return dab(s, 401, 0.35, 1.0); }));
     out.push_back(
         commonPicture("brush-light.png", group, 1, [](double s) { return dab(s, 409, 0.1, 0.7); }));
 }
