@@ -3,7 +3,6 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace test {
@@ -78,10 +77,6 @@ void RenderFixture::SetUp() {
     EngineFixture::SetUp();
     runner().setFrameSize({64, 48});
     runner().setDesignResolutionSize(64, 48);
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tabrio-render-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
     engine::FileUtils::getInstance().setWritablePath(dir.string());
 }
 
@@ -89,8 +84,6 @@ void RenderFixture::TearDown() {
     EngineFixture::TearDown();
     engine::TextureCache::getInstance().removeAllTextures();
     engine::FileUtils::getInstance().reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 
 std::string RenderFixture::writePng(const std::string& name, const engine::Image& image) const {

@@ -6,6 +6,7 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Texture.h"
 #include "support/EngineFixture.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <ostream>
@@ -54,7 +55,8 @@ protected:
     // A PNG file in the writable directory; returns its full path.
     std::string writePng(const std::string& name, const engine::Image& image) const;
 
-    std::filesystem::path dir;
+    TempDir temp;
+    std::filesystem::path dir{temp.path()};
 };
 
 // A renderer drawing straight into `surface`.
