@@ -178,7 +178,7 @@ void SettingsButton::pulse(engine::Node* node, float scale) {
 void SettingsButton::setOn(bool on, bool notify) {
     on_ = on;
     if (checkBoxImage_) {
-        checkBoxImage_->setTexture(on ? CHECKBOX_ON_IMAGE : CHECKBOX_OFF_IMAGE);
+        checkBoxImage_->initWithFile(on ? CHECKBOX_ON_IMAGE : CHECKBOX_OFF_IMAGE);
     } else if (selectionMark_) {
         selectionMark_->setVisible(on);
     }
