@@ -47,7 +47,8 @@ bool Confirm::initContent(float width, float height, const std::string& message,
     }
 
     panel_ = SettingsView::create("");
-    message_ = engine::Label::createWithTTF(message, Settings::getFontName(), FONT_SIZE);
+    message_ = engine::Label::createWithTTF(message, Settings::getFontName(), FONT_SIZE, {0, 0},
+                                            engine::TextHAlignment::CENTER);
     if (!panel_ || !message_) {
         return false;
     }

@@ -122,8 +122,7 @@ bool SettingsButton::initContent(const std::string& title, const std::string& im
     // run into the check box or the next picture of its group.
     float titleWidth = titleLabel_->getContentSize().width;
     if (titleWidth > titleEnd - titleX && titleEnd > titleX) {
-        titleScale_ = (titleEnd - titleX) / titleWidth;
-        titleLabel_->setScale(titleScale_);
+        setTitleScale((titleEnd - titleX) / titleWidth);
     }
 
     setTouchCallback([this](engine::Widget* sender, engine::Widget::TouchEventType type) {
@@ -173,6 +172,12 @@ void SettingsButton::pulse(engine::Node* node, float scale) {
     node->runAction(
         engine::Sequence::create({engine::ScaleTo::create(PULSE_SECONDS, scale * PULSE_SCALE),
                                   engine::ScaleTo::create(PULSE_SECONDS, scale)}));
+}
+
+void SettingsButton::setTitleScale(float scale) {
+    titleScale_ = scale;
+    titleLabel_->stopAllActions();
+    titleLabel_->setScale(scale);
 }
 
 void SettingsButton::setOn(bool on, bool notify) {

@@ -52,6 +52,11 @@ public:
     const std::string& getRadioButtonID() const { return radioID_; }
     void setOnSelected(SelectedCallback callback) { selectedCallback_ = std::move(callback); }
 
+    // Below 1 when the title was shrunk to fit its row; a group sets one scale for all
+    // its titles.
+    float getTitleScale() const { return titleScale_; }
+    void setTitleScale(float scale);
+
     engine::Label* getTitleLabel() const { return titleLabel_.get(); }
     engine::Sprite* getImage() const { return image_.get(); }
     engine::Sprite* getSelectionMark() const { return selectionMark_.get(); }
@@ -65,7 +70,6 @@ private:
     engine::Ptr<engine::Sprite> image_;
     engine::Ptr<engine::Sprite> selectionMark_;
     engine::Ptr<engine::Sprite> checkBoxImage_;
-    // Below 1 when the title had to be shrunk to fit its row.
     float titleScale_ = 1;
     std::string radioID_;
     bool on_ = false;

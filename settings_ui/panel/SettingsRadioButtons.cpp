@@ -59,6 +59,15 @@ bool SettingsRadioButtons::initContent(const std::string& title, const std::vect
         maxHeight = std::max(maxHeight, button->getContentSize().height);
     }
 
+    // A title shrunk to fit its button shrinks its neighbours alike.
+    float titleScale = 1;
+    for (SettingsButton* button : buttons) {
+        titleScale = std::min(titleScale, button->getTitleScale());
+    }
+    for (SettingsButton* button : buttons) {
+        button->setTitleScale(titleScale);
+    }
+
     float height = titleLabel_->getContentSize().height - TITLE_OVERLAP + maxHeight;
     setContentSize({width, height});
     titleLabel_->setPosition(0, height);

@@ -57,6 +57,19 @@ TEST_F(SettingsRadioButtonsTest, ButtonsShareTheWidthLessTenInOneRowUnderTheTitl
     EXPECT_EQ(g->getTitleLabel()->getTag(), -1);
 }
 
+TEST_F(SettingsRadioButtonsTest, ATitleTooLongForItsButtonShrinksEveryTitleOfTheGroupAlike) {
+    auto g = SettingsRadioButtons::create(
+        "Size", {{"S", "settings_point.png"}, {"Extraordinarily large", "settings_point.png"}}, 210,
+        "Size");
+    ASSERT_TRUE(g);
+    auto buttons = g->getButtons();
+    float scale = buttons[1]->getTitleScale();
+    EXPECT_LT(scale, 1.0f);
+    EXPECT_FLOAT_EQ(buttons[0]->getTitleLabel()->getScale(), scale);
+    EXPECT_LE(buttons[1]->getTitleLabel()->getBoundingBox().maxX(),
+              buttons[1]->getContentSize().width - 5 + 1e-3f);
+}
+
 TEST_F(SettingsRadioButtonsTest, ATapTurnsTheOthersOffBeforeTheGroupReportsIt) {
     auto g = group(310, 3, "Size");
     auto buttons = g->getButtons();

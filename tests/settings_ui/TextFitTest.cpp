@@ -2,6 +2,7 @@
 // gate and the dialog stays inside its frame and its row, in both languages and with each
 // image set.
 #include "app/BoardApp.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Label.h"
 #include "settings/LanguageManager.h"
 #include "settings/Settings.h"
@@ -10,7 +11,9 @@
 #include "ui/Confirm.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 using engine::Node;
@@ -70,6 +73,7 @@ protected:
         LanguageManager::destroyInstance();
         harness.emplace(std::move(options));
         visible = harness->runner().getVisibleSize();
+        origin = harness->runner().getVisibleOrigin();
     }
     void TearDown() override {
         harness.reset();
@@ -79,6 +83,8 @@ protected:
     Ptr<SettingsMenu> openMenu() {
         auto menu = SettingsMenu::create(visible.width, visible.height);
         if (menu) {
+            // Where the board screen stands: at the visible area's origin.
+            menu->setPosition(origin);
             harness->scene()->addChild(menu, 10);
             harness->frames(1);
         }
@@ -130,8 +136,24 @@ protected:
         });
     }
 
+    // With TABRIO_SCREENSHOTS naming a directory, the screen as it stands is written there
+    // for a person to look at.
+    void snapshot(const std::string& what) {
+        const char* dir = std::getenv("TABRIO_SCREENSHOTS");
+        if (!dir || !*dir) {
+            return;
+        }
+        harness->seconds(0.5);
+        harness->runner().drawFrame();
+        Ptr<engine::Image> frame = harness->runner().captureFrame();
+        ASSERT_TRUE(frame);
+        std::string file = std::string(dir) + "/" + name(GetParam()) + "_" + what + ".png";
+        EXPECT_TRUE(frame->saveToFile(file, false)) << file;
+    }
+
     std::optional<test::AppHarness> harness;
     engine::Size visible;
+    engine::Vec2 origin;
 };
 
 TEST_P(TextFit, TheMainPanelAndEveryPage) {
@@ -154,10 +176,13 @@ TEST_P(TextFit, TheMainPanelAndEveryPage) {
             ASSERT_EQ(menu->getCurrentPage()->getColumns().at(0).size(), 10u);
         }
         expectFits(menu->getCurrentPage(), menu.get(), what + " settings page");
+        snapshot(parentMode ? "settings_parent" : "settings");
         choose(menu.get(), SettingsMenu::Background);
         expectFits(menu->getCurrentPage(), menu.get(), what + " background page");
+        snapshot("background");
         choose(menu.get(), SettingsMenu::About);
         expectFits(menu->getCurrentPage(), menu.get(), what + " about page");
+        snapshot("about");
         menu->removeFromParent();
     }
 }
@@ -166,13 +191,14 @@ TEST_P(TextFit, TheGateAndTheDialogs) {
     auto gate = ParentView::create(visible.width, visible.height, 9);
     ASSERT_TRUE(gate);
     gate->setAnchorPoint({0.5f, 0.5f});
-    gate->setPosition(visible.width / 2, visible.height / 2);
+    gate->setPosition(origin + engine::Vec2(visible.width / 2, visible.height / 2));
     harness->scene()->addChild(gate, 999);
     Rect screen(0, 0, visible.width, visible.height);
     EXPECT_TRUE(inside(boxIn(gate->getQuestionLabel(), gate.get()), screen))
         << name(GetParam()) << ": the question "
         << describe(boxIn(gate->getQuestionLabel(), gate.get()));
     EXPECT_TRUE(inside(boxIn(gate->getKey(0), gate.get()), screen)) << name(GetParam());
+    snapshot("gate");
     gate->removeFromParent();
 
     auto& strings = LanguageManager::getInstance();
@@ -182,13 +208,14 @@ TEST_P(TextFit, TheGateAndTheDialogs) {
             {strings.getStringForKey("commun_cancel"), strings.getStringForKey("commun_yes")});
         ASSERT_TRUE(dialog);
         dialog->setAnchorPoint({0.5f, 0.5f});
-        dialog->setPosition(visible.width / 2, visible.height / 2);
+        dialog->setPosition(origin + engine::Vec2(visible.width / 2, visible.height / 2));
         harness->scene()->addChild(dialog, 10);
         expectFits(dialog->getPanel(), dialog.get(), name(GetParam()) + " " + key);
         for (engine::Widget* button : dialog->getButtons()) {
             EXPECT_TRUE(inside(boxIn(button, dialog.get()), screen))
                 << name(GetParam()) << " " << key;
         }
+        snapshot(key);
         dialog->removeFromParent();
     }
 }
