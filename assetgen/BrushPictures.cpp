@@ -26,11 +26,11 @@ Canvas dab(double scale, uint32_t seed, double density, double peak) {
             const double py = (y + 0.5) / c.scaleY() - centre;
             const double angle = std::atan2(py, px);
             // A rim that wanders by a few points around the circle.
-            const double rim = 28.5 + 2.2 *
-                                          (noise::value(std::cos(angle) * 2.5 + 5,
-                                                        std::sin(angle) * 2.5 + 5, seed) -
-                                           0.5) *
-                                          2;
+            double rim = 28;
+            for (int k = 0; k < 3; ++k) {
+                const double phase = 2 * std::numbers::pi * noise::unit(k, 0, seed + 5);
+                rim += (1.3 - 0.4 * k) * std::sin((3 + 2 * k) * angle + phase);
+            }
             const double d = std::hypot(px, py);
             const double edge = noise::smoothstep(rim, rim - 4.5, d);
             if (edge <= 0) {

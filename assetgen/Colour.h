@@ -28,7 +28,6 @@ inline constexpr Rgb chalkRed = Rgb::bytes(240, 128, 128);
 inline constexpr Rgb chalkBlue = Rgb::bytes(140, 196, 240);
 inline constexpr Rgb woodLight = Rgb::bytes(156, 106, 66);
 inline constexpr Rgb woodDark = Rgb::bytes(96, 60, 36);
-inline constexpr Rgb slateKey = Rgb::bytes(62, 69, 67);
 } // namespace palette
 
 } // namespace assetgen
