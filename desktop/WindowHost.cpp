@@ -135,6 +135,9 @@ public:
 
     int run() {
         auto& runner = engine::SceneRunner::instance();
+        // Real time: a frame does not wait for a background save; its completion wakes
+        // the loop instead.
+        runner.setFrameWaitsForBackgroundWork(false);
         runner.setMainThreadWakeup([type = wakeEvent_] {
             SDL_Event e{};
             e.type = type;

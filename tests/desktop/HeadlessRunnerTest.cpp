@@ -68,17 +68,30 @@ TEST_F(Headless, ADemoSessionWritesItsScreenshotAndSceneDump) {
     options.height = 800;
     options.screenshotPath = (dir / "final.png").string();
     options.dumpScenePath = (dir / "final.json").string();
+    options.hostLogPath = (dir / "host.jsonl").string();
     std::string early = (dir / "early.json").string();
-    ASSERT_EQ(run(R"({"steps": [
-        {"do":"dump_scene","path":")" +
-                  early + R"("},
+    // The colour button (lower right) is tapped twice: yellow becomes white, then pink.
+    // After the lost context everything is drawn again.
+    std::string script = R"({"steps": [
+        {"do":"dump_scene","path":"EARLY"},
         {"do":"down","id":0,"x":100,"y":100},
         {"do":"move","id":0,"x":200,"y":150},
         {"do":"move","id":0,"x":300,"y":200},
         {"do":"up","id":0,"x":300,"y":200},
+        {"do":"down","id":0,"x":930,"y":52},
+        {"do":"up","id":0,"x":930,"y":52},
+        {"do":"wait","seconds":0.5},
+        {"do":"down","id":0,"x":930,"y":52},
+        {"do":"up","id":0,"x":930,"y":52},
+        {"do":"lose_context"},
         {"do":"wait","seconds":0.5}
-    ]})"),
-              0);
+    ]})";
+    script.replace(script.find("EARLY"), 5, early);
+    ASSERT_EQ(run(script), 0);
+    // Launch and one frame (frame 1), then one frame after each step and 30 for a wait:
+    // the fingers lift after frames 7 and 40.
+    EXPECT_EQ(read(options.hostLogPath), "{\"frame\":7,\"effect\":\"sounds/bin.wav\"}\n"
+                                         "{\"frame\":40,\"effect\":\"sounds/bin.wav\"}\n");
 
     rapidjson::Document dump;
     dump.Parse(read(options.dumpScenePath).c_str());
@@ -103,7 +116,9 @@ TEST_F(Headless, ADemoSessionWritesItsScreenshotAndSceneDump) {
                             "rotation", "opacity", "color", "box", "children"}) {
         EXPECT_TRUE(chalk->HasMember(key)) << key;
     }
-    EXPECT_TRUE(find(dump, "Button", desktop::DemoLayer::BUTTON_TAG));
+    const auto* button = find(dump, "Button", desktop::DemoLayer::BUTTON_TAG);
+    ASSERT_TRUE(button);
+    EXPECT_STREQ((*button)["image"].GetString(), "tools_chalk.png");
 
     // The dump taken at the start still has the chalk in the middle.
     rapidjson::Document before;
@@ -119,8 +134,8 @@ TEST_F(Headless, ADemoSessionWritesItsScreenshotAndSceneDump) {
     EXPECT_EQ(shot->getHeight(), 800);
     const uint8_t* px = shot->row(800 - 250) + 375 * 4;
     EXPECT_EQ(px[0], 255);
-    EXPECT_EQ(px[1], 236);
-    EXPECT_EQ(px[2], 64);
+    EXPECT_EQ(px[1], 120);
+    EXPECT_EQ(px[2], 160);
     const uint8_t* board = shot->row(100) + 100 * 4;
     EXPECT_EQ(board[1], 58);
 }

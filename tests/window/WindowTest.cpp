@@ -151,8 +151,9 @@ TEST_F(Window, DraggingWithTheMouseMovesTheDemoChalk) {
     std::pair<float, float> end{-1, -1};
     EXPECT_TRUE(poll([&] {
         auto after = snapshot();
-        end =
-            (after ? chalkCentre(*after) : std::nullopt).value_or(std::pair<float, float>{-1, -1});
+        if (auto centre = after ? chalkCentre(*after) : std::nullopt) {
+            end = *centre;
+        }
         return std::abs(end.first - 768) < 1 && std::abs(end.second - 192) < 1;
     })) << "the chalk is at "
         << end.first << ", " << end.second;
