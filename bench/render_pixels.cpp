@@ -5,6 +5,7 @@
 #include "engine/core/Affine.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/render/SpanKernels.h"
 #include "engine/render/Texture.h"
 #include "engine/runner/SceneRunner.h"
 
@@ -20,6 +21,15 @@
 using namespace engine;
 
 namespace {
+
+// Picks the span kernels for one benchmark: the machine's best, or SSE2 alone (what a
+// processor without AVX2 runs).
+struct KernelChoice {
+    explicit KernelChoice(int64_t sse2Only) {
+        raster::useSpanKernels(sse2Only ? raster::sse2SpanKernels() : nullptr);
+    }
+    ~KernelChoice() { raster::useSpanKernels(nullptr); }
+};
 
 // Median nanoseconds of one call of fn over repeated runs.
 template <class Fn> double nanosecondsOf(Fn&& fn) {
@@ -152,6 +162,7 @@ void BM_Stamps(benchmark::State& state) {
     SceneRunner::destroyInstance();
     float points = float(state.range(0));
     bool rotated = state.range(1) != 0;
+    KernelChoice kernels(state.range(2));
     Surface target(1024, 768), scratch(1024, 768);
     auto b = brush();
     pixman_image_t* src = pixmanImageOf(*b);
@@ -176,11 +187,12 @@ void BM_Stamps(benchmark::State& state) {
     state.counters["memcpy_x"] = ours / copy;
 }
 BENCHMARK(BM_Stamps)
-    ->ArgNames({"pt", "rotated"})
-    ->Args({6, 0})
-    ->Args({6, 1})
-    ->Args({75, 0})
-    ->Args({75, 1})
+    ->ArgNames({"pt", "rotated", "sse2"})
+    ->Args({6, 0, 0})
+    ->Args({6, 1, 0})
+    ->Args({75, 0, 0})
+    ->Args({75, 1, 0})
+    ->Args({75, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // --- a frame of six full-screen layers ------------------------------------------------
@@ -229,6 +241,7 @@ std::vector<Ptr<Texture>> boardLayers(int w, int h) {
 void BM_SixLayerFrame(benchmark::State& state) {
     SceneRunner::destroyInstance();
     int w = int(state.range(0)), h = w * 3 / 4;
+    KernelChoice kernels(state.range(1));
     Surface frame(w, h);
     auto layers = boardLayers(w, h);
     std::vector<pixman_image_t*> images;
@@ -277,7 +290,12 @@ void BM_SixLayerFrame(benchmark::State& state) {
     state.counters["pixman_x"] = pixmanNs / oursNs;
     state.counters["memcpy_x"] = oursNs / copyNs;
 }
-BENCHMARK(BM_SixLayerFrame)->ArgName("width")->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SixLayerFrame)
+    ->ArgNames({"width", "sse2"})
+    ->Args({1024, 0})
+    ->Args({1024, 1})
+    ->Args({2048, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // --- reading a whole target back ------------------------------------------------------
 
