@@ -1,0 +1,99 @@
+#include "ToolsFixture.h"
+
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+
+#include <filesystem>
+
+namespace test {
+namespace {
+
+void writePicture(const std::string& path, float w, float h) {
+    auto image = engine::Image::create(static_cast<int>(w), static_cast<int>(h));
+    ASSERT_TRUE(image);
+    std::fill(image->getData(), image->getData() + image->getDataSize(), 0xff);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(image->saveToFile(path, true));
+}
+
+} // namespace
+
+void ToolsFixture::SetUp() {
+    engine::KeyValueStore::destroyInstance();
+    engine::AudioEngine::destroyInstance();
+    auto& files = engine::FileUtils::getInstance();
+    files.reset();
+    files.setResourceRoot(dir.path() + "resources/");
+    files.setWritablePath(dir.path() + "writable/");
+
+    const std::string root = dir.path() + "resources/";
+    writePicture(root + "tools_chalk.png", CHALK_W, CHALK_H);
+    writePicture(root + "tools_eraser.png", ERASER_W, ERASER_H);
+    const char* actions[] = {"actions_prev.png", "actions_next.png", "actions_zoom.png",
+                             "actions_trash.png", "actions_settings.png"};
+    for (int i = 0; i < 5; ++i) {
+        writePicture(root + actions[i], ACTION_W[i], ACTION_H[i]);
+    }
+    writePicture(root + "actions_zoom_selected.png", ACTION_W[2], ACTION_H[2]);
+    dir.write("resources/sounds/bin.wav", "RIFF");
+
+    EngineFixture::SetUp();
+}
+
+void ToolsFixture::TearDown() {
+    EngineFixture::TearDown();
+    engine::TextureCache::getInstance().removeAllTextures();
+    engine::KeyValueStore::destroyInstance();
+    engine::AudioEngine::destroyInstance();
+    engine::FileUtils::getInstance().reset();
+}
+
+void ToolsFixture::down(float x, float y, int id) {
+    runner().getEventDispatcher().touchBegan(id, {x, y});
+}
+void ToolsFixture::move(float x, float y, int id) {
+    runner().getEventDispatcher().touchMoved(id, {x, y});
+}
+void ToolsFixture::up(float x, float y, int id) {
+    runner().getEventDispatcher().touchEnded(id, {x, y});
+}
+void ToolsFixture::cancel(float x, float y, int id) {
+    runner().getEventDispatcher().touchCancelled(id, {x, y});
+}
+
+engine::Vec2 ToolsFixture::centre(const engine::Node* node) {
+    const engine::Size& size = node->getContentSize();
+    return node->convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
+void ToolsFixture::tap(const engine::Node* node) {
+    engine::Vec2 c = centre(node);
+    down(c.x, c.y);
+    up(c.x, c.y);
+}
+
+std::vector<engine::NullAudioBackend::Call>
+ToolsFixture::calls(engine::NullAudioBackend::Call::Kind kind, const std::string& file) const {
+    auto& backend =
+        dynamic_cast<engine::NullAudioBackend&>(engine::AudioEngine::getInstance().getBackend());
+    std::string path = engine::FileUtils::getInstance().fullPathForFilename(file);
+    std::vector<engine::NullAudioBackend::Call> found;
+    for (const auto& call : backend.calls()) {
+        if (call.kind == kind && call.path == path) {
+            found.push_back(call);
+        }
+    }
+    return found;
+}
+
+std::vector<engine::NullAudioBackend::Call> ToolsFixture::plays(const std::string& file) const {
+    return calls(engine::NullAudioBackend::Call::Kind::Play, file);
+}
+std::vector<engine::NullAudioBackend::Call> ToolsFixture::preloads(const std::string& file) const {
+    return calls(engine::NullAudioBackend::Call::Kind::Preload, file);
+}
+
+} // namespace test
