@@ -1,6 +1,8 @@
 #include "desktop/LoggedAudioBackend.h"
 
 #include "engine/platform/FileUtils.h"
+#include "engine/runner/SceneRunner.h"
+#include "host/JsonLine.h"
 
 namespace desktop {
 
@@ -14,7 +16,13 @@ std::string LoggedAudioBackend::requestedName(const std::string& fullPath) {
 
 bool LoggedAudioBackend::playEffect(int id, const std::string& path,
                                     const engine::EffectParams& params) {
-    log_.soundEffect(requestedName(path));
+    if (log_) {
+        host::JsonLine line;
+        line.addInteger("frame",
+                        static_cast<int64_t>(engine::SceneRunner::instance().getFrameCount()))
+            .addString("effect", requestedName(path));
+        log_->writeLine(line.str());
+    }
     return output_->playEffect(id, path, params);
 }
 

@@ -11,6 +11,10 @@
 #include "engine/platform/NullAudioBackend.h"
 #include "engine/render/Image.h"
 #include "engine/runner/SceneRunner.h"
+#include "host/HeadlessHost.h"
+#include "host/HostActivity.h"
+#include "host/HostLogFile.h"
+#include "host/JsonLine.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -22,6 +26,12 @@ bool isDirectory(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+// The host log of a session run without --host-log.
+class DiscardedLog final : public host::HostLogSink {
+public:
+    void writeLine(std::string_view) override {}
+};
 
 std::string withSeparator(std::string dir) {
     if (!dir.empty() && dir.back() != '/') {
@@ -37,6 +47,8 @@ Session::Session(Options options) : options_(std::move(options)) {}
 Session::~Session() {
     engine::SceneRunner::destroyInstance();
     app_.reset();
+    host::HostActivity::setBackend(nullptr);
+    host::HostActivity::setOnWindowFocusChanged({});
     engine::AudioEngine::destroyInstance();
     engine::KeyValueStore::destroyInstance();
     engine::Device::reset();
@@ -72,10 +84,15 @@ bool Session::launch(engine::Size framePixels, std::unique_ptr<engine::AudioBack
         engine::Device::setLanguageOverride(options_.language);
     }
 
-    if (!options_.hostLogPath.empty() && !hostLog_.open(options_.hostLogPath)) {
+    if (options_.hostLogPath.empty()) {
+        hostLog_ = std::make_shared<DiscardedLog>();
+    } else if (!(hostLog_ = host::HostLogFile::create(options_.hostLogPath))) {
         error = "--host-log: cannot create " + options_.hostLogPath;
         return false;
     }
+    // Host-activity calls are logged, and sharing counts as possible; the window's own
+    // host takes this place once it exists.
+    host::HostActivity::setBackend(std::make_shared<host::HeadlessHost>(hostLog_));
     if (!sound) {
         sound = std::make_unique<engine::NullAudioBackend>();
     }
@@ -83,7 +100,11 @@ bool Session::launch(engine::Size framePixels, std::unique_ptr<engine::AudioBack
         std::make_unique<LoggedAudioBackend>(std::move(sound), hostLog_));
     // Opened addresses are logged; without an opener (headless) they go nowhere else.
     engine::Device::setOpenURLHandler([this](const std::string& url) {
-        hostLog_.openUrl(url);
+        host::JsonLine line;
+        line.addInteger("frame",
+                        static_cast<int64_t>(engine::SceneRunner::instance().getFrameCount()))
+            .addString("open_url", url);
+        hostLog_->writeLine(line.str());
         return !urlOpener_ || urlOpener_(url);
     });
 
@@ -129,9 +150,7 @@ void Session::touch(ScriptStep::Kind phase, int id, engine::Vec2 boardPoint) {
 }
 
 void Session::focus(bool hasFocus) {
-    if (focusHandler_) {
-        focusHandler_(hasFocus);
-    }
+    host::HostActivity::windowFocusChanged(hasFocus);
 }
 
 void Session::background(bool entering) {

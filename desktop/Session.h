@@ -4,10 +4,10 @@
 #pragma once
 
 #include "desktop/CommandLine.h"
-#include "desktop/HostLog.h"
 #include "desktop/Script.h"
 #include "engine/platform/AudioBackend.h"
 #include "engine/runner/Application.h"
+#include "host/HostLogSink.h"
 
 #include <functional>
 #include <memory>
@@ -42,7 +42,7 @@ public:
     bool draw();
     // A touch at a point in board-screen points (y up from the bottom of the screen).
     void touch(ScriptStep::Kind phase, int id, engine::Vec2 boardPoint);
-    // The host's window-focus report.
+    // The host's window-focus report, as the host activity delivers it.
     void focus(bool hasFocus);
     // Entering the background (true) or coming back (false); repeated reports are
     // ignored.
@@ -63,17 +63,14 @@ public:
     void setUrlOpener(std::function<bool(const std::string&)> opener) {
         urlOpener_ = std::move(opener);
     }
-    // Where the focus report goes; the board registers itself here.
-    void setFocusHandler(std::function<void(bool)> handler) { focusHandler_ = std::move(handler); }
-
     const Options& options() const { return options_; }
-    HostLog& hostLog() { return hostLog_; }
+    // The host log every outward call is written to (discarded without --host-log).
+    const std::shared_ptr<host::HostLogSink>& hostLog() const { return hostLog_; }
 
 private:
     Options options_;
-    HostLog hostLog_;
+    std::shared_ptr<host::HostLogSink> hostLog_;
     std::unique_ptr<engine::Application> app_;
-    std::function<void(bool)> focusHandler_;
     std::function<bool(const std::string&)> urlOpener_;
     bool inBackground_ = false;
 };
