@@ -2,53 +2,25 @@
 
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/KeyValueStore.h"
-#include "engine/render/Image.h"
-#include "engine/render/TextureCache.h"
-
-#include <filesystem>
 
 namespace test {
-namespace {
-
-void writePicture(const std::string& path, float w, float h) {
-    auto image = engine::Image::create(static_cast<int>(w), static_cast<int>(h));
-    ASSERT_TRUE(image);
-    std::fill(image->getData(), image->getData() + image->getDataSize(), 0xff);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ASSERT_TRUE(image->saveToFile(path, true));
-}
-
-} // namespace
-
 void ToolsFixture::SetUp() {
-    engine::KeyValueStore::destroyInstance();
     engine::AudioEngine::destroyInstance();
-    auto& files = engine::FileUtils::getInstance();
-    files.reset();
-    files.setResourceRoot(dir.path() + "resources/");
-    files.setWritablePath(dir.path() + "writable/");
-
-    const std::string root = dir.path() + "resources/";
-    writePicture(root + "tools_chalk.png", CHALK_W, CHALK_H);
-    writePicture(root + "tools_eraser.png", ERASER_W, ERASER_H);
+    resources.picture("tools_chalk.png", CHALK_W, CHALK_H);
+    resources.picture("tools_eraser.png", ERASER_W, ERASER_H);
     const char* actions[] = {"actions_prev.png", "actions_next.png", "actions_zoom.png",
                              "actions_trash.png", "actions_settings.png"};
     for (int i = 0; i < 5; ++i) {
-        writePicture(root + actions[i], ACTION_W[i], ACTION_H[i]);
+        resources.picture(actions[i], ACTION_W[i], ACTION_H[i]);
     }
-    writePicture(root + "actions_zoom_selected.png", ACTION_W[2], ACTION_H[2]);
-    dir.write("resources/sounds/bin.wav", "RIFF");
-
+    resources.picture("actions_zoom_selected.png", ACTION_W[2], ACTION_H[2]);
+    resources.write("sounds/bin.wav", "RIFF");
     EngineFixture::SetUp();
 }
 
 void ToolsFixture::TearDown() {
     EngineFixture::TearDown();
-    engine::TextureCache::getInstance().removeAllTextures();
-    engine::KeyValueStore::destroyInstance();
     engine::AudioEngine::destroyInstance();
-    engine::FileUtils::getInstance().reset();
 }
 
 void ToolsFixture::down(float x, float y, int id) {

@@ -4,7 +4,7 @@
 
 #include "engine/platform/NullAudioBackend.h"
 #include "support/EngineFixture.h"
-#include "support/TempDir.h"
+#include "support/ScratchResources.h"
 
 #include <string>
 #include <vector>
@@ -14,10 +14,10 @@ namespace test {
 class ToolsFixture : public EngineFixture {
 protected:
     // Picture sizes; every one differs, so a layout that mixes them up shows.
-    static constexpr float CHALK_W = 30, CHALK_H = 110;
-    static constexpr float ERASER_W = 140, ERASER_H = 70;
-    static constexpr float ACTION_W[5] = {40, 42, 50, 46, 60};
-    static constexpr float ACTION_H[5] = {44, 44, 48, 40, 52};
+    static constexpr int CHALK_W = 30, CHALK_H = 110;
+    static constexpr int ERASER_W = 140, ERASER_H = 70;
+    static constexpr int ACTION_W[5] = {40, 42, 50, 46, 60};
+    static constexpr int ACTION_H[5] = {44, 44, 48, 40, 52};
 
     void SetUp() override;
     void TearDown() override;
@@ -35,7 +35,7 @@ protected:
     std::vector<engine::NullAudioBackend::Call> plays(const std::string& file) const;
     std::vector<engine::NullAudioBackend::Call> preloads(const std::string& file) const;
 
-    TempDir dir;
+    ScratchResources resources;
 
 private:
     std::vector<engine::NullAudioBackend::Call> calls(engine::NullAudioBackend::Call::Kind kind,
