@@ -111,6 +111,11 @@ public:
     // The TrueType font of every label.
     static std::string getFontName();
 
+    // --- host activity ----------------------------------------------------------------
+    static void showToast(const std::string& text, bool flag);
+    static void showLoading();
+    static void hideLoading();
+
     // --- chalk colour list codec ------------------------------------------------------
     // Six upper-case hexadecimal digits, red first.
     static std::string convertColorToHexString(engine::Color3B color);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <png.h>
+#include <zlib.h>
 
 namespace engine {
 namespace {
@@ -181,6 +182,9 @@ bool writePng(png_structp png, png_infop info, const Image& image, bool withAlph
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, options.zlibLevel);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, libpngFilters(options.filters));
+    if (options.runLengthOnly) {
+        png_set_compression_strategy(png, Z_RLE);
+    }
     png_write_info(png, info);
     for (int y = 0; y < image.getHeight(); ++y) {
         straightRow(image.row(y), image.getWidth(), withAlpha, row.data());

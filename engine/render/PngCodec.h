@@ -17,10 +17,13 @@ struct PngEncodeOptions {
     // Row filters the encoder may choose from, as a bit mask.
     enum Filter : unsigned { NONE = 1, SUB = 2, UP = 4, AVERAGE = 8, PAETH = 16, ALL = 31 };
 
-    // A fast zlib level and the Up filter: close to the default's size at a fraction of
-    // its time (see docs/performance.md).
-    int zlibLevel = 2;
+    // The fastest zlib level and the Up filter: within a few per cent of libpng's
+    // default size at a third of its time (measured in docs/performance.md).
+    int zlibLevel = 1;
     unsigned filters = UP;
+    // zlib's run-length strategy: faster and smaller for mostly transparent drawings,
+    // larger for opaque, textured pictures.
+    bool runLengthOnly = false;
 };
 
 class PngCodec {

@@ -27,6 +27,9 @@ unsigned nextName() {
 
 Size pointsFor(int width, int height) {
     float scale = SceneRunner::instance().getContentScaleFactor();
+    if (!(scale > 0)) {
+        scale = 1;
+    }
     return {float(width) / scale, float(height) / scale};
 }
 

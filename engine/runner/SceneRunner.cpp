@@ -1,6 +1,9 @@
 #include "engine/runner/SceneRunner.h"
 
+#include "engine/render/RenderTarget.h"
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace engine {
@@ -35,6 +38,8 @@ void SceneRunner::destroyInstance() {
 SceneRunner::SceneRunner() = default;
 
 SceneRunner::~SceneRunner() {
+    // Pictures being saved are finished; their call-backs are dropped with the queue.
+    worker_.stop();
     scheduler_.unscheduleAll();
     actionManager_.removeAllActions();
     dispatcher_.removeAllEventListeners();
@@ -98,9 +103,30 @@ void SceneRunner::tick(float dt) {
     }
     ++frames_;
     totalTime_ += dt;
+    if (frameWaitsForBackground_) {
+        worker_.waitIdle();
+    }
     drainMainThreadQueue();
     scheduler_.update(dt);
     actionManager_.update(dt);
+}
+
+bool SceneRunner::drawFrame() {
+    return framePainter_.draw(runningScene_.get(), getViewTransform(),
+                              static_cast<int>(std::lround(frameSize_.width)),
+                              static_cast<int>(std::lround(frameSize_.height)));
+}
+
+Ptr<Image> SceneRunner::captureFrame() {
+    if (!framePainter_.hasFrame()) {
+        drawFrame();
+    }
+    return framePainter_.capture();
+}
+
+void SceneRunner::loseGraphicsContext() {
+    RenderTarget::forEachLive([](RenderTarget& target) { target.loseContext(); });
+    framePainter_.invalidate();
 }
 
 void SceneRunner::postToMainThread(std::function<void()> task) {

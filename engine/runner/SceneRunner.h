@@ -6,6 +6,9 @@
 #include "engine/action/Scheduler.h"
 #include "engine/core/Geometry.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/Image.h"
+#include "engine/runner/BackgroundWorker.h"
+#include "engine/runner/FramePainter.h"
 #include "engine/scene/Scene.h"
 
 #include <deque>
@@ -55,7 +58,7 @@ public:
     void endScene();
 
     // One frame: drain the main-thread queue, then timers and actions. Does nothing
-    // while the animation loop is stopped.
+    // while the animation loop is stopped. Hosts call drawFrame() after it.
     void tick(float dt);
     uint64_t getFrameCount() const { return frames_; }
     double getTotalTime() const { return totalTime_; }
@@ -71,6 +74,28 @@ public:
     double secondsUntilNextWork();
     // The main thread is the one that created the runner.
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+
+    // --- frames -----------------------------------------------------------------------
+    // Draws the running scene into the frame buffer (frame size, rows bottom-up, black
+    // behind) through the view transform, redrawing only what changed since the last
+    // frame. False when nothing changed and no pixel was drawn.
+    bool drawFrame();
+    // The last frame drawn, top row first (a frame is drawn first if none was yet).
+    Ptr<Image> captureFrame();
+    const FrameStats& getFrameStats() const { return framePainter_.stats(); }
+    // As on a phone put to sleep: every render target's texture loses its handle and
+    // pixels, and the next frame is drawn whole.
+    void loseGraphicsContext();
+
+    // --- background work ----------------------------------------------------------------
+    // Runs `task` on the one background thread; it reports back with postToMainThread.
+    void runInBackground(std::function<void()> task) { worker_.post(std::move(task)); }
+    // Returns once every background task posted so far has finished.
+    void waitForBackgroundWork() { worker_.waitIdle(); }
+    // On (the default), a frame first waits for the background work posted before it, so
+    // its results are reported in the very next frame, the same in every run; a host
+    // drawing to a screen in real time may turn that off.
+    void setFrameWaitsForBackgroundWork(bool wait) { frameWaitsForBackground_ = wait; }
 
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actionManager_; }
@@ -100,6 +125,11 @@ private:
     std::mutex queueMutex_;
     std::deque<std::function<void()>> queue_;
     std::function<void()> wakeup_;
+
+    FramePainter framePainter_;
+    bool frameWaitsForBackground_ = true;
+    // Last: joined first when the runner goes, while the queue it reports to still exists.
+    BackgroundWorker worker_;
 };
 
 } // namespace engine

@@ -37,7 +37,7 @@ Ptr<Label> Label::createWithTTF(const std::string& text, const std::string& font
 
 bool Label::init(const std::string& text, const std::string& fontFile, float fontSize,
                  const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    if (!(fontSize > 0)) {
+    if (!(fontSize > 0) || !std::isfinite(fontSize)) {
         log("Label: invalid font size %g for %s", double(fontSize), fontFile.c_str());
         return false;
     }
@@ -142,35 +142,40 @@ float Label::lineWidth(const std::vector<Item>& items, const Line& line) const {
     return width;
 }
 
+std::vector<Label::Item> Label::shape(std::vector<size_t>& paragraphEnds) const {
+    std::vector<Item> items;
+    if (text_.empty()) {
+        return items;
+    }
+    uint32_t previous = 0;
+    for (char32_t c : decodeUtf8(text_)) {
+        if (c == U'\n') {
+            paragraphEnds.push_back(items.size());
+            previous = 0;
+            continue;
+        }
+        if (c == U'\t') {
+            c = U' ';
+        }
+        if (c < 0x20 || c == 0x7F) {
+            continue; // carriage returns and other controls draw nothing
+        }
+        uint32_t glyph = face_->glyphIndex(c);
+        items.push_back({c, glyph, face_->advance(glyph, fontSize_),
+                         face_->kerning(previous, glyph, fontSize_)});
+        previous = glyph;
+    }
+    paragraphEnds.push_back(items.size());
+    return items;
+}
+
 void Label::layout() {
     const float frameScale = SceneRunner::instance().getFrameScale();
     layoutFrameScale_ = frameScale;
     glyphs_.clear();
 
-    std::vector<Item> items;
     std::vector<size_t> paragraphEnds;
-    if (!text_.empty()) {
-        uint32_t previous = 0;
-        for (char32_t c : decodeUtf8(text_)) {
-            if (c == U'\n') {
-                paragraphEnds.push_back(items.size());
-                previous = 0;
-                continue;
-            }
-            if (c == U'\t') {
-                c = U' ';
-            }
-            if (c < 0x20 || c == 0x7F) {
-                continue; // carriage returns and other controls draw nothing
-            }
-            uint32_t glyph = face_->glyphIndex(c);
-            items.push_back({c, glyph, face_->advance(glyph, fontSize_),
-                             face_->kerning(previous, glyph, fontSize_)});
-            previous = glyph;
-        }
-        paragraphEnds.push_back(items.size());
-    }
-
+    const std::vector<Item> items = shape(paragraphEnds);
     std::vector<Line> lines;
     size_t begin = 0;
     for (size_t end : paragraphEnds) {

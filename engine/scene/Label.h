@@ -73,6 +73,8 @@ private:
 
     // Measures, wraps, aligns and places the glyphs; sets the content size.
     void layout();
+    // The text's glyphs with advances and kerning, and where each paragraph ends.
+    std::vector<Item> shape(std::vector<size_t>& paragraphEnds) const;
     void wrapParagraph(const std::vector<Item>& items, size_t begin, size_t end,
                        std::vector<Line>& lines) const;
     float lineWidth(const std::vector<Item>& items, const Line& line) const;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <random>
 
 using namespace engine;
 
@@ -59,7 +60,8 @@ TEST(Premultiply, RoundsToNearest) {
 TEST(PngRoundTrip, PremultipliedPixelsComeBackUnchanged) {
     Ptr<Image> image = variedImage(61, 23);
     for (PngEncodeOptions options : {PngEncodeOptions{}, PngEncodeOptions{9, PngEncodeOptions::ALL},
-                                     PngEncodeOptions{1, PngEncodeOptions::NONE}}) {
+                                     PngEncodeOptions{1, PngEncodeOptions::NONE},
+                                     PngEncodeOptions{1, PngEncodeOptions::UP, true}}) {
         std::vector<uint8_t> png = PngCodec::encode(*image, true, options);
         ASSERT_FALSE(png.empty());
         Ptr<Image> back = Image::createFromPngData(png.data(), png.size());
@@ -361,6 +363,34 @@ TEST_P(CorruptFiles, AreRejectedWithALogLine) {
 
 INSTANTIATE_TEST_SUITE_P(Png, CorruptFiles, ::testing::ValuesIn(corruptCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CorruptFilesBase, RandomDamageNeverGivesAnInvalidImage) {
+    const std::vector<uint8_t> original = validPng();
+    std::mt19937 rng(1);
+    test::LogCapture quiet;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<uint8_t> png = original;
+        int flips = 1 + int(rng() % 8);
+        for (int i = 0; i < flips; ++i) {
+            png[8 + rng() % (png.size() - 8)] ^= uint8_t(1 + rng() % 255);
+        }
+        if (round % 2 == 0) {
+            // With the CRCs made right again the damage reaches zlib and libpng's parser.
+            for (size_t at = 8;
+                 at + 12 <= png.size() && at + 12 + test::chunkLength(png, at) <= png.size();
+                 at += 12 + test::chunkLength(png, at)) {
+                test::fixCrc(png, at);
+            }
+        }
+        if (round % 3 == 0) {
+            png.resize(8 + rng() % (png.size() - 8));
+        }
+        Ptr<Image> image = Image::createFromPngData(png.data(), png.size());
+        if (image) {
+            EXPECT_EQ(image->getDataSize(), size_t(image->getWidth()) * image->getHeight() * 4);
+        }
+    }
+}
 
 TEST(PngAncillaryChunks, AreSkippedEvenWhenHuge) {
     // A private ancillary chunk far beyond the chunk allocation limit, before IDAT.

@@ -2,6 +2,8 @@
 // restart of the key-value store.
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "host/HostActivity.h"
+#include "host/RecordingHost.h"
 #include "settings/Settings.h"
 #include "support/TempDir.h"
 
@@ -196,4 +198,21 @@ TEST_F(SettingsStore, OpacityBecomesTheStampAlpha) {
         Settings::chalkSetStrokeOpacity(c.opacity);
         EXPECT_EQ(Settings::chalkGetStrokeOpacityHex(), c.alpha) << c.opacity;
     }
+}
+
+TEST(SettingsHost, ToastAndLoadingGoToTheHostActivity) {
+    auto recorder = std::make_shared<host::RecordingHost>();
+    host::HostActivity::setBackend(recorder);
+    Settings::showToast("Hold a chalk to change its colour", false);
+    Settings::showLoading();
+    Settings::hideLoading();
+    host::HostActivity::setBackend(nullptr);
+
+    using host::HostCall;
+    EXPECT_EQ(recorder->calls(),
+              (std::vector<HostCall>{{"fromCPPToast",
+                                      "(Ljava/lang/String;Z)V",
+                                      {std::string("Hold a chalk to change its colour"), false}},
+                                     {"fromCPPShowLoading", "()V", {}},
+                                     {"fromCPPHideLoading", "()V", {}}}));
 }

@@ -1,0 +1,281 @@
+// Pixel throughput of the software renderer, each case beside pixman doing the same work
+// and memcpy moving the same bytes, with the ratios printed as counters:
+//   pixman_x  = pixman's time / ours (above 1: we are faster)
+//   memcpy_x  = our time / memcpy's (how far from the memory-bound floor).
+#include "engine/core/Affine.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/runner/SceneRunner.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <pixman.h>
+#include <random>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// Median nanoseconds of one call of fn over repeated runs.
+template <class Fn> double nanosecondsOf(Fn&& fn) {
+    using Clock = std::chrono::steady_clock;
+    fn(); // warm the caches and build any mip levels
+    std::vector<double> runs;
+    auto start = Clock::now();
+    while (runs.size() < 5 ||
+           (runs.size() < 2000 && Clock::now() - start < std::chrono::milliseconds(300))) {
+        auto t0 = Clock::now();
+        fn();
+        runs.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
+    }
+    std::nth_element(runs.begin(), runs.begin() + runs.size() / 2, runs.end());
+    return runs[runs.size() / 2];
+}
+
+// A premultiplied RGBA8 surface seen both by our renderer and by pixman.
+struct Surface {
+    Surface(int w, int h) : width(w), height(h), pixels(size_t(w) * h * 4) {
+        image = pixman_image_create_bits(PIXMAN_a8b8g8r8, w, h,
+                                         reinterpret_cast<uint32_t*>(pixels.data()), w * 4);
+    }
+    ~Surface() { pixman_image_unref(image); }
+    SurfaceView view() { return {pixels.data(), width, height, width * 4}; }
+    int width, height;
+    std::vector<uint8_t> pixels;
+    pixman_image_t* image;
+};
+
+pixman_image_t* pixmanImageOf(Texture& t) {
+    return pixman_image_create_bits(PIXMAN_a8b8g8r8, t.getPixelsWide(), t.getPixelsHigh(),
+                                    reinterpret_cast<uint32_t*>(t.getData()),
+                                    t.getPixelsWide() * 4);
+}
+
+void setTexel(Texture& t, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    uint8_t* p = t.row(y) + x * 4;
+    auto pre = [a](uint8_t c) { return uint8_t((c * a + 127) / 255); };
+    p[0] = pre(r);
+    p[1] = pre(g);
+    p[2] = pre(b);
+    p[3] = a;
+}
+
+// A 64-pixel chalk brush: a soft disc speckled with dust.
+Ptr<Texture> brush() {
+    auto t = Texture::create(64, 64);
+    std::mt19937 rng(7);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            float d = std::hypot(x - 31.5f, y - 31.5f) / 32;
+            float a = std::clamp(1.2f - d * 1.2f, 0.0f, 1.0f) * float(128 + rng() % 128) / 255;
+            setTexel(*t, x, y, 255, 255, 255, uint8_t(a * 255));
+        }
+    }
+    t->markPixelsChanged();
+    return t;
+}
+
+struct Stamp {
+    Affine transform;   // brush texels to target pixels
+    int x0, y0, x1, y1; // pixel box
+};
+
+std::vector<Stamp> strokes(float points, bool rotated, int count, int w, int h) {
+    std::vector<Stamp> stamps;
+    std::mt19937 rng(11);
+    for (int i = 0; i < count; ++i) {
+        float x = 40 + float(rng() % unsigned(w - 80)), y = 40 + float(rng() % unsigned(h - 80));
+        float angle = rotated ? float(rng() % 360) + 0.37f : 0;
+        Affine m = Affine::translation(x, y) * Affine::rotationDegreesClockwise(angle) *
+                   Affine::scaling(points / 64, points / 64) * Affine::translation(-32, -32);
+        Rect box = m.applyToRect(Rect(0, 0, 64, 64));
+        stamps.push_back({m, int(std::floor(box.minX())), int(std::floor(box.minY())),
+                          int(std::ceil(box.maxX())), int(std::ceil(box.maxY()))});
+    }
+    return stamps;
+}
+
+// Chalk: white at opacity 25, premultiplied over.
+void stampOurs(SoftwareRenderer& r, const Texture& t, const std::vector<Stamp>& stamps) {
+    TexturedQuad q;
+    q.texture = &t;
+    q.source = Rect(0, 0, 64, 64);
+    q.dest = Rect(0, 0, 64, 64);
+    q.color = Color4B(255, 255, 255, 25);
+    for (const Stamp& s : stamps) {
+        r.drawTexturedQuad(s.transform, q);
+    }
+}
+
+void stampPixman(pixman_image_t* src, pixman_image_t* dst, const std::vector<Stamp>& stamps) {
+    pixman_color_t chalk{25 * 257, 25 * 257, 25 * 257, 25 * 257};
+    pixman_image_t* mask = pixman_image_create_solid_fill(&chalk);
+    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    for (const Stamp& s : stamps) {
+        Affine inv = s.transform.inverse();
+        pixman_f_transform f;
+        pixman_f_transform_init_identity(&f);
+        f.m[0][0] = inv.a;
+        f.m[0][1] = inv.c;
+        f.m[0][2] = inv.tx;
+        f.m[1][0] = inv.b;
+        f.m[1][1] = inv.d;
+        f.m[1][2] = inv.ty;
+        pixman_transform t;
+        pixman_transform_from_pixman_f_transform(&t, &f);
+        pixman_image_set_transform(src, &t);
+        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, s.x0, s.y0, 0, 0, s.x0, s.y0,
+                                 s.x1 - s.x0, s.y1 - s.y0);
+    }
+    pixman_image_set_transform(src, nullptr);
+    pixman_image_unref(mask);
+}
+
+void stampMemcpy(const Surface& from, Surface& to, const std::vector<Stamp>& stamps) {
+    for (const Stamp& s : stamps) {
+        int x0 = std::max(0, s.x0), x1 = std::min(to.width, s.x1);
+        for (int y = std::max(0, s.y0); y < std::min(to.height, s.y1); ++y) {
+            size_t offset = (size_t(y) * to.width + x0) * 4;
+            std::memcpy(to.pixels.data() + offset, from.pixels.data() + offset,
+                        size_t(x1 - x0) * 4);
+        }
+    }
+}
+
+// A touch event's worth of stamps (100) at chalk (6 pt) or sponge (75 pt) size.
+void BM_Stamps(benchmark::State& state) {
+    SceneRunner::destroyInstance();
+    float points = float(state.range(0));
+    bool rotated = state.range(1) != 0;
+    Surface target(1024, 768), scratch(1024, 768);
+    auto b = brush();
+    pixman_image_t* src = pixmanImageOf(*b);
+    auto stamps = strokes(points, rotated, 100, target.width, target.height);
+    SoftwareRenderer r;
+    r.setTarget(target.view());
+
+    for (auto _ : state) {
+        stampOurs(r, *b, stamps);
+        benchmark::ClobberMemory();
+    }
+    double ours = nanosecondsOf([&] { stampOurs(r, *b, stamps); });
+    double pixman = nanosecondsOf([&] { stampPixman(src, target.image, stamps); });
+    double copy = nanosecondsOf([&] { stampMemcpy(scratch, target, stamps); });
+    pixman_image_unref(src);
+
+    double pixelsPerStamp = double(points) * points;
+    state.SetItemsProcessed(state.iterations() * int64_t(stamps.size()));
+    state.counters["us_per_100"] = ours / 1000;
+    state.counters["ns_per_px"] = ours / (pixelsPerStamp * double(stamps.size()));
+    state.counters["pixman_x"] = pixman / ours;
+    state.counters["memcpy_x"] = ours / copy;
+}
+BENCHMARK(BM_Stamps)
+    ->ArgNames({"pt", "rotated"})
+    ->Args({6, 0})
+    ->Args({6, 1})
+    ->Args({75, 0})
+    ->Args({75, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// --- a frame of six full-screen layers ------------------------------------------------
+
+// Board colour, ruling, chalk, wet sponge, chalk dust and frame, as the board stacks them.
+std::vector<Ptr<Texture>> boardLayers(int w, int h) {
+    std::vector<Ptr<Texture>> layers;
+    std::mt19937 rng(3);
+    for (int kind = 0; kind < 6; ++kind) {
+        auto t = Texture::create(w, h);
+        int border = w / 25;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                switch (kind) {
+                case 0: // board: opaque
+                    setTexel(*t, x, y, 20, uint8_t(60 + rng() % 8), 30, 255);
+                    break;
+                case 1: // ruling: thin lines
+                    if (y % 48 < 2 || x % 48 < 2) {
+                        setTexel(*t, x, y, 200, 200, 255, 120);
+                    }
+                    break;
+                case 2: // chalk strokes over a tenth of the board
+                    if ((x / 40 + y / 30) % 10 == 0) {
+                        setTexel(*t, x, y, 255, 255, 255, uint8_t(rng() % 200));
+                    }
+                    break;
+                case 3: // wet sponge: nothing
+                    break;
+                case 4: // chalk dust everywhere
+                    setTexel(*t, x, y, 255, 255, 255, uint8_t(rng() % 40));
+                    break;
+                default: // wooden frame
+                    if (x < border || y < border || x >= w - border || y >= h - border) {
+                        setTexel(*t, x, y, 120, 80, 40, 255);
+                    }
+                }
+            }
+        }
+        t->markPixelsChanged();
+        layers.push_back(t);
+    }
+    return layers;
+}
+
+void BM_SixLayerFrame(benchmark::State& state) {
+    SceneRunner::destroyInstance();
+    int w = int(state.range(0)), h = w * 3 / 4;
+    Surface frame(w, h);
+    auto layers = boardLayers(w, h);
+    std::vector<pixman_image_t*> images;
+    for (auto& l : layers) {
+        images.push_back(pixmanImageOf(*l));
+    }
+    SoftwareRenderer r;
+    r.setTarget(frame.view());
+    PixelRect all{0, 0, w, h};
+    auto ours = [&] {
+        DrawList list;
+        r.beginRecording(list);
+        for (auto& l : layers) {
+            TexturedQuad q;
+            q.texture = l.get();
+            q.source = q.dest = Rect(0, 0, float(w), float(h));
+            r.drawTexturedQuad(Affine::identity(), q);
+        }
+        r.endRecording();
+        r.drawList(list, all, Color4B(0, 0, 0, 255));
+    };
+    for (auto _ : state) {
+        ours();
+        benchmark::ClobberMemory();
+    }
+    double oursNs = nanosecondsOf(ours);
+    double pixmanNs = nanosecondsOf([&] {
+        pixman_color_t black{0, 0, 0, 0xFFFF};
+        pixman_image_t* fill = pixman_image_create_solid_fill(&black);
+        pixman_image_composite32(PIXMAN_OP_SRC, fill, nullptr, frame.image, 0, 0, 0, 0, 0, 0, w, h);
+        pixman_image_unref(fill);
+        for (pixman_image_t* layer : images) {
+            pixman_image_composite32(PIXMAN_OP_OVER, layer, nullptr, frame.image, 0, 0, 0, 0, 0, 0,
+                                     w, h);
+        }
+    });
+    double copyNs = nanosecondsOf([&] {
+        for (auto& l : layers) {
+            std::memcpy(frame.pixels.data(), l->getData(), frame.pixels.size());
+        }
+    });
+    for (pixman_image_t* i : images) {
+        pixman_image_unref(i);
+    }
+    state.counters["ms_per_frame"] = oursNs / 1e6;
+    state.counters["pixman_x"] = pixmanNs / oursNs;
+    state.counters["memcpy_x"] = oursNs / copyNs;
+}
+BENCHMARK(BM_SixLayerFrame)->ArgName("width")->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,116 @@
+// Which pixels a convex polygon covers: those whose centres lie inside it, decided in
+// fixed point (1/256 pixel) with edge functions. A centre exactly on an edge belongs to
+// the polygon only when that edge is a top or left edge, so two polygons sharing an edge
+// never both draw, nor both miss, a pixel on it.
+#pragma once
+
+#include "engine/core/Geometry.h"
+#include "engine/render/PixelRect.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace engine::raster {
+
+class Coverage {
+public:
+    static constexpr int MAX_VERTICES = 8;
+    static constexpr int64_t SUBPIXELS = 256;
+
+    // Vertices in target pixels, in order around the polygon, either winding. False
+    // when the polygon covers nothing (degenerate, or not finite).
+    bool setup(const Vec2* vertices, int count);
+
+    // Every pixel whose centre may be covered lies in here.
+    const PixelRect& bounds() const { return bounds_; }
+
+    // Calls fn(y, x0, x1) for every row of `clip` that has covered pixels, x0 <= x < x1.
+    template <class Fn> void forEachSpan(const PixelRect& clip, Fn&& fn) const;
+
+private:
+    struct Edge {
+        int64_t x, y;   // start, in subpixels
+        int64_t dx, dy; // to the end
+        bool owns;      // a top or left edge: centres on it are inside
+    };
+
+    // Floor division by a positive divisor.
+    static int64_t floorDiv(int64_t n, int64_t d) {
+        int64_t q = n / d;
+        return (n % d != 0 && n < 0) ? q - 1 : q;
+    }
+
+    Edge edges_[MAX_VERTICES];
+    int edgeCount_ = 0;
+    PixelRect bounds_;
+};
+
+template <class Fn> void Coverage::forEachSpan(const PixelRect& clip, Fn&& fn) const {
+    PixelRect area = bounds_.intersection(clip);
+    if (area.isEmpty()) {
+        return;
+    }
+    // Per edge, the bound it puts on x in the current row, stepped row by row in exact
+    // quotient and remainder form: no division inside the loop, no drift.
+    struct Step {
+        int kind; // -1 lower bound, +1 upper bound, 0 horizontal edge (row test)
+        int64_t q, r, dq, dr, d;
+    };
+    Step steps[MAX_VERTICES];
+    const int64_t centreY = int64_t(area.y0) * SUBPIXELS + SUBPIXELS / 2;
+    for (int i = 0; i < edgeCount_; ++i) {
+        const Edge& e = edges_[i];
+        // E(px) = K - 256 dy px >= t, with the centre of pixel px at 256 px + 128.
+        int64_t k = e.dx * (centreY - e.y) - e.dy * (SUBPIXELS / 2 - e.x);
+        int64_t t = e.owns ? 0 : 1;
+        Step& s = steps[i];
+        if (e.dy == 0) {
+            s = {0, k - t, 0, SUBPIXELS * e.dx, 0, 1};
+            continue;
+        }
+        int64_t n, step;
+        if (e.dy < 0) {
+            s.kind = -1;
+            s.d = -SUBPIXELS * e.dy;
+            n = t - k;
+            step = -SUBPIXELS * e.dx;
+        } else {
+            s.kind = 1;
+            s.d = SUBPIXELS * e.dy;
+            n = k - t;
+            step = SUBPIXELS * e.dx;
+        }
+        s.q = floorDiv(n, s.d);
+        s.r = n - s.q * s.d;
+        s.dq = floorDiv(step, s.d);
+        s.dr = step - s.dq * s.d;
+    }
+    for (int y = area.y0; y < area.y1; ++y) {
+        int64_t lo = area.x0, hi = int64_t(area.x1) - 1;
+        bool inside = true;
+        for (int i = 0; i < edgeCount_; ++i) {
+            Step& s = steps[i];
+            if (s.kind == 0) {
+                inside &= s.q >= 0;
+                s.q += s.dq;
+                continue;
+            }
+            if (s.kind < 0) {
+                lo = std::max(lo, s.q + (s.r != 0 ? 1 : 0));
+            } else {
+                hi = std::min(hi, s.q);
+            }
+            s.q += s.dq;
+            s.r += s.dr;
+            if (s.r >= s.d) {
+                s.r -= s.d;
+                ++s.q;
+            }
+        }
+        if (inside && lo <= hi) {
+            fn(y, int(lo), int(hi) + 1);
+        }
+    }
+}
+
+} // namespace engine::raster

@@ -1,0 +1,31 @@
+// The part of a frame to redraw: a few disjoint rectangles. Overlapping ones merge, and
+// past a handful the two whose union wastes least merge, so two strokes at opposite
+// corners redraw two small boxes rather than the whole screen between them.
+#pragma once
+
+#include "engine/render/PixelRect.h"
+
+#include <vector>
+
+namespace engine {
+
+class DirtyRegion {
+public:
+    static constexpr size_t MAX_RECTS = 8;
+
+    explicit DirtyRegion(const PixelRect& bounds) : bounds_(bounds) {}
+
+    // Clipped to the bounds.
+    void add(const PixelRect& rect);
+    void addAll() { add(bounds_); }
+    bool isEmpty() const { return rects_.empty(); }
+    const std::vector<PixelRect>& rects() const { return rects_; }
+    int64_t area() const;
+    const PixelRect& bounds() const { return bounds_; }
+
+private:
+    PixelRect bounds_;
+    std::vector<PixelRect> rects_;
+};
+
+} // namespace engine

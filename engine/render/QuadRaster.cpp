@@ -1,0 +1,159 @@
+// Quad set-up: corners through the transform, the inverse map to texels in double
+// precision quantised once to 32.32 fixed point (so every pixel's sample position is
+// exact integer arithmetic), and the mip level from the map's scale.
+#include "engine/render/QuadRaster.h"
+
+#include "engine/render/MipmapCache.h"
+#include "engine/render/Texture.h"
+
+#include <cmath>
+
+namespace engine::raster {
+namespace {
+
+constexpr double ONE = 4294967296.0; // 1.0 in 32.32
+// Texel positions beyond this are nonsense from a degenerate transform; nothing is drawn.
+constexpr double MAX_TEXELS = 1 << 24;
+constexpr double MAX_TEXELS_PER_PIXEL = 1 << 16;
+
+int64_t fixed(double v) {
+    return std::llround(v * ONE);
+}
+
+BlendMode modeOf(BlendFunc blend, BlendFunc& used) {
+    used = isValidBlendFactor(blend.src) && isValidBlendFactor(blend.dst)
+               ? blend
+               : BlendFunc::premultipliedOver();
+    return classifyBlend(used);
+}
+
+void corners(const Affine& m, const Rect& r, Vec2* out) {
+    out[0] = m.apply({r.minX(), r.minY()});
+    out[1] = m.apply({r.maxX(), r.minY()});
+    out[2] = m.apply({r.maxX(), r.maxY()});
+    out[3] = m.apply({r.minX(), r.maxY()});
+}
+
+} // namespace
+
+bool prepareSolid(const Affine& transform, const Rect& rect, Color4B color, BlendFunc blend,
+                  PreparedQuad& out) {
+    out = PreparedQuad();
+    if (rect.isEmpty()) {
+        return false;
+    }
+    out.shade.mode = modeOf(blend, out.shade.func);
+    premultipliedColor(color.r, color.g, color.b, color.a, out.shade.color);
+    if (out.shade.mode == BlendMode::Over && color.a == 0) {
+        return false;
+    }
+    Vec2 c[4];
+    corners(transform, rect, c);
+    return out.coverage.setup(c, 4);
+}
+
+bool prepareTextured(const Affine& transform, const TexturedQuad& quad, PreparedQuad& out) {
+    out = PreparedQuad();
+    const Texture* texture = quad.texture;
+    if (!texture || !texture->getData() || quad.source.isEmpty() || quad.dest.isEmpty()) {
+        return false;
+    }
+    out.texture = texture;
+    out.shade.mode = modeOf(quad.blend, out.shade.func);
+    premultipliedColor(quad.color.r, quad.color.g, quad.color.b, quad.color.a, out.shade.color);
+    out.shade.modulate = quad.color != Color4B(255, 255, 255, 255);
+    if (out.shade.mode == BlendMode::Over && quad.color.a == 0) {
+        return false;
+    }
+    Vec2 c[4];
+    corners(transform, quad.dest, c);
+    if (!out.coverage.setup(c, 4)) {
+        return false;
+    }
+
+    // Pixel -> node space.
+    double a = transform.a, b = transform.b, cc = transform.c, d = transform.d;
+    double det = a * d - b * cc;
+    if (det == 0 || !std::isfinite(det)) {
+        return false;
+    }
+    double ia = d / det, ib = -b / det, ic = -cc / det, id = a / det;
+    double itx = -(ia * transform.tx + ic * transform.ty);
+    double ity = -(ib * transform.tx + id * transform.ty);
+    // Node space -> texels of level 0, flips included.
+    const Rect& s = quad.source;
+    const Rect& r = quad.dest;
+    double ku = double(s.size.width) / r.size.width, kv = double(s.size.height) / r.size.height;
+    double su = quad.flipX ? -ku : ku, sv = quad.flipY ? -kv : kv;
+    double cu = quad.flipX ? s.minX() + ku * r.maxX() : s.minX() - ku * r.minX();
+    double cv = quad.flipY ? s.minY() + kv * r.maxY() : s.minY() - kv * r.minY();
+    double uA = su * ia, uC = su * ic, uT = su * itx + cu;
+    double vA = sv * ib, vC = sv * id, vT = sv * ity + cv;
+
+    // Level by the larger of the two footprints of a pixel, as GL_LINEAR_MIPMAP_NEAREST.
+    int w0 = texture->getPixelsWide(), h0 = texture->getPixelsHigh();
+    double rho2 = std::max(uA * uA + vA * vA, uC * uC + vC * vC);
+    int maxLevel = MipmapCache::maxLevel(w0, h0);
+    while (out.level < maxLevel && rho2 >= std::ldexp(1.0, 2 * (out.level + 1) - 1)) {
+        ++out.level;
+    }
+    double scaleU = double(std::max(1, w0 >> out.level)) / w0;
+    double scaleV = double(std::max(1, h0 >> out.level)) / h0;
+
+    // At the centre of pixel (x, y), less half a texel to reach the lower texel, plus half
+    // a weight step so that the 8-bit weight is rounded rather than truncated: a sample
+    // exactly at a texel centre reads that texel alone.
+    constexpr double HALF_STEP = 1.0 / 512;
+    double u0 = (uT + 0.5 * uA + 0.5 * uC) * scaleU - 0.5 + HALF_STEP;
+    double v0 = (vT + 0.5 * vA + 0.5 * vC) * scaleV - 0.5 + HALF_STEP;
+    double steps[4] = {uA * scaleU, uC * scaleU, vA * scaleV, vC * scaleV};
+    for (double step : steps) {
+        if (!(std::fabs(step) < MAX_TEXELS_PER_PIXEL)) {
+            return false;
+        }
+    }
+    if (!(std::fabs(u0) < MAX_TEXELS) || !(std::fabs(v0) < MAX_TEXELS)) {
+        return false;
+    }
+    out.u0 = fixed(u0);
+    out.ux = fixed(steps[0]);
+    out.uy = fixed(steps[1]);
+    out.v0 = fixed(v0);
+    out.vx = fixed(steps[2]);
+    out.vy = fixed(steps[3]);
+    constexpr int64_t STEP = int64_t(1) << 32;
+    out.aligned = out.ux == STEP && out.uy == 0 && out.vx == 0 &&
+                  (out.vy == STEP || out.vy == -STEP) && (uint32_t(out.u0) >> 24) == 0 &&
+                  (uint32_t(out.v0) >> 24) == 0;
+    return true;
+}
+
+void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceView& target,
+               const PixelRect& clip, const SpanKernels& kernels) {
+    PixelRect area = clip.intersection(target.bounds());
+    if (!quad.texture) {
+        quad.coverage.forEachSpan(area, [&](int y, int x0, int x1) {
+            kernels.solid(target.row(y) + ptrdiff_t(x0) * 4, x1 - x0, quad.shade);
+        });
+        return;
+    }
+    if (!texels.isValid()) {
+        return;
+    }
+    quad.coverage.forEachSpan(area, [&](int y, int x0, int x1) {
+        uint8_t* dst = target.row(y) + ptrdiff_t(x0) * 4;
+        int n = x1 - x0;
+        int64_t u = quad.u0 + quad.ux * x0 + quad.uy * y;
+        int64_t v = quad.v0 + quad.vx * x0 + quad.vy * y;
+        if (quad.aligned) {
+            int64_t tx = u >> 32, ty = v >> 32;
+            if (tx >= 0 && tx + n <= texels.width && ty >= 0 && ty < texels.height) {
+                kernels.aligned(dst, texels.row(int(ty)) + tx * 4, n, quad.shade);
+                return;
+            }
+        }
+        kernels.textured({dst, n, u, v, quad.ux, quad.vx}, texels, quad.shade);
+    });
+}
+
+} // namespace engine::raster

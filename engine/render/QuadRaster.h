@@ -1,0 +1,35 @@
+// One quad made ready for the span kernels: its coverage, colour and blend, and for a
+// textured quad the mip level and the fixed-point map from pixels to texels.
+#pragma once
+
+#include "engine/core/Affine.h"
+#include "engine/core/Color.h"
+#include "engine/render/Coverage.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpanKernels.h"
+
+namespace engine::raster {
+
+struct PreparedQuad {
+    Coverage coverage;
+    Shade shade;
+    // Null for a solid quad.
+    const Texture* texture = nullptr;
+    int level = 0;
+    // Sample position (see TexturedSpan) at pixel (x, y): u0 + ux x + uy y, likewise v.
+    int64_t u0 = 0, ux = 0, uy = 0;
+    int64_t v0 = 0, vx = 0, vy = 0;
+    // Texels land one to one on pixels (no scale, rotation or sub-pixel shift).
+    bool aligned = false;
+};
+
+// False when the quad would draw nothing.
+bool prepareSolid(const Affine& transform, const Rect& rect, Color4B color, BlendFunc blend,
+                  PreparedQuad& out);
+bool prepareTextured(const Affine& transform, const TexturedQuad& quad, PreparedQuad& out);
+
+// Draws into `target` within `clip`; `texels` is level `quad.level` of the texture.
+void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceView& target,
+               const PixelRect& clip, const SpanKernels& kernels);
+
+} // namespace engine::raster

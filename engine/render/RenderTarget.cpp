@@ -1,0 +1,173 @@
+// Render targets: drawing through an immediate software renderer into the texture, damage
+// reports for frames, read-back, saving through the background worker, context loss.
+#include "engine/render/RenderTarget.h"
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
+#include "engine/render/TextureDamage.h"
+#include "engine/runner/SceneRunner.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace engine {
+namespace {
+
+std::vector<RenderTarget*>& liveTargets() {
+    static std::vector<RenderTarget*> targets;
+    return targets;
+}
+
+} // namespace
+
+Ptr<RenderTarget> RenderTarget::create(int width, int height) {
+    return makeInitialized<RenderTarget>(width, height);
+}
+
+bool RenderTarget::init(int width, int height) {
+    texture_ = Texture::create(width, height);
+    if (!texture_) {
+        log("RenderTarget: cannot create a target of %d x %d", width, height);
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    // As many points as pixels, whatever the screen's density.
+    texture_->setContentSize(Size(float(width), float(height)));
+    sprite_ = Sprite::createWithTexture(texture_);
+    sprite_->setFlippedY(true);
+    addChild(sprite_);
+    liveTargets().push_back(this);
+    return true;
+}
+
+RenderTarget::~RenderTarget() {
+    auto& live = liveTargets();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (texture_) {
+        TextureDamage::forget(*texture_);
+    }
+}
+
+SurfaceView RenderTarget::surface() const {
+    // Drawing rows are y up; texture row 0 holds the drawing's top row.
+    ptrdiff_t rowBytes = ptrdiff_t(width_) * 4;
+    return {texture_->row(height_ - 1), width_, height_, -rowBytes};
+}
+
+void RenderTarget::begin() {
+    if (openCount_++ == 0) {
+        restoreContext();
+        renderer_.setTarget(surface());
+    }
+}
+
+void RenderTarget::beginWithClear(Color4B color) {
+    begin();
+    clear(color);
+}
+
+void RenderTarget::end() {
+    if (openCount_ == 0) {
+        log("RenderTarget: end() without begin()");
+        return;
+    }
+    if (--openCount_ > 0) {
+        return;
+    }
+    PixelRect d = renderer_.takeDamage();
+    if (!d.isEmpty()) {
+        texture_->markPixelsChanged();
+        TextureDamage::record(*texture_, {d.x0, height_ - d.y1, d.x1, height_ - d.y0});
+    }
+}
+
+void RenderTarget::renderNode(Node* node) {
+    if (!node) {
+        return;
+    }
+    begin();
+    node->visit(renderer_, getDrawContext());
+    end();
+}
+
+void RenderTarget::clear(Color4B color) {
+    begin();
+    renderer_.fill({0, 0, width_, height_}, color);
+    end();
+}
+
+Ptr<Image> RenderTarget::newImage(bool flipped) const {
+    Ptr<Image> image = Image::create(width_, height_);
+    if (!image || !texture_->getData()) {
+        return image; // a lost context leaves nothing to read: transparent
+    }
+    size_t rowBytes = size_t(width_) * 4;
+    if (flipped) {
+        // The texture's rows are already the drawing's rows from the top.
+        std::memcpy(image->getData(), texture_->getData(), rowBytes * size_t(height_));
+    } else {
+        for (int y = 0; y < height_; ++y) {
+            std::memcpy(image->row(y), texture_->row(height_ - 1 - y), rowBytes);
+        }
+    }
+    return image;
+}
+
+bool RenderTarget::saveToFile(const std::string& name, ImageFormat, bool withAlpha,
+                              SaveCallback callback) {
+    SceneRunner& runner = SceneRunner::instance();
+    std::string path =
+        !name.empty() && name[0] == '/' ? name : FileUtils::getInstance().getWritablePath() + name;
+    // Runs on the main thread; holds the target until the file is written.
+    auto done = [self = Ptr<RenderTarget>(this), callback = std::move(callback), path](bool ok) {
+        if (!ok) {
+            log("RenderTarget: could not save %s", path.c_str());
+        }
+        if (callback) {
+            callback(self.get(), ok ? path : std::string());
+        }
+    };
+    Ptr<Image> image = name.empty() ? nullptr : newImage(true);
+    if (!image) {
+        runner.postToMainThread([done = std::move(done)] { done(false); });
+        return false;
+    }
+    // The worker holds the only reference to the image and never touches the target:
+    // reference counts are not atomic. `done` is only moved through it, back to the main
+    // thread.
+    runner.runInBackground(
+        [image = std::move(image), path, withAlpha, done = std::move(done), &runner]() mutable {
+            bool ok = image->saveToFile(path, withAlpha);
+            image = nullptr;
+            runner.postToMainThread([done = std::move(done), ok] { done(ok); });
+        });
+    return true;
+}
+
+void RenderTarget::loseContext() {
+    TextureDamage::forget(*texture_);
+    texture_->loseContext();
+}
+
+bool RenderTarget::restoreContext() {
+    if (texture_->getName() != 0) {
+        return false;
+    }
+    Ptr<Image> blank = Image::create(width_, height_);
+    texture_->updateWithImage(*blank);
+    return true;
+}
+
+void RenderTarget::forEachLive(const std::function<void(RenderTarget&)>& fn) {
+    std::vector<RenderTarget*> snapshot = liveTargets();
+    for (RenderTarget* target : snapshot) {
+        const auto& live = liveTargets();
+        if (std::find(live.begin(), live.end(), target) != live.end()) {
+            fn(*target);
+        }
+    }
+}
+
+} // namespace engine

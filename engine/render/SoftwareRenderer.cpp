@@ -1,0 +1,154 @@
+// Immediate and recorded drawing, clips and banded playback for the software renderer.
+#include "engine/render/SoftwareRenderer.h"
+
+#include "engine/render/MipmapCache.h"
+
+#include <cmath>
+
+namespace engine {
+namespace {
+
+// Rows of a band: about this many bytes of target, so that a band stays in the L2 cache
+// while every layer is composed into it.
+constexpr int BAND_BYTES = 64 * 1024;
+
+// Pixels whose centres lie in [min, max): the same rule as quad coverage.
+int firstPixel(float v) {
+    return static_cast<int>(std::ceil(double(v) - 0.5));
+}
+
+PixelRect pixelsOf(const Rect& r) {
+    if (!std::isfinite(r.minX()) || !std::isfinite(r.minY()) || !std::isfinite(r.maxX()) ||
+        !std::isfinite(r.maxY())) {
+        return {};
+    }
+    auto clampInt = [](double v) { return std::clamp(v, -1e9, 1e9); };
+    PixelRect p{firstPixel(float(clampInt(r.minX()))), firstPixel(float(clampInt(r.minY()))),
+                firstPixel(float(clampInt(r.maxX()))), firstPixel(float(clampInt(r.maxY())))};
+    return p.isEmpty() ? PixelRect{} : p;
+}
+
+} // namespace
+
+void SoftwareRenderer::setTarget(const SurfaceView& target) {
+    target_ = target;
+    clips_.clear();
+    damage_ = {};
+}
+
+void SoftwareRenderer::beginRecording(DrawList& list) {
+    recording_ = &list;
+}
+
+void SoftwareRenderer::endRecording() {
+    recording_ = nullptr;
+}
+
+void SoftwareRenderer::drawSolidRect(const Affine& transform, const Rect& rect, Color4B color,
+                                     BlendFunc blend) {
+    DrawCommand c;
+    c.transform = transform;
+    c.quad.dest = rect;
+    c.quad.color = color;
+    c.quad.blend = blend;
+    c.clip = getClip();
+    c.drawable = raster::prepareSolid(transform, rect, color, blend, c.prepared);
+    c.bounds = c.drawable ? c.prepared.coverage.bounds().intersection(c.clip) : PixelRect{};
+    record(std::move(c));
+}
+
+void SoftwareRenderer::drawTexturedQuad(const Affine& transform, const TexturedQuad& quad) {
+    DrawCommand c;
+    c.transform = transform;
+    c.quad = quad;
+    c.clip = getClip();
+    if (quad.texture) {
+        c.textureName = quad.texture->getName();
+        c.textureVersion = quad.texture->getVersion();
+    }
+    c.drawable = raster::prepareTextured(transform, quad, c.prepared);
+    c.bounds = c.drawable ? c.prepared.coverage.bounds().intersection(c.clip) : PixelRect{};
+    record(std::move(c));
+}
+
+void SoftwareRenderer::record(DrawCommand&& c) {
+    if (recording_) {
+        // Renderer hands out const textures; holding one only counts a reference.
+        c.keep = Ptr<Texture>(const_cast<Texture*>(c.quad.texture));
+        recording_->push_back(std::move(c));
+    } else if (c.drawable && !c.bounds.isEmpty()) {
+        drawNow(c.prepared, c.bounds);
+    }
+}
+
+void SoftwareRenderer::drawNow(const raster::PreparedQuad& quad, const PixelRect& bounds) {
+    TexelView texels;
+    if (quad.texture) {
+        texels = MipmapCache::shared().level(*quad.texture, quad.level);
+    }
+    raster::rasterize(quad, texels, target_, bounds, raster::activeSpanKernels());
+    damage_ = damage_.unionWith(bounds.intersection(target_.bounds()));
+}
+
+void SoftwareRenderer::pushClip(const Affine& transform, const Rect& rect) {
+    clips_.push_back(pixelsOf(transform.applyToRect(rect)).intersection(getClip()));
+}
+
+void SoftwareRenderer::popClip() {
+    if (!clips_.empty()) {
+        clips_.pop_back();
+    }
+}
+
+void SoftwareRenderer::fill(const PixelRect& rect, Color4B color) {
+    PixelRect area = rect.intersection(target_.bounds());
+    if (area.isEmpty()) {
+        return;
+    }
+    raster::Shade shade;
+    shade.mode = raster::BlendMode::Copy;
+    raster::premultipliedColor(color.r, color.g, color.b, color.a, shade.color);
+    const raster::SpanKernels& kernels = raster::activeSpanKernels();
+    for (int y = area.y0; y < area.y1; ++y) {
+        kernels.solid(target_.row(y) + ptrdiff_t(area.x0) * 4, area.width(), shade);
+    }
+    damage_ = damage_.unionWith(area);
+}
+
+void SoftwareRenderer::drawList(const DrawList& list, const PixelRect& region, Color4B background) {
+    PixelRect area = region.intersection(target_.bounds());
+    if (area.isEmpty()) {
+        return;
+    }
+    // Texel levels are looked up before any pixel is drawn: building a level never
+    // invalidates another, and nothing changes a texture while the list plays.
+    std::vector<TexelView> texels(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const DrawCommand& c = list[i];
+        if (c.drawable && c.prepared.texture && c.bounds.intersects(area)) {
+            texels[i] = MipmapCache::shared().level(*c.prepared.texture, c.prepared.level);
+        }
+    }
+    const raster::SpanKernels& kernels = raster::activeSpanKernels();
+    int bandRows = std::max(4, BAND_BYTES / (area.width() * 4));
+    for (int y = area.y0; y < area.y1; y += bandRows) {
+        PixelRect band{area.x0, y, area.x1, std::min(y + bandRows, area.y1)};
+        fill(band, background);
+        for (size_t i = 0; i < list.size(); ++i) {
+            const DrawCommand& c = list[i];
+            PixelRect clip = c.bounds.intersection(band);
+            if (c.drawable && !clip.isEmpty()) {
+                raster::rasterize(c.prepared, texels[i], target_, clip, kernels);
+            }
+        }
+    }
+    damage_ = damage_.unionWith(area);
+}
+
+PixelRect SoftwareRenderer::takeDamage() {
+    PixelRect d = damage_;
+    damage_ = {};
+    return d;
+}
+
+} // namespace engine

@@ -1,0 +1,57 @@
+// The reference renderer: premultiplied RGBA8 surfaces drawn on the CPU, identical on
+// every machine. It draws straight into its target (render targets), or records draws
+// into a list that is later played into chosen regions of the target in one pass of
+// cache-sized bands (frames redrawn by dirty region).
+#pragma once
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Surface.h"
+
+#include <vector>
+
+namespace engine {
+
+class SoftwareRenderer : public Renderer {
+public:
+    SoftwareRenderer() = default;
+
+    // Draws go into `target` (rows bottom-up); clips start from its bounds.
+    void setTarget(const SurfaceView& target);
+    const SurfaceView& getTarget() const { return target_; }
+
+    // While recording, draws are appended to `list` instead of drawn.
+    void beginRecording(DrawList& list);
+    void endRecording();
+    bool isRecording() const { return recording_ != nullptr; }
+
+    void drawSolidRect(const Affine& transform, const Rect& rect, Color4B color,
+                       BlendFunc blend) override;
+    void drawTexturedQuad(const Affine& transform, const TexturedQuad& quad) override;
+    void pushClip(const Affine& transform, const Rect& rect) override;
+    void popClip() override;
+    // The clip in force, in target pixels.
+    PixelRect getClip() const { return clips_.empty() ? target_.bounds() : clips_.back(); }
+
+    // Fills `rect` (clipped to the target, not to the clip stack) with a straight colour.
+    void fill(const PixelRect& rect, Color4B color);
+    // Fills `region` of the target with `background`, then plays recorded draws into it.
+    // Rows are done in bands small enough to stay in the cache, each band cleared and
+    // then taking every draw in turn, so six full-screen layers cost one pass over the
+    // region's pixels, not seven.
+    void drawList(const DrawList& list, const PixelRect& region, Color4B background);
+
+    // Bounding box of the pixels drawn or filled since the last call.
+    PixelRect takeDamage();
+
+private:
+    void record(DrawCommand&& command);
+    void drawNow(const raster::PreparedQuad& quad, const PixelRect& bounds);
+
+    SurfaceView target_;
+    std::vector<PixelRect> clips_;
+    DrawList* recording_ = nullptr;
+    PixelRect damage_;
+};
+
+} // namespace engine

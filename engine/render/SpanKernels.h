@@ -1,0 +1,68 @@
+// The per-pixel work of the software renderer: runs of pixels of one row, sampled,
+// tinted and blended. A portable set and an SSE2 set compute the same bits; which one
+// runs is chosen at run time so that tests can hold them against each other.
+#pragma once
+
+#include "engine/render/BlendMath.h"
+#include "engine/render/Surface.h"
+
+#include <cstdint>
+
+namespace engine::raster {
+
+struct Shade {
+    // Premultiplied: the vertex colour of a textured quad, the colour of a solid one.
+    uint8_t color[4] = {255, 255, 255, 255};
+    // False when the vertex colour is opaque white and texels pass unchanged.
+    bool modulate = false;
+    BlendMode mode = BlendMode::Over;
+    BlendFunc func;
+};
+
+// A run of `count` pixels of a textured quad. Sample positions are in texels, 32.32
+// fixed point, already shifted so that the integer part is the lower of the two texels
+// blended and the top 8 fraction bits are the weight of the upper one.
+struct TexturedSpan {
+    uint8_t* dst = nullptr;
+    int count = 0;
+    int64_t u = 0, v = 0;
+    int64_t du = 0, dv = 0;
+};
+
+// Bilinear sample with clamp-to-edge at a 32.32 position (see TexturedSpan).
+inline void sampleBilinear(const TexelView& t, int64_t u, int64_t v, uint8_t* out) {
+    int64_t x = u >> 32, y = v >> 32;
+    uint32_t fx = uint32_t(u) >> 24, fy = uint32_t(v) >> 24;
+    int xa = int(std::clamp<int64_t>(x, 0, t.width - 1));
+    int xb = int(std::clamp<int64_t>(x + 1, 0, t.width - 1));
+    int ya = int(std::clamp<int64_t>(y, 0, t.height - 1));
+    int yb = int(std::clamp<int64_t>(y + 1, 0, t.height - 1));
+    const uint8_t* t00 = t.row(ya) + xa * 4;
+    const uint8_t* t10 = t.row(ya) + xb * 4;
+    const uint8_t* t01 = t.row(yb) + xa * 4;
+    const uint8_t* t11 = t.row(yb) + xb * 4;
+    for (int c = 0; c < 4; ++c) {
+        uint32_t lower = (t00[c] * (256 - fx) + t10[c] * fx + 128) >> 8;
+        uint32_t upper = (t01[c] * (256 - fx) + t11[c] * fx + 128) >> 8;
+        out[c] = static_cast<uint8_t>((lower * (256 - fy) + upper * fy + 128) >> 8);
+    }
+}
+
+struct SpanKernels {
+    const char* name;
+    void (*textured)(const TexturedSpan& span, const TexelView& texels, const Shade& shade);
+    // Texels that land one to one on pixels: no filtering.
+    void (*aligned)(uint8_t* dst, const uint8_t* src, int count, const Shade& shade);
+    void (*solid)(uint8_t* dst, int count, const Shade& shade);
+};
+
+const SpanKernels& scalarSpanKernels();
+// Null on machines without SSE2.
+const SpanKernels* sse2SpanKernels();
+
+// The set in use: SSE2 where available unless switched off.
+const SpanKernels& activeSpanKernels();
+void setSimdEnabled(bool enabled);
+bool isSimdEnabled();
+
+} // namespace engine::raster

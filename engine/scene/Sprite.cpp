@@ -1,0 +1,105 @@
+#include "engine/scene/Sprite.h"
+
+#include "engine/platform/Log.h"
+#include "engine/render/BlendMath.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+Ptr<Sprite> Sprite::create() {
+    return makeInitialized<Sprite>();
+}
+
+Ptr<Sprite> Sprite::create(const std::string& file) {
+    Ptr<Sprite> sprite = create();
+    if (!sprite->initWithFile(file)) {
+        return nullptr;
+    }
+    return sprite;
+}
+
+Ptr<Sprite> Sprite::createWithTexture(const Ptr<Texture>& texture) {
+    Ptr<Sprite> sprite = create();
+    sprite->setTexture(texture);
+    return sprite;
+}
+
+Ptr<Sprite> Sprite::createWithTexture(const Ptr<Texture>& texture, const Rect& rect) {
+    Ptr<Sprite> sprite = createWithTexture(texture);
+    sprite->setTextureRect(rect);
+    return sprite;
+}
+
+bool Sprite::init() {
+    setAnchorPoint({0.5f, 0.5f});
+    return true;
+}
+
+bool Sprite::initWithFile(const std::string& file) {
+    Ptr<Texture> texture = TextureCache::getInstance().addImage(file);
+    if (!texture) {
+        log("Sprite: cannot load %s", file.c_str());
+        return false;
+    }
+    setTexture(texture);
+    fileName_ = file;
+    return true;
+}
+
+void Sprite::setTexture(const Ptr<Texture>& texture) {
+    texture_ = texture;
+    fileName_.clear();
+    setTextureRect(texture ? Rect(Vec2(), texture->getContentSize()) : Rect());
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    rect_ = rect;
+    setContentSize(rect.size);
+    changed();
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    flipX_ = flipped;
+    changed();
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    flipY_ = flipped;
+    changed();
+}
+
+void Sprite::setBlendFunc(const BlendFunc& blend) {
+    if (!raster::isValidBlendFactor(blend.src) || !raster::isValidBlendFactor(blend.dst)) {
+        log("Sprite: 0x%x, 0x%x are not blend factors; keeping 0x%x, 0x%x", blend.src, blend.dst,
+            blend_.src, blend_.dst);
+        return;
+    }
+    blend_ = blend;
+    changed();
+}
+
+void Sprite::draw(Renderer& renderer, const DrawContext& ctx) {
+    if (!texture_) {
+        return;
+    }
+    Size points = texture_->getContentSize();
+    if (points.width <= 0 || points.height <= 0) {
+        return;
+    }
+    float sx = float(texture_->getPixelsWide()) / points.width;
+    float sy = float(texture_->getPixelsHigh()) / points.height;
+    TexturedQuad quad;
+    quad.texture = texture_.get();
+    quad.source =
+        Rect(rect_.minX() * sx, rect_.minY() * sy, rect_.size.width * sx, rect_.size.height * sy);
+    quad.dest = Rect(Vec2(), getContentSize());
+    quad.flipX = flipX_;
+    quad.flipY = flipY_;
+    quad.color = Color4B(ctx.color, ctx.opacity);
+    quad.blend = blend_;
+    renderer.drawTexturedQuad(ctx.transform, quad);
+}
+
+} // namespace engine

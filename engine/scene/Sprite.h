@@ -1,0 +1,64 @@
+// A node showing a picture, or part of one: made from a file through the texture cache,
+// from a texture, or empty and loaded later. Tint is the node colour; flips, opacity and
+// blend factors as the node sets them.
+#pragma once
+
+#include "engine/render/Blend.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
+
+#include <string>
+
+namespace engine {
+
+class Sprite : public Node {
+public:
+    // Shows nothing until a picture is loaded.
+    static Ptr<Sprite> create();
+    // Empty (and a log line) when the file cannot be loaded.
+    static Ptr<Sprite> create(const std::string& file);
+    static Ptr<Sprite> createWithTexture(const Ptr<Texture>& texture);
+    // `rect` in points of the texture, y up from its bottom edge.
+    static Ptr<Sprite> createWithTexture(const Ptr<Texture>& texture, const Rect& rect);
+
+    bool init() override;
+    // Loads a picture through the texture cache: the whole of it is shown and the content
+    // size becomes its size. False (the sprite unchanged) when the file cannot be loaded.
+    bool initWithFile(const std::string& file);
+    const char* typeName() const override { return "Sprite"; }
+
+    // Shows the whole texture: texture rectangle and content size reset to it. The file
+    // name is forgotten.
+    void setTexture(const Ptr<Texture>& texture);
+    Texture* getTexture() const { return texture_.get(); }
+    // The file the picture was loaded from, as it was given; empty for a texture.
+    const std::string& getFileName() const { return fileName_; }
+
+    // The part of the texture shown, in its points (y up from its bottom edge); the
+    // content size becomes the rectangle's size. The content size may be set afterwards
+    // to stretch it.
+    void setTextureRect(const Rect& rect);
+    const Rect& getTextureRect() const { return rect_; }
+
+    void setFlippedX(bool flipped);
+    bool isFlippedX() const { return flipX_; }
+    void setFlippedY(bool flipped);
+    bool isFlippedY() const { return flipY_; }
+
+    // Premultiplied over unless set; factors that are not blend factors are refused with
+    // a log line.
+    void setBlendFunc(const BlendFunc& blend);
+    const BlendFunc& getBlendFunc() const { return blend_; }
+
+    void draw(Renderer& renderer, const DrawContext& ctx) override;
+
+private:
+    Ptr<Texture> texture_;
+    std::string fileName_;
+    Rect rect_;
+    bool flipX_ = false;
+    bool flipY_ = false;
+    BlendFunc blend_;
+};
+
+} // namespace engine

@@ -1,0 +1,233 @@
+// Pixel arithmetic of the software renderer on tiny fixtures, under both kernel sets.
+#include "PixelTestSupport.h"
+#include "engine/render/SpanKernels.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using test::TestSurface;
+
+namespace {
+
+constexpr Color4B WHITE{255, 255, 255, 255};
+constexpr Color4B RED{255, 0, 0, 255};
+constexpr Color4B BLUE{0, 0, 255, 255};
+constexpr Color4B CLEAR{0, 0, 0, 0};
+
+TexturedQuad quadOf(const Ptr<Texture>& t, Rect dest, Color4B color = WHITE,
+                    BlendFunc blend = BlendFunc::premultipliedOver()) {
+    TexturedQuad q;
+    q.texture = t.get();
+    q.source = Rect(0, 0, float(t->getPixelsWide()), float(t->getPixelsHigh()));
+    q.dest = dest;
+    q.color = color;
+    q.blend = blend;
+    return q;
+}
+
+// Every test runs with the SIMD kernels and with the portable ones.
+class RasterTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { raster::setSimdEnabled(GetParam()); }
+    void TearDown() override { raster::setSimdEnabled(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, RasterTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Simd" : "Portable"; });
+
+struct BlendCase {
+    uint32_t src, dst;
+    Color4B source, destination, expected;
+};
+
+TEST_P(RasterTest, BlendFactorsGiveTheRoundedClampedSumOfTheGpu) {
+    const BlendCase cases[] = {
+        // Chalk: premultiplied over.
+        {GL_ONE,
+         GL_ONE_MINUS_SRC_ALPHA,
+         {100, 50, 0, 128},
+         {200, 200, 200, 255},
+         {200, 150, 100, 255}},
+        // Sponge: the destination keeps (255 - 128) / 255 of itself; the colour plays no part.
+        {GL_ZERO,
+         GL_ONE_MINUS_SRC_ALPHA,
+         {90, 10, 0, 128},
+         {200, 100, 50, 200},
+         {100, 50, 25, 100}},
+        {GL_ZERO, GL_ONE_MINUS_SRC_ALPHA, {0, 0, 0, 255}, {200, 100, 50, 200}, CLEAR},
+        {GL_ONE, GL_ZERO, {10, 20, 30, 40}, {200, 200, 200, 255}, {10, 20, 30, 40}},
+        {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, {128, 64, 0, 128}, BLUE, {64, 32, 127, 191}},
+        // Additive light clamps at 255.
+        {GL_ONE, GL_ONE, {200, 100, 0, 200}, {100, 100, 100, 100}, {255, 200, 100, 255}},
+        {GL_DST_COLOR, GL_ZERO, {255, 128, 0, 255}, {100, 200, 50, 255}, {100, 100, 0, 255}},
+        {GL_ONE_MINUS_DST_ALPHA, GL_ONE, {100, 100, 100, 100}, {50, 0, 0, 128}, {100, 50, 50, 178}},
+        {GL_ZERO, GL_SRC_COLOR, {255, 128, 0, 64}, {200, 200, 200, 200}, {200, 100, 0, 50}},
+        {GL_ONE_MINUS_DST_COLOR, GL_ZERO, WHITE, {0, 100, 255, 255}, {255, 155, 0, 0}},
+        {GL_DST_ALPHA,
+         GL_ONE_MINUS_SRC_COLOR,
+         {100, 200, 255, 255},
+         {40, 40, 40, 102},
+         {64, 89, 102, 102}},
+    };
+    for (const BlendCase& c : cases) {
+        TestSurface s(1, 1, c.destination);
+        test::DirectRenderer r(s);
+        auto t = test::makeTexture(1, 1, {c.source});
+        r.renderer.drawTexturedQuad(Affine::identity(),
+                                    quadOf(t, Rect(0, 0, 1, 1), WHITE, {c.src, c.dst}));
+        EXPECT_EQ(s.at(0, 0), c.expected) << std::hex << "factors 0x" << c.src << ", 0x" << c.dst;
+    }
+}
+
+TEST_P(RasterTest, TintAndOpacityMakeAPremultipliedVertexColour) {
+    auto t = test::makeTexture(2, 1, {WHITE, {128, 128, 128, 128}});
+    TestSurface s(2, 1);
+    test::DirectRenderer r(s);
+    r.renderer.drawTexturedQuad(Affine::identity(),
+                                quadOf(t, Rect(0, 0, 2, 1), {255, 128, 0, 128}));
+    EXPECT_EQ(s.at(0, 0), Color4B(128, 64, 0, 128));
+    EXPECT_EQ(s.at(1, 0), Color4B(64, 32, 0, 64));
+
+    // A solid rectangle premultiplies its colour the same way.
+    TestSurface solid(1, 1, BLUE);
+    test::DirectRenderer rs(solid);
+    rs.renderer.drawSolidRect(Affine::identity(), Rect(0, 0, 1, 1), {255, 0, 0, 51},
+                              BlendFunc::premultipliedOver());
+    EXPECT_EQ(solid.at(0, 0), Color4B(51, 0, 204, 255));
+}
+
+TEST_P(RasterTest, BilinearReadsTexelCentresExactlyAndBlendsBetweenThem) {
+    auto t = test::makeTexture(2, 1, {RED, BLUE});
+    // One to one, even at a whole-pixel offset: each pixel centre is a texel centre.
+    TestSurface same(4, 1);
+    test::DirectRenderer r1(same);
+    r1.renderer.drawTexturedQuad(Affine::translation(1, 0), quadOf(t, Rect(0, 0, 2, 1)));
+    EXPECT_EQ(same.at(0, 0), CLEAR);
+    EXPECT_EQ(same.at(1, 0), RED);
+    EXPECT_EQ(same.at(2, 0), BLUE);
+    EXPECT_EQ(same.at(3, 0), CLEAR);
+
+    // Stretched to three pixels: the middle pixel centre falls halfway between the two
+    // texel centres, the outer ones beyond them, where the edge texel is clamped.
+    TestSurface stretched(3, 1);
+    test::DirectRenderer r2(stretched);
+    r2.renderer.drawTexturedQuad(Affine::identity(), quadOf(t, Rect(0, 0, 3, 1)));
+    EXPECT_EQ(stretched.at(0, 0), RED);
+    EXPECT_EQ(stretched.at(1, 0), Color4B(128, 0, 128, 255));
+    EXPECT_EQ(stretched.at(2, 0), BLUE);
+
+    // A quarter of the way: 3/4 of one texel and 1/4 of the other.
+    TestSurface quarter(4, 1);
+    test::DirectRenderer r3(quarter);
+    r3.renderer.drawTexturedQuad(Affine::identity(), quadOf(t, Rect(0, 0, 4, 1)));
+    EXPECT_EQ(quarter.at(1, 0), Color4B(191, 0, 64, 255));
+    EXPECT_EQ(quarter.at(2, 0), Color4B(64, 0, 191, 255));
+}
+
+std::vector<Color4B> distinctTexels(int w, int h) {
+    std::vector<Color4B> texels;
+    for (int i = 0; i < w * h; ++i) {
+        texels.push_back(Color4B(uint8_t(10 + 40 * i), uint8_t(250 - 30 * i), uint8_t(i), 255));
+    }
+    return texels;
+}
+
+TEST_P(RasterTest, AQuarterTurnMapsEveryTexelOntoOnePixel) {
+    const int w = 3, h = 2;
+    auto t = test::makeTexture(w, h, distinctTexels(w, h));
+    for (float degrees : {90.0f, -90.0f, 180.0f}) {
+        // Turned, then moved back onto the surface's lower-left corner.
+        Affine turn = Affine::rotationDegreesClockwise(degrees);
+        Rect box = turn.applyToRect(Rect(0, 0, float(w), float(h)));
+        Affine m = Affine::translation(-box.minX(), -box.minY()) * turn;
+        TestSurface s(3, 3);
+        test::DirectRenderer r(s);
+        r.renderer.drawTexturedQuad(m, quadOf(t, Rect(0, 0, float(w), float(h))));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                Vec2 p = m.apply({x + 0.5f, y + 0.5f});
+                EXPECT_EQ(s.at(int(p.x), int(p.y)), test::texel(*t, x, y))
+                    << degrees << " degrees, texel " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_P(RasterTest, FlipsMirrorTheTexels) {
+    auto t = test::makeTexture(3, 2, distinctTexels(3, 2));
+    for (auto [flipX, flipY] : {std::pair{true, false}, {false, true}, {true, true}}) {
+        TestSurface s(3, 2);
+        test::DirectRenderer r(s);
+        TexturedQuad q = quadOf(t, Rect(0, 0, 3, 2));
+        q.flipX = flipX;
+        q.flipY = flipY;
+        r.renderer.drawTexturedQuad(Affine::identity(), q);
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 3; ++x) {
+                EXPECT_EQ(s.at(x, y), test::texel(*t, flipX ? 2 - x : x, flipY ? 1 - y : y));
+            }
+        }
+    }
+}
+
+TEST_P(RasterTest, NestedClipsIntersectAndPopBack) {
+    TestSurface s(8, 8);
+    test::DirectRenderer r(s);
+    auto fillAll = [&](Color4B c) {
+        r.renderer.drawSolidRect(Affine::identity(), Rect(0, 0, 8, 8), c, {GL_ONE, GL_ZERO});
+    };
+    r.renderer.pushClip(Affine::translation(1, 1), Rect(0, 0, 4, 4)); // pixels 1..4
+    r.renderer.pushClip(Affine::identity(), Rect(3, 3, 4, 4));        // 3..6, so 3..4
+    fillAll(RED);
+    r.renderer.popClip();
+    fillAll(BLUE); // fills 1..4 but for what it overwrites
+    r.renderer.popClip();
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            bool inOuter = x >= 1 && x <= 4 && y >= 1 && y <= 4;
+            EXPECT_EQ(s.at(x, y), inOuter ? BLUE : CLEAR) << x << "," << y;
+        }
+    }
+    // With every clip popped the whole surface is drawable again.
+    fillAll(RED);
+    EXPECT_EQ(s.at(7, 7), RED);
+}
+
+TEST_P(RasterTest, QuadsSharingAnEdgeNeitherOverlapNorLeaveAGap) {
+    // Two halves of a turned square, added with (ONE, ONE): a pixel drawn twice would
+    // read 200, a gap would break the count against the whole square drawn once.
+    BlendFunc add{GL_ONE, GL_ONE};
+    Color4B grey{255, 255, 255, 100};
+    for (float degrees : {0.0f, 30.0f, 45.0f, 113.0f}) {
+        Affine m = Affine::translation(16.3f, 15.7f) * Affine::rotationDegreesClockwise(degrees) *
+                   Affine::scaling(1.37f, 1.11f);
+        TestSurface halves(32, 32), whole(32, 32);
+        test::DirectRenderer rh(halves), rw(whole);
+        rh.renderer.drawSolidRect(m, Rect(-8, -8, 7.25f, 16), grey, add);
+        rh.renderer.drawSolidRect(m, Rect(-0.75f, -8, 8.75f, 16), grey, add);
+        rw.renderer.drawSolidRect(m, Rect(-8, -8, 16, 16), grey, add);
+        EXPECT_EQ(halves.bytes(), whole.bytes()) << degrees << " degrees";
+    }
+}
+
+TEST_P(RasterTest, AMinifiedPictureIsFilteredNotAliased) {
+    // A checkerboard of single texels shrunk eight times: sampled without mipmaps every
+    // pixel would land on texels of one colour; box-filtered levels give even grey.
+    std::vector<Color4B> checks;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            checks.push_back((x + y) % 2 ? WHITE : Color4B(0, 0, 0, 255));
+        }
+    }
+    auto t = test::makeTexture(64, 64, checks);
+    TestSurface s(8, 8);
+    test::DirectRenderer r(s);
+    r.renderer.drawTexturedQuad(Affine::identity(), quadOf(t, Rect(0, 0, 8, 8)));
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_NEAR(s.at(x, y).r, 128, 1) << x << "," << y;
+        }
+    }
+}
+
+} // namespace

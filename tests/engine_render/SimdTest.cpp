@@ -1,0 +1,139 @@
+// The SSE2 kernels against the portable ones, pixel for pixel, over a busy random scene:
+// every blend fast path, tints, rotations, flips, minification, aligned copies, edge
+// clamping on textures one texel wide, and clips.
+#include "PixelTestSupport.h"
+#include "engine/render/SpanKernels.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace engine;
+
+namespace {
+
+struct Op {
+    bool solid = false;
+    Affine transform;
+    TexturedQuad quad;
+    int texture = 0;
+    int clip = 0; // 1 push, -1 pop
+    Rect clipRect;
+};
+
+Color4B randomPremultiplied(std::mt19937& rng) {
+    int kind = int(rng() % 4);
+    uint8_t a = kind == 0 ? 0 : kind == 1 ? 255 : uint8_t(rng());
+    auto channel = [&] { return a == 0 ? uint8_t(0) : uint8_t(rng() % (a + 1)); };
+    return {channel(), channel(), channel(), a};
+}
+
+std::vector<Op> randomScene(std::mt19937& rng, const std::vector<Ptr<Texture>>& textures) {
+    const BlendFunc blends[] = {BlendFunc::premultipliedOver(),
+                                {GL_ZERO, GL_ONE_MINUS_SRC_ALPHA},
+                                {GL_ONE, GL_ZERO},
+                                {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+                                {GL_ONE, GL_ONE}};
+    std::uniform_real_distribution<float> unit(0, 1);
+    std::vector<Op> ops;
+    for (int i = 0; i < 400; ++i) {
+        Op op;
+        if (i % 37 == 5) {
+            op.clip = 1;
+            op.clipRect = Rect{unit(rng) * 40, unit(rng) * 30, unit(rng) * 50, unit(rng) * 40};
+        } else if (i % 37 == 30) {
+            op.clip = -1;
+        }
+        op.solid = rng() % 8 == 0;
+        op.texture = int(rng() % textures.size());
+        const Texture& t = *textures[size_t(op.texture)];
+        float tw = float(t.getPixelsWide()), th = float(t.getPixelsHigh());
+        int shape = int(rng() % 4);
+        if (shape == 0) {
+            // One to one at a whole-pixel offset: the aligned path.
+            float x = float(int(rng() % 70) - 5);
+            op.transform = Affine::translation(x, float(int(rng() % 55) - 5));
+            op.quad.dest = Rect(0, 0, tw, th);
+        } else {
+            float angle = shape == 1 ? 90.0f * float(rng() % 4) : unit(rng) * 360;
+            float sx = (0.05f + unit(rng) * 4) * (rng() % 5 == 0 ? -1 : 1);
+            float sy = (0.05f + unit(rng) * 4) * (rng() % 5 == 0 ? -1 : 1);
+            float x = unit(rng) * 70 - 5;
+            op.transform = Affine::translation(x, unit(rng) * 55 - 5) *
+                           Affine::rotationDegreesClockwise(angle) * Affine::scaling(sx, sy);
+            op.quad.dest =
+                Rect{-unit(rng) * 10, -unit(rng) * 10, 1 + unit(rng) * 30, 1 + unit(rng) * 30};
+        }
+        op.quad.source = rng() % 3 == 0 ? Rect{unit(rng) * tw * 0.5f, unit(rng) * th * 0.5f,
+                                               tw * 0.5f, th * 0.5f}
+                                        : Rect(0, 0, tw, th);
+        op.quad.flipX = rng() % 4 == 0;
+        op.quad.flipY = rng() % 4 == 0;
+        op.quad.color = rng() % 3 == 0 ? Color4B(255, 255, 255, 255)
+                                       : Color4B{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()),
+                                                 uint8_t(rng())};
+        op.quad.blend = blends[rng() % std::size(blends)];
+        ops.push_back(op);
+    }
+    return ops;
+}
+
+void play(const std::vector<Op>& ops, const std::vector<Ptr<Texture>>& textures,
+          test::TestSurface& surface) {
+    SoftwareRenderer r;
+    r.setTarget(surface.view());
+    for (const Op& op : ops) {
+        if (op.clip > 0) {
+            r.pushClip(Affine::identity(), op.clipRect);
+        } else if (op.clip < 0) {
+            r.popClip();
+        }
+        if (op.solid) {
+            r.drawSolidRect(op.transform, op.quad.dest, op.quad.color, op.quad.blend);
+        } else {
+            TexturedQuad q = op.quad;
+            q.texture = textures[size_t(op.texture)].get();
+            r.drawTexturedQuad(op.transform, q);
+        }
+    }
+}
+
+TEST(SimdTest, Sse2KernelsDrawExactlyThePixelsOfThePortableOnes) {
+    if (!raster::sse2SpanKernels()) {
+        GTEST_SKIP() << "no SSE2 on this machine";
+    }
+    std::mt19937 rng(20240611);
+    std::vector<Ptr<Texture>> textures;
+    for (auto [w, h] : {std::pair{1, 1}, {1, 7}, {7, 1}, {2, 2}, {13, 9}, {64, 64}, {5, 33}}) {
+        std::vector<Color4B> texels;
+        for (int i = 0; i < w * h; ++i) {
+            texels.push_back(randomPremultiplied(rng));
+        }
+        textures.push_back(test::makeTexture(w, h, texels));
+    }
+    std::vector<Op> ops = randomScene(rng, textures);
+    test::TestSurface simd(61, 47), portable(61, 47);
+    for (int y = 0; y < 47; ++y) {
+        for (int x = 0; x < 61; ++x) {
+            // Any bytes at all, not only valid premultiplied ones: the clamps must agree.
+            Color4B c{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+            simd.set(x, y, c);
+            portable.set(x, y, c);
+        }
+    }
+    std::vector<uint8_t> before = simd.bytes();
+
+    raster::setSimdEnabled(true);
+    play(ops, textures, simd);
+    raster::setSimdEnabled(false);
+    play(ops, textures, portable);
+    raster::setSimdEnabled(true);
+
+    ASSERT_NE(simd.bytes(), before);
+    for (int y = 0; y < 47; ++y) {
+        for (int x = 0; x < 61; ++x) {
+            ASSERT_EQ(simd.at(x, y), portable.at(x, y)) << "pixel " << x << "," << y;
+        }
+    }
+}
+
+} // namespace
