@@ -1,5 +1,6 @@
 #include "desktop/DemoApp.h"
 
+#include "app/BoardApp.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/runner/SceneRunner.h"
 
@@ -13,6 +14,7 @@ constexpr engine::Color4B BOARD{24, 58, 40, 255};
 constexpr Color3B CHALKS[] = {{255, 236, 64}, {255, 255, 255}, {255, 120, 160}, {110, 200, 255}};
 constexpr float CHALK_SIDE = 48;
 const char* const TAP_SOUND = "sounds/bin.wav";
+const char* const BUTTON_PICTURE = "tools_chalk.png";
 
 } // namespace
 
@@ -40,17 +42,23 @@ bool DemoLayer::init() {
     follower_ = chalk;
     addChild(follower_, 1, FOLLOWER_TAG);
 
+    // A stick of chalk in the colour the next tap gives; a plain face without pictures.
     auto button = engine::Button::create();
-    button->setAutoSizing(false);
-    button->setContentSize({140, 56});
-    button->setAnchorPoint({1, 0});
-    button->setPosition(visible.width - 24, 24);
+    if (button->setNormalImage(BUTTON_PICTURE)) {
+        button->setRotation(90);
+        button->setPosition(visible.width - 24 - button->getContentSize().height / 2, 52);
+        swatch_ = button;
+    } else {
+        button->setAutoSizing(false);
+        button->setContentSize({140, 56});
+        button->setPosition(visible.width - 94, 52);
+        button->addChild(engine::ColorLayer::create({200, 200, 190, 255}, 140, 56));
+        swatch_ = engine::ColorLayer::create(engine::Color4B(CHALKS[1], 255), 36, 36);
+        swatch_->setPosition(52, 10);
+        button->addChild(swatch_);
+    }
+    swatch_->setColor(CHALKS[1]);
     button->setPressedActionEnabled(true);
-    auto face = engine::ColorLayer::create({200, 200, 190, 255}, 140, 56);
-    button->addChild(face);
-    swatch_ = engine::ColorLayer::create(engine::Color4B(CHALKS[1], 255), 36, 36);
-    swatch_->setPosition(52, 10);
-    button->addChild(swatch_);
     button->setTouchCallback(
         [this](engine::Widget* s, engine::Widget::TouchEventType t) { nextColor(s, t); });
     addChild(button, 2, BUTTON_TAG);
@@ -84,7 +92,8 @@ bool DemoApp::applicationDidFinishLaunching() {
     auto& runner = engine::SceneRunner::instance();
     runner.setDisplayStats(false);
     runner.setAnimationInterval(1.0 / 60);
-    runner.setDesignResolutionSize(1024, 768);
+    // The board's design resolution, image set and search paths.
+    BoardApp::initMultipleResolutionSupport(runner);
     auto scene = engine::Scene::create();
     scene->addChild(DemoLayer::create());
     runner.runWithScene(scene);

@@ -141,11 +141,11 @@ public:
             SDL_PushEvent(&e);
         });
         auto last = Clock::now();
-        bool drew = session_.frame(0);
+        session_.frame(0);
         present();
         std::vector<SDL_Event> events;
         while (!quit_) {
-            waitForWork(drew, last, events);
+            waitForWork(last, events);
             auto now = Clock::now();
             // The clock catches up before input is handled: timers fire on time, and an
             // animation started by this input begins with the next frame, not mid-jump.
@@ -155,8 +155,7 @@ public:
                 handle(e);
             }
             events.clear();
-            drew = session_.draw();
-            if (drew || exposed_) {
+            if (session_.draw() || exposed_) {
                 present();
             }
             if (snapshot_) {
@@ -170,21 +169,17 @@ public:
 
 private:
     // Sleeps until there is input, a timer is due, or (while something animates) the
-    // next frame is due. A frame that was drawn already waited for the screen.
-    void waitForWork(bool drew, Clock::time_point last, std::vector<SDL_Event>& events) {
+    // next frame is due. With vsync a drawn frame has already waited for the screen, so
+    // the wait is short; without it, this keeps an animation at the frame rate.
+    void waitForWork(Clock::time_point last, std::vector<SDL_Event>& events) {
         double untilWork = engine::SceneRunner::instance().secondsUntilNextWork();
         double elapsed = std::chrono::duration<double>(Clock::now() - last).count();
-        int timeoutMs;
-        if (untilWork == 0) {
-            timeoutMs = drew ? 0 : static_cast<int>(std::ceil((FRAME_SECONDS - elapsed) * 1000));
-        } else if (std::isinf(untilWork)) {
-            timeoutMs = -1;
-        } else {
-            timeoutMs = static_cast<int>(std::ceil((untilWork - elapsed) * 1000));
-        }
+        double wait = std::isinf(untilWork) ? untilWork : std::max(untilWork, FRAME_SECONDS);
+        int timeoutMs =
+            std::isinf(wait) ? -1 : static_cast<int>(std::ceil((wait - elapsed) * 1000));
         SDL_Event e;
         bool got;
-        if (timeoutMs < 0 && std::isinf(untilWork)) {
+        if (std::isinf(wait)) {
             got = SDL_WaitEvent(&e) == 1;
         } else if (timeoutMs <= 0) {
             got = SDL_PollEvent(&e) == 1;
