@@ -35,9 +35,9 @@ ScratchResources::~ScratchResources() {
     engine::FileUtils::getInstance().reset();
 }
 
-void ScratchResources::picture(const std::string& name, int w, int h, unsigned rgba) const {
+void ScratchResources::writePicture(const std::string& path, int w, int h, unsigned rgba) {
     auto image = engine::Image::create(w, h);
-    ASSERT_TRUE(image) << name;
+    ASSERT_TRUE(image) << path;
     const uint8_t px[4] = {uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8),
                            uint8_t(rgba)};
     for (int y = 0; y < h; ++y) {
@@ -45,8 +45,8 @@ void ScratchResources::picture(const std::string& name, int w, int h, unsigned r
             std::copy(px, px + 4, image->row(y) + x * 4);
         }
     }
-    fs::create_directories(fs::path(root() + name).parent_path());
-    ASSERT_TRUE(image->saveToFile(root() + name, true)) << name;
+    fs::create_directories(fs::path(path).parent_path());
+    ASSERT_TRUE(image->saveToFile(path, true)) << path;
 }
 
 void ScratchResources::font(const std::string& name) const {

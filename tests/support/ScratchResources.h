@@ -19,7 +19,11 @@ public:
     ScratchResources& operator=(const ScratchResources&) = delete;
 
     // Writes `name` as a w x h picture of one colour (0xRRGGBBAA).
-    void picture(const std::string& name, int w, int h, unsigned rgba = 0xffffffff) const;
+    void picture(const std::string& name, int w, int h, unsigned rgba = 0xffffffff) const {
+        writePicture(root() + name, w, h, rgba);
+    }
+    // The same at any path, for pictures shared by several tests.
+    static void writePicture(const std::string& path, int w, int h, unsigned rgba = 0xffffffff);
     // Copies a TrueType font that the system ships to `name`.
     void font(const std::string& name) const;
     void write(const std::string& name, const std::string& text) const { dir_.write(name, text); }

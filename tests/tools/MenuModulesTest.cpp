@@ -128,6 +128,10 @@ struct Sequence {
     std::vector<int> green;
 };
 
+void PrintTo(const Sequence& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PickerSequences : public Picker, public ::testing::WithParamInterface<Sequence> {};
 
 TEST_P(PickerSequences, ReportAndColourEachTouch) {

@@ -148,13 +148,14 @@ TEST_F(Window, DraggingWithTheMouseMovesTheDemoChalk) {
     ASSERT_EQ(std::system(drag.c_str()), 0) << drag;
 
     // Window pixel (600, 450), y down, is board point (768, 192).
-    std::optional<std::pair<float, float>> end;
+    std::pair<float, float> end{-1, -1};
     EXPECT_TRUE(poll([&] {
         auto after = snapshot();
-        end = after ? chalkCentre(*after) : std::nullopt;
-        return end && std::abs(end->first - 768) < 1 && std::abs(end->second - 192) < 1;
+        end =
+            (after ? chalkCentre(*after) : std::nullopt).value_or(std::pair<float, float>{-1, -1});
+        return std::abs(end.first - 768) < 1 && std::abs(end.second - 192) < 1;
     })) << "the chalk is at "
-        << (end ? end->first : -1) << ", " << (end ? end->second : -1);
+        << end.first << ", " << end.second;
 
     auto image = engine::Image::createFromFile(shot);
     ASSERT_TRUE(image);
