@@ -2,6 +2,7 @@
 // writable directory, and atomic writes for every file the app saves.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,41 +14,53 @@ class FileUtils {
 public:
     static FileUtils& getInstance();
 
-    // The directory relative search paths start from (ends with a separator).
+    // The directory relative search paths start from (ends with a separator; empty
+    // means the working directory).
     void setResourceRoot(const std::string& dir);
     const std::string& getResourceRoot() const { return resourceRoot_; }
-    // Directories tried in order, relative to the resource root unless absolute.
+    // Directories tried in order, relative to the resource root unless absolute. The
+    // resource root itself is tried after them, so "fonts/a.ttf" resolves whatever the
+    // list holds. Stored with a trailing separator.
     void setSearchPaths(const std::vector<std::string>& paths);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
     // The first search path that holds the file wins; an absolute path is used as is.
-    // Empty when the file is nowhere.
+    // Empty when the file is nowhere (only regular files count).
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& nameOrPath) const;
+    // Whole-file reads; empty optional and a log line when missing or unreadable.
     std::optional<std::string> getStringFromFile(const std::string& nameOrPath) const;
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& nameOrPath) const;
 
     // Ends with a separator; created on first use. Desktop default:
-    // $XDG_DATA_HOME/tabrio/, else ~/.local/share/tabrio/.
+    // $XDG_DATA_HOME/tabrio/, else ~/.local/share/tabrio/. A relative override is
+    // taken from the working directory; an empty one restores the default.
     std::string getWritablePath();
     void setWritablePath(const std::string& dir);
 
-    // Temporary file in the same directory, flushed, fsynced, renamed over the target,
-    // then the directory fsynced. On failure the old file is untouched, the reason is
-    // logged and false returned.
+    // Temporary file in the same directory, written, fsynced, renamed over the target,
+    // then the directory fsynced. Every failing step is logged with the system's reason
+    // and gives false; before the rename the old file is untouched and the temporary
+    // file is removed. Safe from any thread (image encoding writes from a worker).
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
     static bool writeFileAtomically(const std::string& path, const std::string& text) {
         return writeFileAtomically(path, text.data(), text.size());
     }
+
+    static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
     // Restores the defaults (tests start each run from a clean state).
     void reset();
 
 private:
     FileUtils() = default;
+    template <typename Buffer>
+    std::optional<Buffer> readWholeFile(const std::string& nameOrPath) const;
+
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    std::string createdWritablePath_;
 };
 
 } // namespace engine

@@ -1,14 +1,14 @@
 // The persistent key-value store: typed values under text keys in one SQLite database
-// in the writable directory. Every set is committed and durable when it returns.
+// in the writable directory. Every set is committed and durable when it returns; a
+// damaged database is moved aside and replaced, so the app starts on defaults.
 #pragma once
 
 #include <memory>
 #include <string>
 
-struct sqlite3;
-
 namespace engine {
 
+// Used from the main thread only.
 class KeyValueStore {
 public:
     // Opens (or recovers) "<writable directory>/settings.sqlite" on first use.
@@ -16,6 +16,7 @@ public:
     // Closes the shared store; the next getInstance opens it again (tests, restarts).
     static void destroyInstance();
 
+    // A missing key, or one stored with another type, gives the caller's default.
     bool getBoolForKey(const std::string& key, bool defaultValue);
     int getIntegerForKey(const std::string& key, int defaultValue);
     float getFloatForKey(const std::string& key, float defaultValue);
@@ -29,7 +30,10 @@ public:
     // Every set is already durable; kept for callers that flush after writing.
     void flush();
 
+    // Opens or creates the database at the path; falls back to memory (with a log line)
+    // when no usable file can be had there.
     explicit KeyValueStore(const std::string& databasePath);
+    bool isInMemory() const;
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;

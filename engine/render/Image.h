@@ -4,6 +4,7 @@
 
 #include "engine/core/Ref.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,8 +15,12 @@ class Image : public Ref {
 public:
     // Largest width or height a decoded file may claim.
     static constexpr int MAX_DIMENSION = 8192;
+    // Largest number of pixels a decoded file may hold (64 MB of RGBA8), so that a
+    // header claiming the largest width and height cannot take a quarter of a gigabyte.
+    static constexpr size_t MAX_PIXELS = size_t(4096) * 4096;
 
-    static Ptr<Image> create(int width, int height); // transparent black
+    // Transparent black; empty (and a log line) unless both sides are 1..MAX_DIMENSION.
+    static Ptr<Image> create(int width, int height);
     // Decodes a PNG file found through the search paths; empty (and a log line) when
     // the file is missing, corrupt, truncated or too large.
     static Ptr<Image> createFromFile(const std::string& nameOrPath);
@@ -29,8 +34,10 @@ public:
     uint8_t* row(int y) { return pixels_.data() + size_t(y) * width_ * 4; }
     const uint8_t* row(int y) const { return pixels_.data() + size_t(y) * width_ * 4; }
 
+    // Turns the picture upside down in place (bottom-up rows to top-down and back).
     void flipRows();
-    // PNG bytes (straight alpha; without alpha the colour is unpremultiplied and alpha dropped).
+    // PNG bytes (straight alpha; without alpha the colour is unpremultiplied and alpha
+    // dropped), with the fast settings of PngCodec. Empty on failure.
     std::vector<uint8_t> encodePng(bool withAlpha) const;
     // Encodes and writes atomically; false and a log line on failure.
     bool saveToFile(const std::string& path, bool withAlpha) const;

@@ -8,12 +8,14 @@
 #include "engine/render/Image.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace engine {
 
 class Texture : public Ref {
 public:
+    // Transparent black; empty (and a log line) unless both sides are 1..Image::MAX_DIMENSION.
     static Ptr<Texture> create(int pixelsWide, int pixelsHigh);
     // Rows of the image (top-down) are stored bottom-up.
     static Ptr<Texture> createWithImage(const Image& image);
@@ -30,11 +32,18 @@ public:
     uint8_t* row(int y) { return pixels_.data() + size_t(y) * width_ * 4; }
     const uint8_t* row(int y) const { return pixels_.data() + size_t(y) * width_ * 4; }
 
-    // Non-zero while the graphics context holds the texture.
+    // Non-zero while the graphics context holds the texture; unique among live textures.
     unsigned getName() const { return name_; }
-    // Simulated loss of the graphics context: the handle becomes 0, the pixels are gone.
+    // Simulated loss of the graphics context: the handle becomes 0, the pixels are gone
+    // (getData() is null) while the pixel size stays.
     void loseContext();
+    // Takes the image's pixels and size (content size too when the size changes); a lost
+    // texture gets a fresh handle, as a re-upload would.
     void updateWithImage(const Image& image);
+
+    // Every texture alive now, in creation order; `fn` may lose or release textures
+    // but must not create any. Main thread only, like every texture.
+    static void forEachLive(const std::function<void(Texture&)>& fn);
 
     // Bumped on every change of pixels so frames know what to redraw.
     uint64_t getVersion() const { return version_; }

@@ -1,0 +1,81 @@
+#include "app/BoardApp.h"
+
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
+
+#include <cstdlib>
+
+const tagResource smallResource = {{480, 320}, "images-iphone"};
+const tagResource mediumResource = {{1024, 768}, "images-ipad"};
+const tagResource largeResource = {{2048, 1536}, "images-ipadhd"};
+
+namespace {
+
+constexpr engine::Size designResolution{1024, 768};
+constexpr const char* commonDirectory = "images";
+
+int distance(const tagResource& r, float frameHeight) {
+    return std::abs(static_cast<int>(r.size.height - frameHeight));
+}
+
+} // namespace
+
+void BoardApp::initGLContextAttrs() {
+    setSurfaceAttributes({8, 8, 8, 8, 24, 8});
+}
+
+bool BoardApp::applicationDidFinishLaunching() {
+    auto& runner = engine::SceneRunner::instance();
+    runner.setDisplayStats(false);
+    runner.setAnimationInterval(1.0 / 60);
+    initMultipleResolutionSupport(runner);
+    auto scene = engine::Scene::create();
+    runner.runWithScene(scene);
+    return true;
+}
+
+void BoardApp::applicationDidEnterBackground() {
+    engine::SceneRunner::instance().stopAnimation();
+    engine::AudioEngine::getInstance().stopBackgroundMusic(false);
+}
+
+void BoardApp::applicationWillEnterForeground() {
+    engine::SceneRunner::instance().startAnimation();
+}
+
+const tagResource& BoardApp::chooseResource(float frameHeight) {
+    int dSmall = distance(smallResource, frameHeight);
+    int dMedium = distance(mediumResource, frameHeight);
+    int dLarge = distance(largeResource, frameHeight);
+    int m = dMedium <= dLarge ? dMedium : dLarge;
+    int best = m >= dSmall ? dSmall : m;
+    if (best == dLarge) {
+        return largeResource;
+    }
+    if (best == dMedium) {
+        return mediumResource;
+    }
+    return smallResource;
+}
+
+std::vector<std::string> BoardApp::searchPathsFor(const tagResource& resource) {
+    std::vector<std::string> paths;
+    if (&resource == &largeResource) {
+        paths = {largeResource.directory, mediumResource.directory};
+    } else if (&resource == &mediumResource) {
+        paths = {mediumResource.directory};
+    }
+    paths.push_back(smallResource.directory);
+    paths.push_back(commonDirectory);
+    return paths;
+}
+
+void BoardApp::initMultipleResolutionSupport(engine::SceneRunner& runner) {
+    runner.setDesignResolutionSize(designResolution.width, designResolution.height);
+    const tagResource& chosen = chooseResource(runner.getFrameSize().height);
+    runner.setContentScaleFactor(chosen.size.height / designResolution.height);
+    engine::FileUtils::getInstance().setSearchPaths(searchPathsFor(chosen));
+    engine::log("Used resolution for ressources %s is %dx%d", chosen.directory,
+                static_cast<int>(chosen.size.width), static_cast<int>(chosen.size.height));
+}

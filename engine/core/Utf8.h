@@ -1,0 +1,16 @@
+// UTF-8 text to code points, for text that may come from anywhere (files, the host).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+
+// Each ill-formed part (a stray continuation byte, a truncated or overlong sequence, a
+// surrogate, a value past U+10FFFF) becomes one U+FFFD, as Unicode recommends: a
+// maximal prefix of a valid sequence is replaced as a whole, then decoding resumes.
+std::u32string decodeUtf8(std::string_view text);
+
+} // namespace engine

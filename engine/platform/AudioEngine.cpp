@@ -1,0 +1,83 @@
+// Resolves effect names and hands out ids; the backend does the sound.
+#include "engine/platform/AudioEngine.h"
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/NullAudioBackend.h"
+
+#include <limits>
+
+namespace engine {
+namespace {
+
+std::unique_ptr<AudioEngine>& holder() {
+    static std::unique_ptr<AudioEngine> engine;
+    return engine;
+}
+
+} // namespace
+
+AudioEngine& AudioEngine::getInstance() {
+    auto& h = holder();
+    if (!h) {
+        h.reset(new AudioEngine());
+    }
+    return *h;
+}
+
+void AudioEngine::destroyInstance() {
+    holder().reset();
+}
+
+AudioEngine::AudioEngine() : backend_(std::make_unique<NullAudioBackend>()) {}
+
+void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+}
+
+std::string AudioEngine::resolve(const std::string& file) const {
+    std::string path = FileUtils::getInstance().fullPathForFilename(file);
+    if (path.empty()) {
+        log("AudioEngine: no sound named %s", file.c_str());
+    }
+    return path;
+}
+
+bool AudioEngine::preloadEffect(const std::string& file) {
+    std::string path = resolve(file);
+    if (path.empty()) {
+        return false;
+    }
+    if (!backend_->preloadEffect(path)) {
+        log("AudioEngine: cannot load %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan,
+                            float gain) {
+    std::string path = resolve(file);
+    if (path.empty()) {
+        return 0;
+    }
+    int id = nextId_;
+    nextId_ = nextId_ == std::numeric_limits<int>::max() ? 1 : nextId_ + 1;
+    if (!backend_->playEffect(id, path, {loop, pitch, pan, gain})) {
+        log("AudioEngine: cannot play %s", path.c_str());
+        return 0;
+    }
+    return id;
+}
+
+void AudioEngine::stopEffect(int id) {
+    if (id > 0) {
+        backend_->stopEffect(id);
+    }
+}
+
+void AudioEngine::stopBackgroundMusic(bool releaseData) {
+    backend_->stopBackgroundMusic(releaseData);
+}
+
+} // namespace engine

@@ -1,0 +1,30 @@
+// What the app asks of the device: its language and handing an address to the
+// platform's mail program or browser.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Device {
+public:
+    // Two lower-case letters: the override when set, else (desktop) the first of LC_ALL,
+    // LC_MESSAGES and LANG that names a language ("C" and "POSIX" do not), else "en".
+    static std::string getLanguageCode();
+    // From the command line's --lang; empty returns to the locale. A code that does not
+    // start with two letters is refused with a log line.
+    static void setLanguageOverride(const std::string& code);
+
+    // Hands the address to the platform (desktop: xdg-open, run without a shell, the
+    // address one argument). False and a log line when it cannot be handed over.
+    static bool openURL(const std::string& url);
+    // Takes the place of the platform in openURL while set (headless runs, tests).
+    using OpenURLHandler = std::function<bool(const std::string& url)>;
+    static void setOpenURLHandler(OpenURLHandler handler);
+
+    // Clears the override and the handler.
+    static void reset();
+};
+
+} // namespace engine

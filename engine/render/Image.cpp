@@ -1,0 +1,56 @@
+// Image construction, row flipping and the file side of PNG loading and saving.
+#include "engine/render/Image.h"
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Log.h"
+#include "engine/render/PngCodec.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Ptr<Image> Image::create(int width, int height) {
+    if (width <= 0 || height <= 0 || width > MAX_DIMENSION || height > MAX_DIMENSION) {
+        log("Image: invalid size %d x %d", width, height);
+        return nullptr;
+    }
+    Ptr<Image> image(new Image());
+    image->width_ = width;
+    image->height_ = height;
+    image->pixels_.assign(size_t(width) * height * 4, 0);
+    return image;
+}
+
+Ptr<Image> Image::createFromFile(const std::string& nameOrPath) {
+    auto data = FileUtils::getInstance().getDataFromFile(nameOrPath);
+    if (!data) {
+        log("Image: cannot read %s", nameOrPath.c_str());
+        return nullptr;
+    }
+    return PngCodec::decode(data->data(), data->size(), nameOrPath);
+}
+
+Ptr<Image> Image::createFromPngData(const uint8_t* data, size_t size) {
+    return PngCodec::decode(data, size, "PNG data");
+}
+
+void Image::flipRows() {
+    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(row(top), row(top) + size_t(width_) * 4, row(bottom));
+    }
+}
+
+std::vector<uint8_t> Image::encodePng(bool withAlpha) const {
+    return PngCodec::encode(*this, withAlpha);
+}
+
+bool Image::saveToFile(const std::string& path, bool withAlpha) const {
+    std::vector<uint8_t> png = encodePng(withAlpha);
+    if (png.empty()) {
+        log("Image: not saved to %s: encoding failed", path.c_str());
+        return false;
+    }
+    return FileUtils::writeFileAtomically(path, png.data(), png.size());
+}
+
+} // namespace engine

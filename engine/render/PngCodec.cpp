@@ -1,0 +1,248 @@
+// libpng behind PngCodec. Errors leave libpng through longjmp, so every object with a
+// destructor lives in the caller of the function that calls setjmp.
+#include "engine/render/PngCodec.h"
+
+#include "engine/platform/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Premultiply.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <png.h>
+#include <zlib.h>
+
+namespace engine {
+namespace {
+
+// No chunk the decoder keeps is anywhere near this; larger ones are refused unread.
+constexpr png_alloc_size_t MAX_CHUNK_BYTES = 1 << 20;
+constexpr png_uint_32 MAX_CACHED_CHUNKS = 64;
+
+struct ErrorState {
+    char message[160] = "unknown error";
+};
+
+void onError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<ErrorState*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+// Warnings concern chunks the decoder discards anyway.
+void onWarning(png_structp, png_const_charp) {}
+
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t position;
+};
+
+void readBytes(png_structp png, png_bytep out, size_t count) {
+    auto* reader = static_cast<Reader*>(png_get_io_ptr(png));
+    if (reader->size - reader->position < count) {
+        png_error(png, "file is truncated");
+    }
+    std::memcpy(out, reader->data + reader->position, count);
+    reader->position += count;
+}
+
+struct Decoded {
+    Ptr<Image> image;
+    std::vector<png_bytep> rows;
+};
+
+bool readPng(png_structp png, png_infop info, Decoded& out) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_set_user_limits(png, Image::MAX_DIMENSION, Image::MAX_DIMENSION);
+    png_set_chunk_malloc_max(png, MAX_CHUNK_BYTES);
+    png_set_chunk_cache_max(png, MAX_CACHED_CHUNKS);
+    // Every ancillary chunk is skipped (iCCP and text chunks can be decompression
+    // bombs); only IHDR, PLTE, tRNS, IDAT and IEND are read.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_read_info(png, info);
+
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colorType = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+    if (size_t(width) * height > Image::MAX_PIXELS) {
+        png_error(png, "image has too many pixels");
+    }
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        png_set_palette_to_rgb(png);
+    }
+    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) {
+        png_set_expand_gray_1_2_4_to_8(png);
+    }
+    bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (transparency) {
+        png_set_tRNS_to_alpha(png);
+    }
+    if (bitDepth == 16) {
+        png_set_scale_16(png);
+    }
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        png_set_gray_to_rgb(png);
+    }
+    if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && !transparency) {
+        png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * 4) {
+        png_error(png, "unexpected row layout after conversion");
+    }
+
+    out.image = Image::create(int(width), int(height));
+    if (!out.image) {
+        png_error(png, "invalid size");
+    }
+    out.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        out.rows[y] = out.image->row(int(y));
+    }
+    png_read_image(png, out.rows.data());
+    // Reads up to IEND, so a file cut after its pixels is still refused.
+    png_read_end(png, nullptr);
+    return true;
+}
+
+void premultiply(Image& image) {
+    uint8_t* p = image.getData();
+    for (size_t i = 0; i < image.getDataSize(); i += 4) {
+        unsigned a = p[i + 3];
+        if (a != 255) {
+            p[i] = premultiplyChannel(p[i], a);
+            p[i + 1] = premultiplyChannel(p[i + 1], a);
+            p[i + 2] = premultiplyChannel(p[i + 2], a);
+        }
+    }
+}
+
+// Straight value of every (channel, alpha) pair: a table lookup beats a division per
+// channel when most pixels are partly transparent chalk.
+const std::array<uint8_t, 256 * 256>& straightTable() {
+    static const auto table = [] {
+        std::array<uint8_t, 256 * 256> t{};
+        for (unsigned a = 0; a < 256; ++a) {
+            for (unsigned c = 0; c < 256; ++c) {
+                t[a * 256 + c] = unpremultiplyChannel(c, a);
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+void straightRow(const uint8_t* in, int width, bool withAlpha, uint8_t* out) {
+    const uint8_t* table = straightTable().data();
+    int step = withAlpha ? 4 : 3;
+    for (int x = 0; x < width; ++x, in += 4, out += step) {
+        unsigned a = in[3];
+        if (a == 255) {
+            std::memcpy(out, in, 3);
+        } else {
+            const uint8_t* t = table + a * 256;
+            out[0] = t[in[0]];
+            out[1] = t[in[1]];
+            out[2] = t[in[2]];
+        }
+        if (withAlpha) {
+            out[3] = static_cast<uint8_t>(a);
+        }
+    }
+}
+
+void writeBytes(png_structp png, png_bytep data, size_t count) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + count);
+}
+
+void flushNothing(png_structp) {}
+
+int libpngFilters(unsigned filters) {
+    int f = 0;
+    f |= (filters & PngEncodeOptions::NONE) ? PNG_FILTER_NONE : 0;
+    f |= (filters & PngEncodeOptions::SUB) ? PNG_FILTER_SUB : 0;
+    f |= (filters & PngEncodeOptions::UP) ? PNG_FILTER_UP : 0;
+    f |= (filters & PngEncodeOptions::AVERAGE) ? PNG_FILTER_AVG : 0;
+    f |= (filters & PngEncodeOptions::PAETH) ? PNG_FILTER_PAETH : 0;
+    return f ? f : PNG_FILTER_UP;
+}
+
+bool writePng(png_structp png, png_infop info, const Image& image, bool withAlpha,
+              const PngEncodeOptions& options, std::vector<uint8_t>& row) {
+    if (setjmp(png_jmpbuf(png))) {
+        return false;
+    }
+    png_set_IHDR(png, info, png_uint_32(image.getWidth()), png_uint_32(image.getHeight()), 8,
+                 withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, options.zlibLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, libpngFilters(options.filters));
+    if (options.runLengthOnly) {
+        png_set_compression_strategy(png, Z_RLE);
+    }
+    png_write_info(png, info);
+    for (int y = 0; y < image.getHeight(); ++y) {
+        straightRow(image.row(y), image.getWidth(), withAlpha, row.data());
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+} // namespace
+
+Ptr<Image> PngCodec::decode(const uint8_t* data, size_t size, const std::string& what) {
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        log("Image: cannot decode %s: not a PNG file", what.c_str());
+        return nullptr;
+    }
+    ErrorState error;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        log("Image: cannot decode %s: out of memory", what.c_str());
+        return nullptr;
+    }
+    Reader reader{data, size, 0};
+    png_set_read_fn(png, &reader, readBytes);
+    Decoded decoded;
+    bool ok = readPng(png, info, decoded);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) {
+        log("Image: cannot decode %s: %s", what.c_str(), error.message);
+        return nullptr;
+    }
+    premultiply(*decoded.image);
+    return decoded.image;
+}
+
+std::vector<uint8_t> PngCodec::encode(const Image& image, bool withAlpha,
+                                      const PngEncodeOptions& options) {
+    std::vector<uint8_t> out;
+    ErrorState error;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        log("Image: cannot encode PNG: out of memory");
+        return out;
+    }
+    out.reserve(size_t(image.getWidth()) * image.getHeight() / 2 + 1024);
+    png_set_write_fn(png, &out, writeBytes, flushNothing);
+    std::vector<uint8_t> row(size_t(image.getWidth()) * 4);
+    bool ok = writePng(png, info, image, withAlpha, options, row);
+    png_destroy_write_struct(&png, &info);
+    if (!ok) {
+        log("Image: cannot encode PNG: %s", error.message);
+        out.clear();
+    }
+    return out;
+}
+
+} // namespace engine

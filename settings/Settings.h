@@ -1,0 +1,130 @@
+// The app's persistent preferences: every key of the key-value store with its default,
+// the chalk limits, the chalk-colour list codec and the font name. Nothing is cached:
+// every getter reads the store, every setter writes and flushes it at once.
+#pragma once
+
+#include "engine/core/Color.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr char SETTINGS_BACKGROUND_DARK[] = "SETTINGS_BACKGROUND_DARK";
+inline constexpr char SETTINGS_SOUND_ENABLED[] = "SETTINGS_SOUND_ENABLED";
+inline constexpr char SETTINGS_UNDOREDO_ENABLED[] = "SETTINGS_UNDOREDO_ENABLED";
+inline constexpr char SETTINGS_FRAME_TYPE[] = "SETTINGS_FRAME_TYPE";
+inline constexpr char SETTINGS_WET_SPONGE[] = "SETTINGS_WET_SPONGE";
+inline constexpr char SETTINGS_MOVING_SPONGE[] = "SETTINGS_MOVING_SPONGE";
+inline constexpr char SETTINGS_BACKGROUND_TYPE[] = "SETTINGS_BACKGROUND_TYPE";
+inline constexpr char SETTINGS_PARENT_MODE_ENABLED[] = "SETTINGS_PARENT_MODE_ENABLED";
+inline constexpr char SETTINGS_SHARING_ENABLED[] = "SETTINGS_SHARING_ENABLED";
+inline constexpr char SETTINGS_OPENSAVE_ENABLED[] = "SETTINGS_OPENSAVE_ENABLED";
+inline constexpr char SETTINGS_CHALK_COLORS[] = "SETTINGS_CHALK_COLORS";
+inline constexpr char SETTINGS_CHALK_COLORS_SEPARATOR[] = ";";
+inline constexpr char SETTINGS_CHALK_STROKE_WIDTH[] = "SETTINGS_CHALK_STROKE_WIDTH";
+inline constexpr char SETTINGS_CHALK_STROKE_OPACITY[] = "SETTINGS_CHALK_STROKE_OPACITY";
+inline constexpr char SETTINGS_CHALK_ERASER_STROKE_WIDTH[] = "SETTINGS_CHALK_ERASER_STROKE_WIDTH";
+inline constexpr char SETTINGS_CHALK_ANGLE[] = "SETTINGS_CHALK_ANGLE";
+inline constexpr char SETTINGS_MODULES_SHOWN[] = "SETTINGS_MODULES_SHOWN";
+inline constexpr char SETTINGS_MODULES_CHANGE_BACKGROUND[] = "SETTINGS_MODULES_CHANGE_BACKGROUND";
+inline constexpr char SETTINGS_MODULES_MATH_DIFFICULTY[] = "SETTINGS_MODULES_MATH_DIFFICULTY";
+inline constexpr char SETTINGS_MODULES_MATH_DIFFICULTY_ENABLED[] =
+    "SETTINGS_MODULES_MATH_DIFFICULTY_ENABLED";
+inline constexpr char SETTINGS_MODULES_MATH_RESULTS_ENABLED[] =
+    "SETTINGS_MODULES_MATH_RESULTS_ENABLED";
+inline constexpr char SETTINGS_MODULES_MATH_MULTITABLE_ENABLED[] =
+    "SETTINGS_MODULES_MATH_MULTITABLE_ENABLED";
+
+class Settings {
+public:
+    Settings() = delete;
+
+    // --- board ------------------------------------------------------------------------
+    static bool isBackgroundDark();
+    static void setBackgroundDark(bool dark);
+    // 0: no frame, 1: small frame, 2: large frame with the title.
+    static int getFrameType();
+    static void setFrameType(int type);
+    // 0 and 1: plain board; 2 to 5: one of the rulings.
+    static int getBackgroundType();
+    static void setBackgroundType(int type);
+
+    // --- tools ------------------------------------------------------------------------
+    static bool isSoundEnabled();
+    static void setSoundEnabled(bool enabled);
+    static bool isUndoRedoEnabled();
+    static void setUndoRedoEnabled(bool enabled);
+    static bool isWetSpongeEnabled();
+    static void setWetSpongeEnabled(bool enabled);
+    static bool isSpongeMovingEnabled();
+    static void setSpongeMovingEnabled(bool enabled);
+
+    // --- parent mode ------------------------------------------------------------------
+    static bool isParentModeEnabled();
+    static void setParentModeEnabled(bool enabled);
+    // With parent mode on, true puts sharing behind the parental gate...
+    static bool isSharingEnabled();
+    static void setSharingEnabled(bool enabled);
+    // ...whereas true lets opening and saving go without it.
+    static bool isOpenSaveEnabled();
+    static void setOpenSaveEnabled(bool enabled);
+
+    // --- chalk ------------------------------------------------------------------------
+    // The tray's colours in tray order.
+    static std::vector<engine::Color3B> chalkGetColors();
+    static void chalkSetColors(const std::vector<engine::Color3B>& colors);
+    // Replaces the colour at `index`, or appends it when the index is negative or past
+    // the end.
+    static void chalkSetColor(engine::Color3B color, int index);
+
+    // Setters do not clamp; the chalk settings overlay keeps values within the limits.
+    static float chalkGetStrokeWidth();
+    static void chalkSetStrokeWidth(float width);
+    static float chalkGetMinStrokeWidth() { return 2.0f; }
+    static float chalkGetMaxStrokeWidth() { return 10.0f; }
+    static float chalkGetStrokeOpacity();
+    static void chalkSetStrokeOpacity(float opacity);
+    static float chalkGetMinStrokeOpacity() { return 0.1f; }
+    static float chalkGetMaxStrokeOpacity() { return 1.0f; }
+    // The opacity as the alpha of a chalk stamp: opacity × 255 truncated, low 8 bits.
+    static uint8_t chalkGetStrokeOpacityHex();
+    static float chalkGetEraserStrokeWidth();
+    static void chalkSetEraserStrokeWidth(float width);
+    static float chalkGetAngle();
+    static void chalkSetAngle(float angle);
+
+    // --- learning modules -------------------------------------------------------------
+    static bool modulesAreShown();
+    static void modulesSetShown(bool shown);
+    // Set when a module changed the board's ruling, which is then reset.
+    static bool modulesDidChangeBackground();
+    static void modulesSetChangeBackground(bool changed);
+    static int modulesMathGetDifficulty();
+    static void modulesMathSetDifficulty(int difficulty);
+    static bool modulesMathIsDifficultyEnabled();
+    static void modulesMathSetDifficultyEnabled(bool enabled);
+    static bool modulesMathIsResultsEnabled();
+    static void modulesMathSetResultsEnabled(bool enabled);
+    static bool modulesMathIsMultiTableEnabled();
+    static void modulesMathSetMultiTableEnabled(bool enabled);
+
+    // The TrueType font of every label.
+    static std::string getFontName();
+
+    // --- host activity ----------------------------------------------------------------
+    static void showToast(const std::string& text, bool flag);
+    static void showLoading();
+    static void hideLoading();
+
+    // --- chalk colour list codec ------------------------------------------------------
+    // Six upper-case hexadecimal digits, red first.
+    static std::string convertColorToHexString(engine::Color3B color);
+    // Reads the first six characters as three hexadecimal pairs (either case); a text
+    // of five characters or fewer is black, and a pair that is not hexadecimal gives 0.
+    static engine::Color3B convertHexStringToColor(const std::string& text);
+    static std::string convertStringArrayToString(const std::vector<std::string>& items,
+                                                  const std::string& separator);
+    // Empty pieces between separators are kept; a separator at the very end adds none.
+    static std::vector<std::string> convertStringToStringArray(const std::string& text,
+                                                               const std::string& separator);
+};

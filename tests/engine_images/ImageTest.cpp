@@ -1,0 +1,438 @@
+#include "engine/render/Image.h"
+
+#include "PngFiles.h"
+#include "engine/render/PngCodec.h"
+#include "engine/render/Premultiply.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <random>
+
+using namespace engine;
+
+namespace {
+
+// Premultiplied pixels covering opaque, clear and many partial alphas, with colour
+// values up to the alpha (the only valid premultiplied ones).
+Ptr<Image> variedImage(int w, int h) {
+    Ptr<Image> image = Image::create(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = image->row(y) + x * 4;
+            unsigned a = (x * 37 + y * 11) % 256;
+            if (x == 0) {
+                a = 255;
+            } else if (x == 1) {
+                a = 0;
+            }
+            for (int c = 0; c < 3; ++c) {
+                p[c] = uint8_t(a == 0 ? 0 : (x * 13 + y * 7 + c * 101) % (a + 1));
+            }
+            p[3] = uint8_t(a);
+        }
+    }
+    return image;
+}
+
+std::vector<uint8_t> pixels(const Image& image) {
+    return {image.getData(), image.getData() + image.getDataSize()};
+}
+
+} // namespace
+
+TEST(Premultiply, StraightAndBackIsTheIdentityForEveryValidPair) {
+    for (unsigned a = 0; a < 256; ++a) {
+        for (unsigned c = 0; c <= a; ++c) {
+            ASSERT_EQ(premultiplyChannel(unpremultiplyChannel(c, a), a), c) << c << "/" << a;
+        }
+    }
+}
+
+TEST(Premultiply, RoundsToNearest) {
+    EXPECT_EQ(premultiplyChannel(255, 128), 128);
+    EXPECT_EQ(premultiplyChannel(1, 128), 1); // 0.502 rounds up
+    EXPECT_EQ(premultiplyChannel(1, 127), 0); // 0.498 rounds down
+    EXPECT_EQ(unpremultiplyChannel(64, 128), 128);
+    EXPECT_EQ(unpremultiplyChannel(200, 100), 255); // invalid input clamps
+}
+
+TEST(PngRoundTrip, PremultipliedPixelsComeBackUnchanged) {
+    Ptr<Image> image = variedImage(61, 23);
+    for (PngEncodeOptions options : {PngEncodeOptions{}, PngEncodeOptions{9, PngEncodeOptions::ALL},
+                                     PngEncodeOptions{1, PngEncodeOptions::NONE},
+                                     PngEncodeOptions{1, PngEncodeOptions::UP, true}}) {
+        std::vector<uint8_t> png = PngCodec::encode(*image, true, options);
+        ASSERT_FALSE(png.empty());
+        Ptr<Image> back = Image::createFromPngData(png.data(), png.size());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->getWidth(), 61);
+        EXPECT_EQ(back->getHeight(), 23);
+        EXPECT_EQ(pixels(*back), pixels(*image)) << "level " << options.zlibLevel;
+    }
+}
+
+TEST(PngRoundTrip, WithoutAlphaKeepsTheStraightColourOpaque) {
+    Ptr<Image> image = Image::create(3, 1);
+    const uint8_t premultiplied[] = {100, 50, 0, 200, 0, 0, 0, 0, 10, 20, 30, 255};
+    std::copy(std::begin(premultiplied), std::end(premultiplied), image->getData());
+    std::vector<uint8_t> png = image->encodePng(false);
+    Ptr<Image> back = Image::createFromPngData(png.data(), png.size());
+    ASSERT_TRUE(back);
+    const std::vector<uint8_t> expected = {128, 64, 0, 255, 0, 0, 0, 255, 10, 20, 30, 255};
+    EXPECT_EQ(pixels(*back), expected);
+}
+
+// --- other colour types ---------------------------------------------------------------
+
+namespace {
+
+struct ColourCase {
+    const char* name;
+    int colorType;
+    int bitDepth;
+    bool interlaced;
+    bool transparency; // tRNS chunk
+};
+
+// One sample value per channel and pixel, in 0..(2^depth - 1).
+unsigned sample(int pixel, int channel, int depth) {
+    unsigned max = (1u << depth) - 1;
+    return unsigned(pixel * (29 + channel * 14) + channel * 53) % (max + 1);
+}
+
+unsigned toEight(unsigned value, int depth) {
+    if (depth == 16) {
+        return value / 257;
+    }
+    return value * 255 / ((1u << depth) - 1);
+}
+
+// Writes the case's file and the straight RGBA8 pixels a decoder must produce.
+void makeCase(const ColourCase& c, int w, int h, test::PngSpec& spec,
+              std::vector<uint8_t>& straight) {
+    spec.width = w;
+    spec.height = h;
+    spec.colorType = c.colorType;
+    spec.bitDepth = c.bitDepth;
+    spec.interlaced = c.interlaced;
+    int channels = 0;
+    switch (c.colorType) {
+    case PNG_COLOR_TYPE_GRAY:
+    case PNG_COLOR_TYPE_PALETTE:
+        channels = 1;
+        break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        channels = 2;
+        break;
+    case PNG_COLOR_TYPE_RGB:
+        channels = 3;
+        break;
+    default:
+        channels = 4;
+    }
+    int depth = c.bitDepth;
+    // 16-bit samples are multiples of 257 so that their 8-bit value is exact.
+    int sampleDepth = depth == 16 ? 8 : depth;
+    const int paletteSize = 1 << std::min(depth, 4);
+    if (c.colorType == PNG_COLOR_TYPE_PALETTE) {
+        for (int i = 0; i < paletteSize; ++i) {
+            spec.palette.insert(spec.palette.end(),
+                                {uint8_t(i * 70 % 256), uint8_t(255 - i * 15), uint8_t(i * 9)});
+        }
+        if (c.transparency) {
+            spec.paletteAlpha = {0, 64, 200}; // later entries are opaque
+        }
+    }
+    if (c.transparency && c.colorType != PNG_COLOR_TYPE_PALETTE) {
+        spec.transparentColor = true;
+        for (int ch = 0; ch < 3; ++ch) {
+            unsigned s = sample(0, ch, sampleDepth);
+            spec.transparent[ch] = uint16_t(depth == 16 ? s * 257 : s);
+        }
+    }
+
+    size_t rowBytes = (size_t(w) * channels * depth + 7) / 8;
+    spec.rows.assign(rowBytes * h, 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int i = y * w + x;
+            unsigned values[4] = {};
+            for (int ch = 0; ch < channels; ++ch) {
+                values[ch] = sample(i, ch, sampleDepth);
+                if (c.colorType == PNG_COLOR_TYPE_PALETTE) {
+                    values[ch] %= paletteSize;
+                }
+                unsigned stored = depth == 16 ? values[ch] * 257 : values[ch];
+                size_t bit = size_t(x * channels + ch) * depth;
+                uint8_t* row = spec.rows.data() + y * rowBytes;
+                if (depth == 16) {
+                    row[bit / 8] = uint8_t(stored >> 8);
+                    row[bit / 8 + 1] = uint8_t(stored);
+                } else {
+                    row[bit / 8] |= uint8_t(stored << (8 - depth - bit % 8));
+                }
+            }
+            uint8_t rgba[4] = {0, 0, 0, 255};
+            if (c.colorType == PNG_COLOR_TYPE_PALETTE) {
+                unsigned index = values[0];
+                std::copy_n(spec.palette.begin() + index * 3, 3, rgba);
+                if (index < spec.paletteAlpha.size()) {
+                    rgba[3] = spec.paletteAlpha[index];
+                }
+            } else {
+                bool grey = channels <= 2;
+                for (int ch = 0; ch < 3; ++ch) {
+                    rgba[ch] = uint8_t(toEight(values[grey ? 0 : ch], sampleDepth));
+                }
+                if (channels == 2 || channels == 4) {
+                    rgba[3] = uint8_t(toEight(values[channels - 1], sampleDepth));
+                }
+                bool keyed = true;
+                for (int ch = 0; ch < (grey ? 1 : 3); ++ch) {
+                    keyed = keyed && values[ch] == sample(0, ch, sampleDepth);
+                }
+                if (spec.transparentColor && keyed) {
+                    rgba[3] = 0;
+                }
+            }
+            straight.insert(straight.end(), rgba, rgba + 4);
+        }
+    }
+}
+
+void PrintTo(const ColourCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ColourTypes : public ::testing::TestWithParam<ColourCase> {};
+
+} // namespace
+
+TEST_P(ColourTypes, DecodeToPremultipliedRgba8) {
+    test::PngSpec spec;
+    std::vector<uint8_t> straight;
+    makeCase(GetParam(), 13, 9, spec, straight);
+    std::vector<uint8_t> png = test::writePng(spec);
+    Ptr<Image> image = Image::createFromPngData(png.data(), png.size());
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->getWidth(), 13);
+    ASSERT_EQ(image->getHeight(), 9);
+    for (size_t i = 0; i < straight.size(); i += 4) {
+        unsigned a = straight[i + 3];
+        const uint8_t expected[4] = {premultiplyChannel(straight[i], a),
+                                     premultiplyChannel(straight[i + 1], a),
+                                     premultiplyChannel(straight[i + 2], a), uint8_t(a)};
+        const uint8_t* got = image->getData() + i;
+        ASSERT_TRUE(std::equal(expected, expected + 4, got))
+            << "pixel " << i / 4 << ": got " << int(got[0]) << "," << int(got[1]) << ","
+            << int(got[2]) << "," << int(got[3]) << " expected " << int(expected[0]) << ","
+            << int(expected[1]) << "," << int(expected[2]) << "," << int(expected[3]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Png, ColourTypes,
+    ::testing::Values(ColourCase{"grey1", PNG_COLOR_TYPE_GRAY, 1, false, false},
+                      ColourCase{"grey2", PNG_COLOR_TYPE_GRAY, 2, false, false},
+                      ColourCase{"grey4Interlaced", PNG_COLOR_TYPE_GRAY, 4, true, false},
+                      ColourCase{"grey8Keyed", PNG_COLOR_TYPE_GRAY, 8, false, true},
+                      ColourCase{"grey16", PNG_COLOR_TYPE_GRAY, 16, false, false},
+                      ColourCase{"greyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false},
+                      ColourCase{"greyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, true, false},
+                      ColourCase{"rgb8", PNG_COLOR_TYPE_RGB, 8, false, false},
+                      ColourCase{"rgb8Keyed", PNG_COLOR_TYPE_RGB, 8, false, true},
+                      ColourCase{"rgb16Keyed", PNG_COLOR_TYPE_RGB, 16, false, true},
+                      ColourCase{"rgba8Interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, true, false},
+                      ColourCase{"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false},
+                      ColourCase{"palette1", PNG_COLOR_TYPE_PALETTE, 1, false, false},
+                      ColourCase{"palette4Transparent", PNG_COLOR_TYPE_PALETTE, 4, false, true},
+                      ColourCase{"palette8TransparentInterlaced", PNG_COLOR_TYPE_PALETTE, 8, true,
+                                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- hostile files --------------------------------------------------------------------
+
+namespace {
+
+std::vector<uint8_t> validPng() {
+    Ptr<Image> image = variedImage(40, 30);
+    return image->encodePng(true);
+}
+
+void setSize(std::vector<uint8_t>& png, uint32_t w, uint32_t h) {
+    size_t ihdr = test::findChunk(png, "IHDR");
+    test::putBigEndian(png, ihdr + 8, w);
+    test::putBigEndian(png, ihdr + 12, h);
+    test::fixCrc(png, ihdr);
+}
+
+struct CorruptCase {
+    const char* name;
+    std::vector<uint8_t> (*make)();
+};
+
+const CorruptCase corruptCases[] = {
+    {"Empty", [] { return std::vector<uint8_t>(); }},
+    {"NotAPng",
+     [] {
+         std::string text = "GIF89a, or rather a note that is no picture at all";
+         return std::vector<uint8_t>(text.begin(), text.end());
+     }},
+    {"TruncatedInPixels",
+     [] {
+         auto png = validPng();
+         png.resize(png.size() / 2);
+         return png;
+     }},
+    {"TruncatedBeforeEnd",
+     [] {
+         auto png = validPng();
+         png.resize(png.size() - 12); // the IEND chunk
+         return png;
+     }},
+    {"BadCrcInPixels",
+     [] {
+         auto png = validPng();
+         size_t idat = test::findChunk(png, "IDAT");
+         png[idat + 8 + test::chunkLength(png, idat) / 2] ^= 0x40;
+         return png;
+     }},
+    {"BadCrcAfterIntactPixels",
+     [] {
+         auto png = validPng();
+         size_t idat = test::findChunk(png, "IDAT");
+         png[idat + 8 + test::chunkLength(png, idat)] ^= 0x01;
+         return png;
+     }},
+    {"CorruptPixelsWithValidCrc",
+     [] {
+         auto png = validPng();
+         size_t idat = test::findChunk(png, "IDAT");
+         for (size_t i = 2; i < test::chunkLength(png, idat); i += 5) {
+             png[idat + 8 + i] ^= 0x5A;
+         }
+         test::fixCrc(png, idat);
+         return png;
+     }},
+    {"HeaderClaims100000x100000",
+     [] {
+         auto png = validPng();
+         setSize(png, 100000, 100000);
+         return png;
+     }},
+    {"HeaderClaimsTooManyPixels",
+     [] {
+         auto png = validPng();
+         setSize(png, 8192, 8192);
+         return png;
+     }},
+    {"HeaderClaimsZeroWidth",
+     [] {
+         auto png = validPng();
+         setSize(png, 0, 30);
+         return png;
+     }},
+    {"HeaderCrcBroken",
+     [] {
+         auto png = validPng();
+         png[test::findChunk(png, "IHDR") + 8 + 3] ^= 1; // width changes, CRC does not
+         return png;
+     }},
+};
+
+void PrintTo(const CorruptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CorruptFiles : public ::testing::TestWithParam<CorruptCase> {};
+
+} // namespace
+
+TEST(CorruptFilesBase, TheUnharmedFileDecodes) {
+    auto png = validPng();
+    EXPECT_TRUE(Image::createFromPngData(png.data(), png.size()));
+}
+
+TEST_P(CorruptFiles, AreRejectedWithALogLine) {
+    std::vector<uint8_t> png = GetParam().make();
+    test::LogCapture log;
+    EXPECT_FALSE(Image::createFromPngData(png.data(), png.size()));
+    EXPECT_EQ(log.count("Image: cannot decode PNG data"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Png, CorruptFiles, ::testing::ValuesIn(corruptCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CorruptFilesBase, RandomDamageNeverGivesAnInvalidImage) {
+    const std::vector<uint8_t> original = validPng();
+    std::mt19937 rng(1);
+    test::LogCapture quiet;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<uint8_t> png = original;
+        int flips = 1 + int(rng() % 8);
+        for (int i = 0; i < flips; ++i) {
+            png[8 + rng() % (png.size() - 8)] ^= uint8_t(1 + rng() % 255);
+        }
+        if (round % 2 == 0) {
+            // With the CRCs made right again the damage reaches zlib and libpng's parser.
+            for (size_t at = 8;
+                 at + 12 <= png.size() && at + 12 + test::chunkLength(png, at) <= png.size();
+                 at += 12 + test::chunkLength(png, at)) {
+                test::fixCrc(png, at);
+            }
+        }
+        if (round % 3 == 0) {
+            png.resize(8 + rng() % (png.size() - 8));
+        }
+        Ptr<Image> image = Image::createFromPngData(png.data(), png.size());
+        if (image) {
+            EXPECT_EQ(image->getDataSize(), size_t(image->getWidth()) * image->getHeight() * 4);
+        }
+    }
+}
+
+TEST(PngAncillaryChunks, AreSkippedEvenWhenHuge) {
+    // A private ancillary chunk far beyond the chunk allocation limit, before IDAT.
+    auto png = validPng();
+    size_t idat = test::findChunk(png, "IDAT");
+    std::vector<uint8_t> chunk(12 + (4 << 20), 0x11);
+    test::putBigEndian(chunk, 0, 4 << 20);
+    std::copy_n("zzZz", 4, chunk.begin() + 4);
+    std::vector<uint8_t> withChunk(png.begin(), png.begin() + long(idat));
+    withChunk.insert(withChunk.end(), chunk.begin(), chunk.end());
+    test::fixCrc(withChunk, idat);
+    withChunk.insert(withChunk.end(), png.begin() + long(idat), png.end());
+    Ptr<Image> image = Image::createFromPngData(withChunk.data(), withChunk.size());
+    ASSERT_TRUE(image);
+    Ptr<Image> plain = Image::createFromPngData(png.data(), png.size());
+    EXPECT_EQ(pixels(*image), pixels(*plain));
+}
+
+// --- rows -----------------------------------------------------------------------------
+
+TEST(ImageRows, FlipReversesTheRowOrder) {
+    for (int h : {1, 4, 5}) {
+        Ptr<Image> image = Image::create(2, h);
+        for (int y = 0; y < h; ++y) {
+            std::fill_n(image->row(y), 8, uint8_t(y));
+        }
+        image->flipRows();
+        for (int y = 0; y < h; ++y) {
+            EXPECT_EQ(image->row(y)[0], h - 1 - y) << "height " << h;
+            EXPECT_EQ(image->row(y)[7], h - 1 - y) << "height " << h;
+        }
+    }
+}
+
+TEST(ImageRows, CreateRefusesImpossibleSizes) {
+    test::LogCapture log;
+    EXPECT_FALSE(Image::create(0, 10));
+    EXPECT_FALSE(Image::create(10, -1));
+    EXPECT_FALSE(Image::create(Image::MAX_DIMENSION + 1, 1));
+    EXPECT_EQ(log.count("Image: invalid size"), 3u);
+    Ptr<Image> image = Image::create(3, 2);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->getDataSize(), 24u);
+    EXPECT_TRUE(std::all_of(image->getData(), image->getData() + 24, [](uint8_t b) { return !b; }));
+}

@@ -1,0 +1,324 @@
+#include "engine/scene/Label.h"
+
+#include "engine/core/Utf8.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/Renderer.h"
+#include "support/EngineFixture.h"
+#include "support/LogCapture.h"
+
+#include <algorithm>
+#include <tuple>
+
+using namespace engine;
+
+namespace {
+
+const std::string FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string FRENCH = "Élève à l'école, ça va ?";
+
+struct RecordingRenderer : Renderer {
+    std::vector<TexturedQuad> quads;
+    void drawSolidRect(const Affine&, const Rect&, Color4B, BlendFunc) override {}
+    void drawTexturedQuad(const Affine&, const TexturedQuad& quad) override {
+        quads.push_back(quad);
+    }
+    void pushClip(const Affine&, const Rect&) override {}
+    void popClip() override {}
+};
+
+// The quads of a label in its own space, as its parent would have it draw them.
+std::vector<TexturedQuad> quadsOf(Label& label) {
+    RecordingRenderer renderer;
+    DrawContext ctx;
+    ctx.color = label.getColor();
+    ctx.opacity = label.getOpacity();
+    label.draw(renderer, ctx);
+    return renderer.quads;
+}
+
+Rect inkBounds(const std::vector<TexturedQuad>& quads) {
+    Rect bounds;
+    for (const auto& q : quads) {
+        bounds = bounds.unionWithRect(q.dest);
+    }
+    return bounds;
+}
+
+size_t visibleCodePoints(const std::string& text) {
+    std::u32string cps = decodeUtf8(text);
+    return size_t(std::count_if(cps.begin(), cps.end(), [](char32_t c) { return c > U' '; }));
+}
+
+Ptr<Label> label(const std::string& text, float size = 30, Size dimensions = {},
+                 TextHAlignment h = TextHAlignment::LEFT, TextVAlignment v = TextVAlignment::TOP) {
+    return Label::createWithTTF(text, FONT, size, dimensions, h, v);
+}
+
+class Labels : public test::EngineFixture {};
+
+} // namespace
+
+TEST_F(Labels, MeasureFrenchTextWithOneGlyphPerAccentedLetter) {
+    Ptr<Label> l = label(FRENCH);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(std::string(l->typeName()), "Label");
+    EXPECT_EQ(l->getStringNumLines(), 1);
+    EXPECT_FLOAT_EQ(l->getContentSize().height, l->getLineHeight());
+    EXPECT_NEAR(l->getLineHeight(), 30 * 2384 / 2048.0, 1e-3); // DejaVu Sans line spacing
+    auto quads = quadsOf(*l);
+    EXPECT_EQ(quads.size(), visibleCodePoints(FRENCH));
+    // The measured width ends where the ink of the last glyph ends.
+    EXPECT_NEAR(inkBounds(quads).maxX(), l->getContentSize().width, 3);
+
+    // Accents are drawn: É reaches above E, ç below c.
+    Rect capital = inkBounds(quadsOf(*label("E"))), accented = inkBounds(quadsOf(*label("É")));
+    EXPECT_GT(accented.maxY(), capital.maxY() + 3);
+    Rect plain = inkBounds(quadsOf(*label("c"))), cedilla = inkBounds(quadsOf(*label("ç")));
+    EXPECT_LT(cedilla.minY(), plain.minY() - 3);
+}
+
+TEST_F(Labels, KernPairsTheFontKerns) {
+    float a = label("A")->getContentSize().width, v = label("V")->getContentSize().width;
+    EXPECT_LT(label("AV")->getContentSize().width, a + v - 1);
+}
+
+TEST_F(Labels, MeasureInPointsAndRasteriseAtTheScreenDensity) {
+    Ptr<Label> l = label(FRENCH);
+    Size points = l->getContentSize();
+    auto at1x = quadsOf(*l);
+
+    runner().setFrameSize({2048, 1536});
+    auto at2x = quadsOf(*l); // the label notices the new density when it draws
+    EXPECT_EQ(l->getContentSize(), points);
+    EXPECT_EQ(label(FRENCH)->getContentSize(), points);
+    ASSERT_EQ(at2x.size(), at1x.size());
+    for (size_t i = 0; i < at1x.size(); ++i) {
+        // Twice the pixels over (nearly) the same points.
+        EXPECT_NEAR(at2x[i].source.size.height, 2 * at1x[i].source.size.height, 3);
+        EXPECT_NEAR(at2x[i].dest.size.height, at1x[i].dest.size.height, 1.5);
+        EXPECT_NEAR(at2x[i].dest.midX(), at1x[i].dest.midX(), 1);
+    }
+}
+
+TEST_F(Labels, WrapAtSpacesWithinTheWidth) {
+    const std::string text = "Le petit chat boit du lait chaud dans la cuisine de sa grand-mère.";
+    Ptr<Label> wide = label(text);
+    Ptr<Label> wrapped = label(text, 30, {250, 0});
+    EXPECT_GT(wide->getContentSize().width, 250);
+    EXPECT_GE(wrapped->getStringNumLines(), 3);
+    EXPECT_EQ(wrapped->getContentSize(),
+              Size(250, float(wrapped->getStringNumLines()) * wrapped->getLineHeight()));
+    auto quads = quadsOf(*wrapped);
+    EXPECT_EQ(quads.size(), visibleCodePoints(text));
+    Rect ink = inkBounds(quads);
+    EXPECT_GE(ink.minX(), -1.5);
+    EXPECT_LE(ink.maxX(), 251.5);
+    EXPECT_GE(ink.minY(), -1.5);
+}
+
+TEST_F(Labels, WrapOnlyWhenTheTextDoesNotFit) {
+    float width = label("aaa bbb")->getContentSize().width;
+    EXPECT_EQ(label("aaa bbb", 30, {width, 0})->getStringNumLines(), 1);
+    Ptr<Label> two = label("aaa bbb", 30, {width - 1, 0});
+    EXPECT_EQ(two->getStringNumLines(), 2);
+    // The space at the break is dropped: the second line starts at the left edge.
+    auto quads = quadsOf(*two);
+    ASSERT_EQ(quads.size(), 6u);
+    EXPECT_NEAR(quads[3].dest.minX(), quads[0].dest.minX(), 1.5);
+    EXPECT_NEAR(quads[0].dest.minY() - quads[3].dest.minY(), two->getLineHeight(), 1.5);
+}
+
+TEST_F(Labels, KeepFrenchPunctuationWithItsWord) {
+    float width = label("Ça va")->getContentSize().width + 1;
+    Ptr<Label> l = label("Ça va ?", 30, {width, 0});
+    EXPECT_EQ(l->getStringNumLines(), 2);
+    auto quads = quadsOf(*l); // Ç a v a ?
+    ASSERT_EQ(quads.size(), 5u);
+    EXPECT_LT(quads[2].dest.minY(), quads[1].dest.minY() - l->getLineHeight() / 2);
+    EXPECT_NEAR(quads[2].dest.minX(), quads[0].dest.minX(), 2);
+}
+
+TEST_F(Labels, BreakAWordLongerThanTheWidth) {
+    const std::string word = "Anticonstitutionnellement";
+    Ptr<Label> l = label(word, 30, {80, 0});
+    EXPECT_GE(l->getStringNumLines(), 4);
+    auto quads = quadsOf(*l);
+    EXPECT_EQ(quads.size(), word.size());
+    EXPECT_LE(inkBounds(quads).maxX(), 81.5);
+}
+
+TEST_F(Labels, CountExplicitLineBreaks) {
+    const std::pair<std::string, int> cases[] = {
+        {"", 0}, {"a", 1}, {"a\nb", 2}, {"a\n\nb", 3}, {"a\n", 2}, {"a\r\nb", 2}, {"\n", 2}};
+    for (const auto& [text, lines] : cases) {
+        Ptr<Label> l = label(text);
+        EXPECT_EQ(l->getStringNumLines(), lines) << text;
+        EXPECT_FLOAT_EQ(l->getContentSize().height, float(lines) * l->getLineHeight()) << text;
+    }
+    EXPECT_EQ(label("")->getContentSize(), Size(0, 0));
+}
+
+TEST_F(Labels, AlignInTheirDimensions) {
+    const Size box(300, 120);
+    Ptr<Label> unboxed = label("Oui");
+    const Size text = unboxed->getContentSize();
+    const Rect reference = inkBounds(quadsOf(*unboxed)); // left and top
+    const std::pair<TextHAlignment, float> hs[] = {{TextHAlignment::LEFT, 0},
+                                                   {TextHAlignment::CENTER, (300 - text.width) / 2},
+                                                   {TextHAlignment::RIGHT, 300 - text.width}};
+    const std::pair<TextVAlignment, float> vs[] = {
+        {TextVAlignment::TOP, 120 - text.height},
+        {TextVAlignment::CENTER, (120 - text.height) / 2},
+        {TextVAlignment::BOTTOM, 0}};
+    for (const auto& [h, dx] : hs) {
+        for (const auto& [v, dy] : vs) {
+            Ptr<Label> l = label("Oui", 30, box, h, v);
+            EXPECT_EQ(l->getContentSize(), box);
+            Rect ink = inkBounds(quadsOf(*l));
+            EXPECT_NEAR(ink.minX(), reference.minX() + dx, 1.01) << int(h) << "," << int(v);
+            EXPECT_NEAR(ink.minY(), reference.minY() + dy, 1.01) << int(h) << "," << int(v);
+        }
+    }
+
+    // Each line is aligned on its own.
+    Ptr<Label> lines = label("a\nune ligne longue", 30, box, TextHAlignment::CENTER);
+    auto quads = quadsOf(*lines);
+    EXPECT_NEAR(quads.front().dest.midX(), 150, 2);
+    EXPECT_NEAR(inkBounds({quads.begin() + 1, quads.end()}).midX(), 150, 2);
+
+    // Changing the alignment later moves the text the same way.
+    unboxed->setDimensions(box);
+    unboxed->setAlignment(TextHAlignment::RIGHT, TextVAlignment::BOTTOM);
+    EXPECT_NEAR(inkBounds(quadsOf(*unboxed)).maxX(), reference.maxX() + 300 - text.width, 1.01);
+}
+
+TEST_F(Labels, DrawInTheNodeColourAndOpacity) {
+    Ptr<Label> l = label("Oui");
+    l->setColor({200, 100, 50});
+    l->setOpacity(128);
+    RecordingRenderer renderer;
+    l->visit(renderer, DrawContext{});
+    ASSERT_EQ(renderer.quads.size(), 3u);
+    for (const auto& q : renderer.quads) {
+        EXPECT_EQ(q.color, Color4B(200, 100, 50, 128));
+        EXPECT_EQ(q.blend, BlendFunc::premultipliedOver());
+        ASSERT_NE(q.texture, nullptr);
+        EXPECT_NE(q.texture->getName(), 0u);
+    }
+
+    l->setOpacity(255);
+    l->setTextColor({10, 20, 30, 102});
+    EXPECT_EQ(l->getColor(), Color3B({10, 20, 30}));
+    EXPECT_EQ(l->getTextColor(), Color4B(10, 20, 30, 102));
+    renderer.quads.clear();
+    l->visit(renderer, DrawContext{});
+    EXPECT_EQ(renderer.quads.front().color, Color4B(10, 20, 30, 102));
+}
+
+TEST_F(Labels, MarkTheirContentChangedOnlyWhenItChanges) {
+    Ptr<Label> l = label("un");
+    const std::function<void()> changes[] = {
+        [&] { l->setString("deux"); },
+        [&] {
+            l->setDimensions({200, 0});
+        },
+        [&] { l->setAlignment(TextHAlignment::CENTER); },
+        [&] { l->setVerticalAlignment(TextVAlignment::BOTTOM); },
+        [&] {
+            l->setTextColor({1, 2, 3, 4});
+        },
+    };
+    for (const auto& change : changes) {
+        uint64_t before = l->getContentVersion();
+        change();
+        EXPECT_GT(l->getContentVersion(), before);
+    }
+    float width = l->getContentSize().width;
+    uint64_t before = l->getContentVersion();
+    l->setString("deux");
+    l->setDimensions({200, 0});
+    EXPECT_EQ(l->getContentVersion(), before);
+    l->setDimensions({0, 0});
+    EXPECT_LT(l->getContentSize().width, width); // back to the measured text
+}
+
+TEST_F(Labels, ShowIllFormedUtf8AsReplacementCharacters) {
+    auto replacement = quadsOf(*label("\xEF\xBF\xBD"));
+    ASSERT_EQ(replacement.size(), 1u);
+    auto quads = quadsOf(*label("a\xFF\xC3(b"));
+    ASSERT_EQ(quads.size(), 5u); // a, U+FFFD, U+FFFD, (, b
+    for (int i : {1, 2}) {
+        EXPECT_EQ(quads[i].source.size, replacement[0].source.size);
+    }
+}
+
+TEST_F(Labels, ShareGlyphsThroughTheAtlas) {
+    Ptr<Label> first = label("papa");
+    size_t pages = GlyphAtlas::getInstance().getPageCount();
+    Ptr<Label> second = label("pap");
+    EXPECT_EQ(GlyphAtlas::getInstance().getPageCount(), pages);
+    auto a = quadsOf(*first), b = quadsOf(*second);
+    EXPECT_EQ(a[0].texture, b[0].texture);
+    EXPECT_EQ(a[0].source, b[0].source);
+    EXPECT_EQ(a[0].source, a[2].source); // both p
+    EXPECT_NE(a[0].source, a[1].source);
+    EXPECT_NE(quadsOf(*label("p", 31))[0].source, a[0].source); // another size
+}
+
+TEST_F(Labels, RenderGlyphsAgainAfterTheGraphicsContextIsLost) {
+    Ptr<Label> l = label("Tabrio");
+    quadsOf(*l);
+    Texture::forEachLive([](Texture& t) { t.loseContext(); });
+    auto quads = quadsOf(*l);
+    ASSERT_EQ(quads.size(), 6u);
+    for (const auto& q : quads) {
+        EXPECT_NE(q.texture->getName(), 0u);
+        ASSERT_NE(q.texture->getData(), nullptr);
+    }
+    // Some ink reached the new page.
+    const Texture& page = *quads[0].texture;
+    const Rect& s = quads[0].source;
+    int ink = 0;
+    for (int y = int(s.minY()); y < int(s.maxY()); ++y) {
+        for (int x = int(s.minX()); x < int(s.maxX()); ++x) {
+            ink += page.row(y)[x * 4 + 3];
+        }
+    }
+    EXPECT_GT(ink, 0);
+}
+
+TEST_F(Labels, NeedAReadableFont) {
+    test::LogCapture log;
+    EXPECT_FALSE(Label::createWithTTF("x", "fonts/None.ttf", 20));
+    EXPECT_TRUE(log.contains("FontFace: cannot find font fonts/None.ttf"));
+    EXPECT_FALSE(Label::createWithTTF("x", "/etc/hostname", 20));
+    EXPECT_TRUE(log.contains("FontFace: /etc/hostname is not a font FreeType can read"));
+    EXPECT_FALSE(Label::createWithTTF("x", FONT, 0));
+    EXPECT_TRUE(log.contains("Label: invalid font size 0"));
+}
+
+TEST(Utf8, DecodesWellFormedTextAndReplacesEachIllFormedPart) {
+    const std::pair<std::string, std::u32string> cases[] = {
+        {"abc", U"abc"},
+        {"\xC3\xA9t\xC3\xA9", U"été"},
+        {"\xE2\x82\xAC", U"\u20AC"},
+        {"\xF0\x9F\x98\x80", U"\U0001F600"},
+        {"\x80", U"\uFFFD"}, // stray continuation
+        {"\xC3", U"\uFFFD"}, // cut short at the end
+        {"\xE2\x82"
+         "a",
+         U"\uFFFD"
+         "a"},                                             // cut short: one replacement
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},                     // overlong
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},           // surrogate
+        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"}, // past U+10FFFF
+        {"\xFF"
+         "b",
+         U"\uFFFD"
+         "b"},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        EXPECT_EQ(decodeUtf8(bytes), expected) << bytes;
+    }
+}
