@@ -213,4 +213,23 @@ TEST_P(MenuActionsClearTest, ClearPlaysTheBinSoundOncePerPressOnlyWithSoundsOn) 
 INSTANTIATE_TEST_SUITE_P(Sounds, MenuActionsClearTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "On" : "Off"; });
 
+using MenuActionsGeneratedResources = test::GeneratedResources;
+
+TEST_P(MenuActionsGeneratedResources, GiveEveryButtonItsPicturesAndTheBinItsSound) {
+    Settings::setUndoRedoEnabled(true);
+    auto bar = MenuActions::create();
+    ASSERT_TRUE(bar);
+    bar->setOnZoomEnabled([](bool) {});
+    bar->enableZoomMode(true);
+    for (Item item : ITEMS) {
+        EXPECT_GT(bar->getItem(item)->getContentSize().width, 0);
+    }
+    bar->setOnClear([] {});
+    bar->itemTouched(bar->getItem(Item::Clear), engine::Widget::TouchEventType::Began);
+    expectNoLogLines();
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageSets, MenuActionsGeneratedResources,
+                         ::testing::ValuesIn(test::IMAGE_SETS), test::imageSetName);
+
 } // namespace

@@ -326,4 +326,18 @@ TEST_F(MenuChalksTest, LeavingTheSceneDropsItsListenerCallbacksAndPendingLongTou
     EXPECT_EQ(toChange, std::vector<int>{4});
 }
 
+using MenuChalksGeneratedPictures = test::GeneratedResources;
+
+TEST_P(MenuChalksGeneratedPictures, GiveEveryStickItsPicture) {
+    auto tray = MenuChalks::create();
+    ASSERT_TRUE(tray);
+    for (const auto& stick : tray->getChildren()) {
+        EXPECT_GT(stick->getContentSize().width, 0);
+    }
+    expectNoLogLines();
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageSets, MenuChalksGeneratedPictures,
+                         ::testing::ValuesIn(test::IMAGE_SETS), test::imageSetName);
+
 } // namespace

@@ -142,4 +142,16 @@ TEST_F(MenuEraserTest, LeavingTheSceneRemovesItsListenerButKeepsTheCallback) {
     EXPECT_EQ(reports, 1);
 }
 
+using MenuEraserGeneratedPictures = test::GeneratedResources;
+
+TEST_P(MenuEraserGeneratedPictures, GiveTheSpongeItsPicture) {
+    auto eraser = MenuEraser::create();
+    ASSERT_TRUE(eraser);
+    EXPECT_GT(eraser->getContentSize().width, 0);
+    expectNoLogLines();
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageSets, MenuEraserGeneratedPictures,
+                         ::testing::ValuesIn(test::IMAGE_SETS), test::imageSetName);
+
 } // namespace

@@ -3,6 +3,8 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 
+#include <cstdlib>
+
 namespace test {
 void ToolsFixture::SetUp() {
     engine::AudioEngine::destroyInstance();
@@ -66,6 +68,34 @@ std::vector<engine::NullAudioBackend::Call> ToolsFixture::plays(const std::strin
 }
 std::vector<engine::NullAudioBackend::Call> ToolsFixture::preloads(const std::string& file) const {
     return calls(engine::NullAudioBackend::Call::Kind::Preload, file);
+}
+
+void GeneratedResources::SetUp() {
+    engine::AudioEngine::destroyInstance();
+    EngineFixture::SetUp();
+    const char* root = std::getenv("TABRIO_RESOURCES");
+    if (!root || !*root) {
+        GTEST_SKIP() << "TABRIO_RESOURCES names no generated resources";
+    }
+    auto& files = engine::FileUtils::getInstance();
+    files.setResourceRoot(std::string(root) + "/");
+    files.setSearchPaths({GetParam(), "images"});
+}
+
+void GeneratedResources::TearDown() {
+    EngineFixture::TearDown();
+    engine::AudioEngine::destroyInstance();
+}
+
+std::string imageSetName(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name = info.param;
+    return name.substr(name.find('-') + 1);
+}
+
+void GeneratedResources::expectNoLogLines() const {
+    for (const std::string& line : log.lines()) {
+        ADD_FAILURE() << line;
+    }
 }
 
 } // namespace test

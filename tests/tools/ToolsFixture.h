@@ -4,6 +4,7 @@
 
 #include "engine/platform/NullAudioBackend.h"
 #include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 #include "support/ScratchResources.h"
 
 #include <string>
@@ -41,5 +42,23 @@ private:
     std::vector<engine::NullAudioBackend::Call> calls(engine::NullAudioBackend::Call::Kind kind,
                                                       const std::string& file) const;
 };
+
+// The build's generated resources (environment TABRIO_RESOURCES) through one image set's
+// directory, the parameter; skipped when the environment names none.
+class GeneratedResources : public EngineFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Every log line is a failure: a picture or sound the control asked for is missing.
+    void expectNoLogLines() const;
+
+    // Only its writable directory and fresh store are used.
+    ScratchResources store;
+    LogCapture log;
+};
+
+inline constexpr const char* IMAGE_SETS[] = {"images-iphone", "images-ipad", "images-ipadhd"};
+// "images-ipad" gives "ipad".
+std::string imageSetName(const ::testing::TestParamInfo<const char*>& info);
 
 } // namespace test
