@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -134,8 +135,36 @@ void SceneRunner::loseGraphicsContext() {
 }
 
 void SceneRunner::postToMainThread(std::function<void()> task) {
+    std::function<void()> wakeup;
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(std::move(task));
+        wakeup = wakeup_;
+    }
+    if (wakeup) {
+        wakeup();
+    }
+}
+
+void SceneRunner::setMainThreadWakeup(std::function<void()> wakeup) {
     std::lock_guard lock(queueMutex_);
-    queue_.push_back(std::move(task));
+    wakeup_ = std::move(wakeup);
+}
+
+double SceneRunner::secondsUntilNextWork() {
+    if (!animating_) {
+        return std::numeric_limits<double>::infinity();
+    }
+    {
+        std::lock_guard lock(queueMutex_);
+        if (!queue_.empty()) {
+            return 0;
+        }
+    }
+    if (actionManager_.hasActiveActions()) {
+        return 0;
+    }
+    return scheduler_.secondsUntilNextFiring();
 }
 
 void SceneRunner::drainMainThreadQueue() {
