@@ -1,6 +1,7 @@
 #include "app/TabrioLayer.h"
 
 #include "canvas/WetDrawingCanvas.h"
+#include "engine/action/Action.h"
 #include "engine/platform/Device.h"
 #include "engine/runner/SceneRunner.h"
 #include "engine/scene/Label.h"
@@ -112,6 +113,9 @@ bool TabrioLayer::init() {
     addChild(view, 0);
     zoomView = view.get();
 
+    createTools();
+    createSpongeCursor();
+
     updateFromSettings();
     return true;
 }
@@ -133,6 +137,226 @@ void TabrioLayer::updateFromSettings() {
     Size visible = visibleSize();
     updateBackground(visible);
     updateFrame(visible);
+    updateTools(visible);
+    updateWetCanvas(visible);
+}
+
+float TabrioLayer::toolInset() {
+    return Settings::getFrameType() == 1 ? 30 : 35;
+}
+
+float TabrioLayer::toolRestY() {
+    return Settings::getFrameType() == 1 ? 30 : 0;
+}
+
+void TabrioLayer::createTools() {
+    Size visible = visibleSize();
+    using namespace std::placeholders;
+    auto arrow = engine::Button::create("tools_arrow.png");
+    if (arrow) {
+        arrow->setAnchorPoint({0.5f, 0});
+        arrow->setPosition(arrow->getContentSize().width / 2, 0);
+        arrow->setTouchCallback(std::bind(&TabrioLayer::arrowButtonTouched, this, _1, _2));
+        addChild(arrow, 1);
+    }
+    if (auto chalks = MenuChalks::create()) {
+        chalks->setAnchorPoint({0, 0});
+        chalks->setPosition(60, 0);
+        chalks->setOnColorSelected(std::bind(&TabrioLayer::menuChalkColorSelected, this, _1));
+        addChild(chalks, 1);
+        menuChalks = chalks.get();
+    }
+    if (auto eraser = MenuEraser::create()) {
+        eraser->setAnchorPoint({0.5f, 0});
+        eraser->setPosition(visible.width / 2, 0);
+        eraser->setOnSelected([this] { menuEraserSelected(); });
+        addChild(eraser, 1);
+        menuEraser = eraser.get();
+    }
+    if (auto actions = MenuActions::create()) {
+        actions->setAnchorPoint({1, 0});
+        actions->setOnUndo([this] { menuActionsUndo(); });
+        actions->setOnRedo([this] { menuActionsRedo(); });
+        actions->setOnZoomEnabled([this](bool on) { menuActionsZoom(on); });
+        actions->setOnClear([this] { menuActionsClear(); });
+        addChild(actions, 1);
+        menuActions = actions.get();
+    }
+}
+
+void TabrioLayer::createSpongeCursor() {
+    if (!menuEraser || !menuEraser->getSprite() || !menuEraser->getSprite()->getTexture()) {
+        return;
+    }
+    auto cursor = engine::Sprite::createWithTexture(
+        engine::Ptr<engine::Texture>(menuEraser->getSprite()->getTexture()));
+    cursor->setVisible(false);
+    cursor->setAnchorPoint({0.5f, 0.5f});
+    addChild(cursor, 1);
+    spongeCursor = cursor.get();
+    if (canvas) {
+        canvas->setEraserSprite(spongeCursor);
+    }
+}
+
+void TabrioLayer::updateTools(Size visible) {
+    if (menuActions) {
+        menuActions->setPosition(visible.width - toolInset(), toolRestY());
+        menuActions->updateFromSettings();
+    }
+    if (canvas) {
+        canvas->resetDisabledTouches();
+        for (engine::Node* tool :
+             {static_cast<engine::Node*>(menuChalks), static_cast<engine::Node*>(menuEraser),
+              static_cast<engine::Node*>(menuActions)}) {
+            if (tool) {
+                canvas->addDisablesTouches(tool);
+            }
+        }
+    }
+}
+
+void TabrioLayer::updateWetCanvas(Size visible) {
+    if (Settings::isWetSpongeEnabled() && !wetCanvas) {
+        if (auto wet = WetDrawingCanvas::create(static_cast<int>(visible.width),
+                                                static_cast<int>(visible.height))) {
+            wet->setAnchorPoint({0.5f, 0.5f});
+            wet->setPosition(visible.width / 2, visible.height / 2);
+            boardContainer->addChild(wet, 2);
+            wetCanvas = wet.get();
+        }
+    }
+    if (wetCanvas) {
+        wetCanvas->resetDisabledTouches();
+        if (canvas) {
+            wetCanvas->setDisabledTouches(canvas->getDisabledTouches());
+        }
+        enableWetCanvas(Settings::isWetSpongeEnabled() && canvas && canvas->isEraseMode());
+    }
+}
+
+void TabrioLayer::enableWetCanvas(bool on) {
+    if (wetCanvas) {
+        wetCanvas->setEnabled(on);
+    }
+}
+
+void TabrioLayer::arrowButtonTouched(engine::Widget* sender, engine::Widget::TouchEventType kind) {
+    auto* arrow = dynamic_cast<engine::Button*>(sender);
+    if (kind != engine::Widget::TouchEventType::Ended || !arrow) {
+        return;
+    }
+    bool hiding = !arrow->isFlippedX();
+    arrow->setFlippedX(hiding);
+    for (engine::Node* tool :
+         {static_cast<engine::Node*>(menuChalks), static_cast<engine::Node*>(menuActions),
+          static_cast<engine::Node*>(menuModules), static_cast<engine::Node*>(menuEraser)}) {
+        if (tool) {
+            tool->stopAllActions();
+        }
+    }
+    Size visible = getContentSize();
+    float inset = toolInset();
+    float restY = toolRestY();
+    constexpr float duration = 0.3f;
+    auto moveTo = [&](engine::Node* tool, Vec2 target) {
+        if (tool) {
+            tool->runAction(engine::MoveTo::create(duration, target));
+        }
+    };
+    if (menuChalks) {
+        float x = hiding ? -menuChalks->getContentSize().width : 60;
+        moveTo(menuChalks, {x, menuChalks->getPositionY()});
+    }
+    if (menuActions) {
+        moveTo(menuActions, hiding
+                                ? Vec2(visible.width + menuActions->getContentSize().width, restY)
+                                : Vec2(visible.width - inset, restY));
+    }
+    if (engine::Node* picker = menuModules) {
+        moveTo(picker,
+               hiding ? Vec2(visible.width + picker->getContentSize().width, visible.height - restY)
+                      : Vec2(visible.width - inset, visible.height - restY));
+    }
+    if (menuEraser) {
+        float trayHeight = menuChalks ? menuChalks->getContentSize().height : 0;
+        moveTo(menuEraser, {menuEraser->getPositionX(), hiding ? -trayHeight : 0});
+    }
+}
+
+void TabrioLayer::menuChalkColorSelected(engine::Color3B color) {
+    if (canvas) {
+        canvas->setColor(color);
+        canvas->setEraseMode(false);
+    }
+    enableWetCanvas(false);
+    if (menuEraser) {
+        menuEraser->setSelected(false);
+    }
+    if (menuActions) {
+        menuActions->enableZoomMode(false);
+    }
+    if (++chalkSelectionCount > 4) {
+        chalkSelectionCount = 0;
+        Settings::showToast(LanguageManager::getInstance().getStringForKey("chalk_toast"), false);
+    }
+}
+
+void TabrioLayer::menuEraserSelected() {
+    if (menuChalks) {
+        menuChalks->disable();
+    }
+    if (canvas) {
+        canvas->setEraseMode(true);
+    }
+    enableWetCanvas(Settings::isWetSpongeEnabled());
+    if (menuActions) {
+        menuActions->enableZoomMode(false);
+    }
+}
+
+void TabrioLayer::menuActionsUndo() {
+    if (canvas) {
+        canvas->undo();
+    }
+}
+
+void TabrioLayer::menuActionsRedo() {
+    if (canvas) {
+        canvas->redo();
+    }
+}
+
+void TabrioLayer::menuActionsClear() {
+    if (canvas) {
+        canvas->clear();
+    }
+    if (wetCanvas) {
+        wetCanvas->clear();
+    }
+}
+
+void TabrioLayer::menuActionsZoom(bool on) {
+    if (menuChalks) {
+        menuChalks->setEnabled(!on);
+    }
+    if (menuEraser) {
+        menuEraser->setEnabled(!on);
+    }
+    if (canvas) {
+        canvas->setEnabled(!on);
+    }
+    zoomView->setTouchEnabled(on);
+    enableWetCanvas(!on && canvas && canvas->isEraseMode() && Settings::isWetSpongeEnabled());
+    if (!on) {
+        float width = Settings::chalkGetEraserStrokeWidth() / zoomView->getZoomScale();
+        if (canvas) {
+            canvas->setEraserStrokeWidth(width);
+        }
+        if (wetCanvas) {
+            wetCanvas->setStrokeWidth(width);
+        }
+    }
 }
 
 void TabrioLayer::updateBackground(Size visible) {
@@ -244,10 +468,21 @@ void TabrioLayer::repairDrawingSurfaces() {
 }
 
 void TabrioLayer::canvasOnHistoryChanged(DrawingCanvas*, bool canUndo, bool canRedo) {
-    (void)canUndo;
-    (void)canRedo;
+    if (menuActions) {
+        menuActions->updateHistory(canUndo, canRedo);
+    }
 }
 
-void TabrioLayer::canvasOnTouchBegan(DrawingCanvas*, engine::Touch*, DrawingCanvas::TouchEvent) {}
+void TabrioLayer::canvasOnTouchBegan(DrawingCanvas* sender, engine::Touch*,
+                                     DrawingCanvas::TouchEvent) {
+    // The sponge cursor follows the finger instead of the button.
+    if (sender->isEraseMode() && Settings::isSpongeMovingEnabled() && menuEraser) {
+        menuEraser->setVisible(false);
+    }
+}
 
-void TabrioLayer::canvasOnTouchEnded(DrawingCanvas*, engine::Touch*, DrawingCanvas::TouchEvent) {}
+void TabrioLayer::canvasOnTouchEnded(DrawingCanvas*, engine::Touch*, DrawingCanvas::TouchEvent) {
+    if (menuEraser) {
+        menuEraser->setVisible(true);
+    }
+}

@@ -5,6 +5,11 @@
 #include "app/ZoomView.h"
 #include "canvas/DrawingCanvas.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "tools/MenuActions.h"
+#include "tools/MenuChalks.h"
+#include "tools/MenuEraser.h"
+#include "tools/MenuModules.h"
 
 namespace engine {
 class Sprite;
@@ -13,10 +18,6 @@ class Label;
 } // namespace engine
 
 class WetDrawingCanvas;
-class MenuChalks;
-class MenuEraser;
-class MenuActions;
-class MenuModules;
 class Modules;
 
 class TabrioLayer : public engine::Layer {
@@ -30,6 +31,15 @@ public:
     void updateFromSettings();
     // The host window gained (true) or lost focus.
     void didBecomeActive(bool active);
+
+    // Tool handlers.
+    void arrowButtonTouched(engine::Widget* sender, engine::Widget::TouchEventType kind);
+    void menuChalkColorSelected(engine::Color3B color);
+    void menuEraserSelected();
+    void menuActionsUndo();
+    void menuActionsRedo();
+    void menuActionsClear();
+    void menuActionsZoom(bool on);
 
     // Canvas handlers.
     void canvasOnHistoryChanged(DrawingCanvas* sender, bool canUndo, bool canRedo);
@@ -56,9 +66,19 @@ public:
     MenuModules* menuModules = nullptr;
     engine::Label* titleLabel = nullptr;
     Modules* currentModule = nullptr;
+    // Follows the finger while the sponge wipes, above the zoom view.
+    engine::Sprite* spongeCursor = nullptr;
 
 private:
     engine::Ptr<DrawingCanvas> createCanvas();
+    void createTools();
+    void createSpongeCursor();
+    // Where the action bar and the module picker rest, by frame type.
+    static float toolInset();
+    static float toolRestY();
+    void updateTools(engine::Size visible);
+    void updateWetCanvas(engine::Size visible);
+    void enableWetCanvas(bool on);
     // Rebuilds a canvas whose drawing surface was lost, keeping its history.
     void repairDrawingSurfaces();
     void updateBackground(engine::Size visible);
