@@ -7,6 +7,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
+#include "modules/ModuleMath.h"
+#include "modules/ModuleWritings.h"
 #include "settings/LanguageManager.h"
 #include "settings/Settings.h"
 
@@ -114,6 +116,7 @@ bool TabrioLayer::init() {
     zoomView = view.get();
 
     createTools();
+    createModulePicker();
     createSpongeCursor();
 
     updateFromSettings();
@@ -139,6 +142,7 @@ void TabrioLayer::updateFromSettings() {
     updateFrame(visible);
     updateTools(visible);
     updateWetCanvas(visible);
+    updateCurrentModule();
 }
 
 float TabrioLayer::toolInset() {
@@ -199,11 +203,21 @@ void TabrioLayer::createSpongeCursor() {
     }
 }
 
+void TabrioLayer::createModulePicker() {
+    if (auto picker = MenuModules::create()) {
+        picker->setAnchorPoint({1, 1});
+        picker->setOnSelected([this](MenuModules::ModuleType kind) { menuModulesSelected(kind); });
+        addChild(picker, 1);
+        menuModules = picker.get();
+    }
+}
+
 void TabrioLayer::updateTools(Size visible) {
     if (menuActions) {
         menuActions->setPosition(visible.width - toolInset(), toolRestY());
         menuActions->updateFromSettings();
     }
+    updateModules(visible);
     if (canvas) {
         canvas->resetDisabledTouches();
         for (engine::Node* tool :
@@ -232,6 +246,71 @@ void TabrioLayer::updateWetCanvas(Size visible) {
             wetCanvas->setDisabledTouches(canvas->getDisabledTouches());
         }
         enableWetCanvas(Settings::isWetSpongeEnabled() && canvas && canvas->isEraseMode());
+    }
+}
+
+void TabrioLayer::updateModules(Size visible) {
+    bool shown = Settings::modulesAreShown();
+    if (menuModules) {
+        menuModules->setVisible(shown);
+        menuModules->setPosition(visible.width - toolInset(), visible.height - toolRestY());
+        menuModules->updateFromSettings();
+    }
+    if (!shown && currentModule) {
+        closeCurrentModule();
+    }
+}
+
+void TabrioLayer::updateCurrentModule() {
+    if (currentModule) {
+        currentModule->updateFromSettings();
+    }
+}
+
+void TabrioLayer::closeCurrentModule() {
+    Modules* module = currentModule;
+    currentModule = nullptr;
+    module->cancel();
+}
+
+void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
+    if (currentModule) {
+        if (currentModule->isValidType(kind)) {
+            currentModule->setType(kind);
+            return;
+        }
+        closeCurrentModule();
+    }
+    Size visible = visibleSize();
+    int width = static_cast<int>(visible.width), height = static_cast<int>(visible.height);
+    Ptr<Modules> module;
+    if (Modules::isMathType(kind)) {
+        module = ModuleMath::create(width, height, this, kind);
+        Settings::setBackgroundType(1);
+    } else if (Modules::isWritingsType(kind)) {
+        module = ModuleWritings::create(width, height, kind);
+        if (Settings::getBackgroundType() != 4) {
+            Settings::setBackgroundType(4);
+            Settings::modulesSetChangeBackground(true);
+        }
+    }
+    if (module) {
+        module->setOnNeedToClear([this] { modulesNeedToClear(); });
+        module->setPosition(visible.width / 2, visible.height / 2);
+        boardContainer->addChild(module, 2);
+        currentModule = module.get();
+        updateFromSettings();
+    }
+    if (!currentModule && Settings::modulesDidChangeBackground()) {
+        Settings::modulesSetChangeBackground(false);
+        Settings::setBackgroundType(0);
+        updateFromSettings();
+    }
+}
+
+void TabrioLayer::modulesNeedToClear() {
+    if (canvas) {
+        canvas->clear();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "canvas/DrawingCanvas.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "modules/Modules.h"
 #include "tools/MenuActions.h"
 #include "tools/MenuChalks.h"
 #include "tools/MenuEraser.h"
@@ -18,7 +19,6 @@ class Label;
 } // namespace engine
 
 class WetDrawingCanvas;
-class Modules;
 
 class TabrioLayer : public engine::Layer {
 public:
@@ -40,6 +40,10 @@ public:
     void menuActionsRedo();
     void menuActionsClear();
     void menuActionsZoom(bool on);
+
+    // Learning-module handlers.
+    void menuModulesSelected(MenuModules::ModuleType kind);
+    void modulesNeedToClear();
 
     // Canvas handlers.
     void canvasOnHistoryChanged(DrawingCanvas* sender, bool canUndo, bool canRedo);
@@ -73,12 +77,17 @@ private:
     engine::Ptr<DrawingCanvas> createCanvas();
     void createTools();
     void createSpongeCursor();
+    void createModulePicker();
+    void updateModules(engine::Size visible);
+    // Cancels the current module; it may be destroyed, so the field is cleared first.
+    void closeCurrentModule();
     // Where the action bar and the module picker rest, by frame type.
     static float toolInset();
     static float toolRestY();
     void updateTools(engine::Size visible);
     void updateWetCanvas(engine::Size visible);
     void enableWetCanvas(bool on);
+    void updateCurrentModule();
     // Rebuilds a canvas whose drawing surface was lost, keeping its history.
     void repairDrawingSurfaces();
     void updateBackground(engine::Size visible);
