@@ -3,14 +3,18 @@
 #include "canvas/WetDrawingCanvas.h"
 #include "engine/action/Action.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Log.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/runner/SceneRunner.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
+#include "host/HostActivity.h"
 #include "modules/ModuleMath.h"
 #include "modules/ModuleWritings.h"
 #include "settings/LanguageManager.h"
 #include "settings/Settings.h"
+#include "settings_ui/SettingsMenu.h"
 
 #include <string>
 
@@ -183,6 +187,7 @@ void TabrioLayer::createTools() {
         actions->setOnRedo([this] { menuActionsRedo(); });
         actions->setOnZoomEnabled([this](bool on) { menuActionsZoom(on); });
         actions->setOnClear([this] { menuActionsClear(); });
+        actions->setOnSettings([this] { menuActionsSettings(); });
         addChild(actions, 1);
         menuActions = actions.get();
     }
@@ -306,6 +311,149 @@ void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
         Settings::setBackgroundType(0);
         updateFromSettings();
     }
+}
+
+void TabrioLayer::menuActionsSettings() {
+    Size visible = visibleSize();
+    auto menu = SettingsMenu::create(visible.width, visible.height);
+    if (!menu) {
+        return;
+    }
+    menu->setOnSettingsChanged([this] { updateFromSettings(); });
+    menu->setOnSaveMenuOpened([this](bool save) { settingsSaveMenuOpened(save); });
+    menu->setOnShareOpened([this](int code) { settingsShareMenuOpened(code); });
+    addChild(menu, 10);
+}
+
+void TabrioLayer::settingsSaveMenuOpened(bool save) {
+    openParent(save ? ACTION_SAVE : ACTION_OPEN);
+}
+
+void TabrioLayer::settingsShareMenuOpened(int) {
+    openParent(ACTION_SHARE);
+}
+
+void TabrioLayer::openParent(int code) {
+    // Sharing asks for the gate when switched on; opening and saving when switched off.
+    bool gated =
+        Settings::isParentModeEnabled() &&
+        (((code == ACTION_OPEN || code == ACTION_SAVE) && !Settings::isOpenSaveEnabled()) ||
+         (code == ACTION_SHARE && Settings::isSharingEnabled()));
+    if (!gated) {
+        afterParent(code);
+        return;
+    }
+    Size visible = visibleSize();
+    auto gate = ParentView::create(visible.width, visible.height);
+    if (!gate) {
+        return;
+    }
+    gate->setAnchorPoint({0.5f, 0.5f});
+    gate->setPosition(visible.width / 2, visible.height / 2);
+    gate->setOnAnswered([this](ParentView* sender, bool answered, bool correct) {
+        parentCheckReturn(sender, answered, correct);
+    });
+    gate->setTag(code);
+    addChild(gate, 999);
+}
+
+void TabrioLayer::parentCheckReturn(ParentView* gate, bool, bool correct) {
+    if (correct) {
+        afterParent(gate->getTag());
+    }
+}
+
+void TabrioLayer::afterParent(int code) {
+    if (code == ACTION_SHARE) {
+        share();
+    }
+}
+
+bool TabrioLayer::settingsCanShare() {
+    engine::log("Fromm cpp : Can share");
+    return host::HostActivity::fromCPPCanShare();
+}
+
+Ptr<engine::Node> TabrioLayer::shareCopyOf(engine::Node* node, Size canvasSize) {
+    if (!node || !node->isVisible()) {
+        return nullptr;
+    }
+    Ptr<engine::Node> copy;
+    bool keepPlacement = true;
+    if (node == canvas) {
+        auto sprite = engine::Sprite::createWithTexture(Ptr<engine::Texture>(canvas->getTexture()));
+        sprite->setAnchorPoint({0.5f, 0.5f});
+        sprite->setPosition(canvasSize.width * 0.5f, canvasSize.height * 0.5f);
+        // The canvas keeps its rows bottom-up, so its texture shows upside down as is.
+        sprite->setFlippedY(true);
+        copy = sprite;
+        keepPlacement = false;
+    } else if (node == frameSprite) {
+        auto frame = engine::NineSliceSprite::create(
+            frameSprite->getTag() == 1 ? "background_border_small.png" : "background_border.png");
+        if (!frame) {
+            return nullptr;
+        }
+        frame->setContentSize(frameSprite->getContentSize());
+        frame->setCapInsets(frameSprite->getCapInsets());
+        copy = frame;
+    } else if (node == titleLabel) {
+        copy = engine::Label::createWithTTF(titleLabel->getString(), Settings::getFontName(), 50,
+                                            Size(0, 0), engine::TextHAlignment::LEFT,
+                                            engine::TextVAlignment::TOP);
+    } else if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) {
+        copy = engine::Sprite::createWithTexture(Ptr<engine::Texture>(sprite->getTexture()));
+    }
+    if (!copy) {
+        return nullptr;
+    }
+    copy->setScale(node->getScaleX(), node->getScaleY());
+    copy->setRotation(node->getRotation());
+    if (keepPlacement) {
+        copy->setAnchorPoint(node->getAnchorPoint());
+        copy->setPosition(node->getPosition());
+    }
+    return copy;
+}
+
+void TabrioLayer::share() {
+    if (!settingsCanShare() || !canvas) {
+        return;
+    }
+    engine::log("Fromm cpp : Share");
+    Settings::showLoading();
+    Size size(static_cast<float>(canvas->getWidth()), static_cast<float>(canvas->getHeight()));
+    auto target = engine::RenderTarget::create(canvas->getWidth(), canvas->getHeight());
+    if (!target) {
+        Settings::hideLoading();
+        Settings::showToast(LanguageManager::getInstance().getStringForKey("share_failed"), false);
+        return;
+    }
+    target->begin();
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(backgroundColorSprite),
+          static_cast<engine::Node*>(backgroundGridSprite), static_cast<engine::Node*>(canvas),
+          static_cast<engine::Node*>(backgroundNoiseSprite),
+          static_cast<engine::Node*>(frameSprite), static_cast<engine::Node*>(titleLabel)}) {
+        if (auto copy = shareCopyOf(node, size)) {
+            target->renderNode(copy.get());
+        }
+    }
+    target->end();
+    target->saveToFile(
+        SHARE_FILE_NAME, engine::RenderTarget::ImageFormat::PNG, true,
+        [this](engine::RenderTarget* t, const std::string& path) { settingsShareReady(t, path); });
+}
+
+void TabrioLayer::settingsShareReady(engine::RenderTarget*, const std::string& path) {
+    Settings::hideLoading();
+    // A write that failed is said so; the host gets no path to a picture that is not there.
+    if (path.empty()) {
+        Settings::showToast(LanguageManager::getInstance().getStringForKey("share_failed"), false);
+        return;
+    }
+    engine::log("Finished rendering at %s.", path.c_str());
+    host::HostActivity::fromCPPShare(path);
 }
 
 void TabrioLayer::modulesNeedToClear() {

@@ -11,6 +11,7 @@
 #include "tools/MenuChalks.h"
 #include "tools/MenuEraser.h"
 #include "tools/MenuModules.h"
+#include "ui/ParentView.h"
 
 namespace engine {
 class Sprite;
@@ -40,6 +41,20 @@ public:
     void menuActionsRedo();
     void menuActionsClear();
     void menuActionsZoom(bool on);
+
+    // Overlays, parent-gated actions and sharing. Action codes: 1 open, 2 save, 3 share.
+    static constexpr int ACTION_OPEN = 1;
+    static constexpr int ACTION_SAVE = 2;
+    static constexpr int ACTION_SHARE = 3;
+    static constexpr const char* SHARE_FILE_NAME = "tempShareImage.png";
+    void menuActionsSettings();
+    void settingsSaveMenuOpened(bool save);
+    void settingsShareMenuOpened(int ignored);
+    void openParent(int code);
+    void parentCheckReturn(ParentView* gate, bool answered, bool correct);
+    void afterParent(int code);
+    bool settingsCanShare();
+    void settingsShareReady(engine::RenderTarget* target, const std::string& path);
 
     // Learning-module handlers.
     void menuModulesSelected(MenuModules::ModuleType kind);
@@ -88,6 +103,9 @@ private:
     void updateWetCanvas(engine::Size visible);
     void enableWetCanvas(bool on);
     void updateCurrentModule();
+    void share();
+    // A free-standing copy of a board node for the share image; null for a hidden one.
+    engine::Ptr<engine::Node> shareCopyOf(engine::Node* node, engine::Size canvasSize);
     // Rebuilds a canvas whose drawing surface was lost, keeping its history.
     void repairDrawingSurfaces();
     void updateBackground(engine::Size visible);

@@ -148,8 +148,10 @@ TEST_F(BoardTools, CanvasRefusesTouchesStartingOnTheTools) {
     EXPECT_TRUE(strokeAt({300, 400}));
     EXPECT_FALSE(strokeAt({100, 10})) << "on the chalk tray";
     EXPECT_FALSE(strokeAt({512, 5})) << "on the sponge";
-    EXPECT_FALSE(strokeAt({1024 - 35 - 10, 10})) << "on the action bar";
     EXPECT_TRUE(strokeAt({1024 - 35 - 10, 300})) << "above the action bar";
+    // A real tap there would press an action button, so ask the canvas directly.
+    engine::Ptr<engine::Touch> onBar(new engine::Touch(0, {1024 - 35 - 10, 10}));
+    EXPECT_FALSE(board()->canvas->isTouchValid(onBar.get())) << "on the action bar";
 }
 
 TEST_F(BoardTools, WetCanvasIsMadeOnceAndOnlyDisabledWhenSwitchedOff) {

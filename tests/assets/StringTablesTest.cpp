@@ -17,6 +17,7 @@ const std::vector<std::string>& keysAskedFor() {
     static const std::vector<std::string> keys = {
         "app_name",
         "chalk_toast",
+        "share_failed",
         "modules_math_menu_title",
         "modules_writing_menu_title",
         "chalk_size",
