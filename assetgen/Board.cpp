@@ -131,6 +131,17 @@ void paintWoodenFrame(Canvas& canvas, Rails rails, uint32_t seed) {
         cairo_pattern_destroy(p);
     }
 
+    // Dark wood under the whole ring, so the rails' antialiased mitres leave no gap.
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_rectangle(cr, rails.left, rails.top, w - rails.left - rails.right,
+                    h - rails.top - rails.bottom);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    const Rgb seam = scaled(palette::woodDark, 0.6);
+    cairo_set_source_rgb(cr, seam.r, seam.g, seam.b);
+    cairo_fill(cr);
+    cairo_restore(cr);
+
     for (Side side : {Side::Left, Side::Top, Side::Right, Side::Bottom}) {
         Mask mask(canvas);
         railPath(mask.cr(), side, w, h, rails);

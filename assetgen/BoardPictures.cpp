@@ -58,12 +58,12 @@ void paintDust(Canvas& canvas, BoardColour colour) {
                 0.02 * noise::smoothstep(0.6, 0.9, noise::fractal(x / 40.0, y / 9.0, seed + 1, 2));
             uint32_t p = premultiplied(palette::chalkWhite, haze);
             double mote = 0;
-            speck(x, y, 9.0, 0.35, 0.3, 0.9, seed + 10, mote);
+            speck(x, y, 9.0, 0.22, 0.3, 0.8, seed + 10, mote);
             if (mote > 0) {
-                p = over(premultiplied(palette::chalkWhite, mote * 0.35), p);
+                p = over(premultiplied(palette::chalkWhite, mote * 0.25), p);
             }
             double dark = 0;
-            speck(x, y, 2.4, 0.32, 0.3, 0.95, seed + 20, dark);
+            speck(x, y, 2.2, 0.3, 0.25, 0.75, seed + 20, dark);
             if (dark > 0) {
                 p = over(premultiplied(pore, dark), p);
             }

@@ -26,11 +26,11 @@ Canvas dab(double scale, uint32_t seed, double density, double peak) {
             const double py = (y + 0.5) / c.scaleY() - centre;
             const double angle = std::atan2(py, px);
             // A rim that wanders by a few points around the circle.
-            const double rim = 28.5 + 2.2 *
-                                          (noise::value(std::cos(angle) * 2.5 + 5,
-                                                        std::sin(angle) * 2.5 + 5, seed) -
-                                           0.5) *
-                                          2;
+            double rim = 28;
+            for (int k = 0; k < 3; ++k) {
+                const double phase = 2 * std::numbers::pi * noise::unit(k, 0, seed + 5);
+                rim += (1.3 - 0.4 * k) * std::sin((3 + 2 * k) * angle + phase);
+            }
             const double d = std::hypot(px, py);
             const double edge = noise::smoothstep(rim, rim - 4.5, d);
             if (edge <= 0) {
@@ -40,7 +40,7 @@ Canvas dab(double scale, uint32_t seed, double density, double peak) {
             const double grains = noise::fractal((px + 40) / 2.0, (py + 40) / 2.0, seed + 1, 3);
             const double solid = noise::smoothstep(0.62 - density, 0.78 - density, grains);
             const double speck = noise::unit(x, y, seed + 2);
-            const double alpha = edge * peak * (0.25 + 0.75 * solid) * (0.85 + 0.15 * speck);
+            const double alpha = edge * peak * (0.4 + 0.6 * solid) * (0.85 + 0.15 * speck);
             pixels[y * stride + x] = premultiplied(palette::chalkWhite, alpha);
         }
     }
@@ -53,7 +53,7 @@ Canvas dab(double scale, uint32_t seed, double density, double peak) {
 void addBrushPictures(Catalogue& out) {
     const std::string group = "Brushes (stamped at opacity 25 of 255; square)";
     out.push_back(
-        commonPicture("brush-full.png", group, 1, [](double s) { return dab(s, 401, 0.3, 1.0); }));
+        commonPicture("brush-full.png", group, 1, [](double s) { return dab(s, 401, 0.35, 1.0); }));
     out.push_back(
         commonPicture("brush-light.png", group, 1, [](double s) { return dab(s, 409, 0.1, 0.7); }));
 }

@@ -20,13 +20,6 @@ Canvas::Canvas(double width, double height, double scale) : width_(width), heigh
     cairo_scale(cr_, scaleX(), scaleY());
 }
 
-Canvas::Canvas(cairo_surface_t* surface, double scale) : surface_(surface) {
-    width_ = cairo_image_surface_get_width(surface) / scale;
-    height_ = cairo_image_surface_get_height(surface) / scale;
-    cr_ = cairo_create(surface_);
-    cairo_scale(cr_, scaleX(), scaleY());
-}
-
 Canvas::~Canvas() {
     release();
 }

@@ -11,8 +11,6 @@ class Canvas {
 public:
     // `scale` is pixels per point; the pixel size is the point size times it, rounded.
     Canvas(double width, double height, double scale);
-    // A canvas wrapping a decoded or composed surface; takes ownership of it.
-    Canvas(cairo_surface_t* surface, double scale);
     ~Canvas();
     Canvas(Canvas&& other) noexcept;
     Canvas& operator=(Canvas&& other) noexcept;

@@ -26,9 +26,8 @@ inline constexpr Rgb chalkYellow = Rgb::bytes(255, 214, 92);
 inline constexpr Rgb chalkGreen = Rgb::bytes(142, 222, 128);
 inline constexpr Rgb chalkRed = Rgb::bytes(240, 128, 128);
 inline constexpr Rgb chalkBlue = Rgb::bytes(140, 196, 240);
-inline constexpr Rgb woodLight = Rgb::bytes(170, 112, 62);
-inline constexpr Rgb woodDark = Rgb::bytes(104, 62, 32);
-inline constexpr Rgb slateKey = Rgb::bytes(62, 69, 67);
+inline constexpr Rgb woodLight = Rgb::bytes(156, 106, 66);
+inline constexpr Rgb woodDark = Rgb::bytes(96, 60, 36);
 } // namespace palette
 
 } // namespace assetgen

@@ -222,7 +222,10 @@ public:
         double x = designWidth - inset - barWidth;
         for (const char* a : actions) {
             if (cairo_surface_t* s = pic(a)) {
-                place(cr(), s, x, rest, 0, 0, 1, false, std::string(a).find("prev") ? 1.0 : 0.4);
+                // Undo and redo start disabled, at opacity 102 of 255.
+                const bool history = std::string(a).find("_prev") != std::string::npos ||
+                                     std::string(a).find("_next") != std::string::npos;
+                place(cr(), s, x, rest, 0, 0, 1, false, history ? 0.4 : 1.0);
                 x += PictureStore::width(s) + 5;
             }
         }

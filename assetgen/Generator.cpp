@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <string>
@@ -28,6 +29,8 @@ namespace {
 // The name every label of the app loads its font by.
 constexpr const char* labelFontName = "fonts/Chocolate Covered Raindrops.ttf";
 constexpr const char* labelFontLicenceName = "fonts/Chocolate Covered Raindrops.LICENSE.txt";
+// Marks a tree this program wrote, the only kind it will replace.
+constexpr const char* markerName = ".assetgen";
 
 struct Job {
     const Picture* picture;
@@ -125,7 +128,13 @@ bool generate(const GeneratorOptions& options) {
         return false;
     }
     const Fonts fonts{label, cursive, print};
-    const Catalogue catalogue = buildCatalogue(fonts);
+    Catalogue catalogue;
+    try {
+        catalogue = buildCatalogue(fonts);
+    } catch (const std::exception& e) {
+        failures.add(e.what());
+        return false;
+    }
 
     std::set<std::string> names;
     for (const Picture& p : catalogue) {
@@ -135,7 +144,17 @@ bool generate(const GeneratorOptions& options) {
     }
 
     std::error_code ec;
+    const bool replaceable = !fs::exists(options.outputDir) ||
+                             fs::exists(options.outputDir / markerName) ||
+                             fs::is_empty(options.outputDir, ec);
+    if (!replaceable) {
+        failures.add("refusing to replace " + options.outputDir.string() +
+                     ": it holds files assetgen did not write");
+        return false;
+    }
     fs::remove_all(options.outputDir, ec);
+    fs::create_directories(options.outputDir, ec);
+    std::ofstream(options.outputDir / markerName) << "written by assetgen; replaced on each run\n";
     const std::vector<Job> jobs = plan(catalogue, options.outputDir);
     for (const Job& job : jobs) {
         fs::create_directories(job.path.parent_path(), ec);

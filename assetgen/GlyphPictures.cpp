@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,50 +30,88 @@ constexpr Placing digitPlacing{105, 0};
 
 // Glyph images are drawn at two pixels per point, sharp on the largest screens.
 constexpr double glyphScale = 2;
-constexpr double sidePad = 1.5;
+constexpr double sidePad = 0.5;
+// The script leans about 17 degrees. French schools teach an upright joined hand; US
+// cursive keeps a gentle forward slant. Upright letters also sit closer together, so
+// the glyphs of a word nearly join.
+constexpr double frenchUpright = 0.29;
+constexpr double usUpright = 0.15;
 
 ChalkGrain glyphGrain(uint32_t seed) {
     ChalkGrain g;
     g.seed = seed;
-    g.strength = 0.28;
-    g.size = 1.3;
+    g.strength = 0.22;
+    g.size = 1.6;
     return g;
 }
 
+// The US "1" is a plain stick, drawn rather than taken from the print face.
+constexpr double stickWidth = 176;
+constexpr double stickHeight = 1480;
+
 struct Shape {
     const Typeface* face;
-    unsigned glyph = 0; // 0: the hand-drawn plain stick of the US "1"
+    unsigned glyph = 0;
     double scale;       // points per font unit
     double lift = 0;    // font units the glyph is raised by
     double stretch = 1; // extra vertical scale, about the baseline
+    double upright = 0; // slant taken out, as the tangent of its angle
+    bool stick = false; // the plain stick instead of a glyph
 };
 
+// A glyph the models need, or an error naming what the font lacks.
+unsigned required(const Typeface& face, unsigned glyph, const std::string& what) {
+    if (glyph == 0) {
+        throw std::runtime_error(face.path() + " has no glyph for " + what);
+    }
+    return glyph;
+}
+
 Typeface::Bounds boundsOf(const Shape& s) {
-    if (s.glyph == 0) {
-        return {0, 0, 176, 1480};
+    if (s.stick) {
+        return {0, 0, stickWidth, stickHeight};
     }
     return s.face->outline(s.glyph).bounds;
 }
 
-// Draws the shape centred horizontally with its baseline `belowBaseline` above the
-// image's bottom.
+// Adds the shape to the path with its origin at (x, baseline).
+void appendShape(cairo_t* cr, const Shape& shape, double x, double baseline) {
+    cairo_save(cr);
+    cairo_translate(cr, x, baseline);
+    // Shearing by the height above the baseline stands a slanted script upright.
+    cairo_matrix_t upright;
+    cairo_matrix_init(&upright, 1, 0, shape.upright, shape.stretch, 0, 0);
+    cairo_transform(cr, &upright);
+    const double y = -shape.lift * shape.scale;
+    if (shape.stick) {
+        cairo_rectangle(cr, 0, y - stickHeight * shape.scale, stickWidth * shape.scale,
+                        stickHeight * shape.scale);
+    } else {
+        shape.face->appendGlyph(cr, shape.glyph, 0, y, shape.scale);
+    }
+    cairo_restore(cr);
+}
+
+// Horizontal extent of the shape's ink, in points from its origin.
+std::pair<double, double> inkSpan(const Shape& shape) {
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(scratch);
+    appendShape(cr, shape, 0, 0);
+    double x0, y0, x1, y1;
+    cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+    return {x0, x1};
+}
+
+// Draws the shape with its baseline `belowBaseline` above the image's bottom, the image
+// as wide as its ink.
 Canvas render(const Shape& shape, Placing placing, double scale, uint32_t seed) {
-    const Typeface::Bounds b = boundsOf(shape);
-    const double inkWidth = (b.xMax - b.xMin) * shape.scale;
-    Canvas c(inkWidth + 2 * sidePad, placing.height, scale);
+    const auto [left, right] = inkSpan(shape);
+    Canvas c(right - left + 2 * sidePad, placing.height, scale);
     const double baseline = placing.height - placing.belowBaseline;
-    const double originX = sidePad - b.xMin * shape.scale;
     chalk(c, palette::chalkWhite, 0.92, glyphGrain(seed), [&](cairo_t* cr) {
-        cairo_save(cr);
-        cairo_translate(cr, originX, baseline);
-        cairo_scale(cr, 1, shape.stretch);
-        const double y = -shape.lift * shape.scale;
-        if (shape.glyph == 0) {
-            cairo_rectangle(cr, 0, y - 1480 * shape.scale, 176 * shape.scale, 1480 * shape.scale);
-        } else {
-            shape.face->appendGlyph(cr, shape.glyph, 0, y, shape.scale);
-        }
-        cairo_restore(cr);
+        appendShape(cr, shape, sidePad - left, baseline);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_fill(cr);
     });
@@ -159,9 +198,11 @@ void addGlyphPictures(Catalogue& out, const Fonts& fonts) {
                                       kind + "_cursive_?" + languageSuffix(french) + ".png";
             for (int i = 0; i < 26; ++i) {
                 const char letter = static_cast<char>('a' + i);
+                const char32_t c = static_cast<char32_t>((capital ? U'A' : U'a') + i);
                 Shape shape{&cursive,
-                            cursive.glyphForChar(static_cast<char32_t>((capital ? 'A' : 'a') + i)),
+                            required(cursive, cursive.glyphForChar(c), std::string(1, char(c))),
                             cursiveK, (capital ? capitalLifts : lowerLifts)[i]};
+                shape.upright = french ? frenchUpright : usUpright;
                 if (!capital) {
                     fitBody(shape, static_cast<char32_t>(U'a' + i));
                 }
@@ -181,8 +222,8 @@ void addGlyphPictures(Catalogue& out, const Fonts& fonts) {
             "Glyphs: print " + kind + " letters, modules_character_" + kind + "_script_?.png";
         for (int i = 0; i < 26; ++i) {
             const char letter = static_cast<char>('a' + i);
-            Shape shape{&print,
-                        print.glyphForChar(static_cast<char32_t>((capital ? 'A' : 'a') + i)),
+            const char32_t c = static_cast<char32_t>((capital ? U'A' : U'a') + i);
+            Shape shape{&print, required(print, print.glyphForChar(c), std::string(1, char(c))),
                         printK};
             const Placing placing = capital ? capitalScriptPlacing : lowercaseScriptPlacing;
             Picture p = commonPicture(
@@ -205,9 +246,11 @@ void addGlyphPictures(Catalogue& out, const Fonts& fonts) {
             if (french && (d == 1 || d == 4 || d == 7)) {
                 glyphName += d == 1 ? ".NoBase" : d == 4 ? ".Open" : ".Bar";
             }
-            Shape s{&print, print.glyphForName(glyphName), 0};
+            Shape s{&print, 0, 0};
             if (!french && d == 1) {
-                s.glyph = 0;
+                s.stick = true;
+            } else {
+                s.glyph = required(print, print.glyphForName(glyphName), glyphName);
             }
             shapes.push_back(s);
         }

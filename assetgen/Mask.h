@@ -18,7 +18,6 @@ public:
 
     // Context measured in points; anything drawn with any source adds its alpha.
     cairo_t* cr() const { return cr_; }
-    cairo_surface_t* surface() const { return surface_; }
     int pixelWidth() const { return width_; }
     int pixelHeight() const { return height_; }
     double scaleX() const { return scaleX_; }

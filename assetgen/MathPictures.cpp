@@ -162,8 +162,8 @@ void addMathPictures(Catalogue& out, const Fonts& fonts) {
         cairo_move_to(cr, 7, 23.5), cairo_line_to(cr, 40, 23.5);
     }));
     out.push_back(sign("module_math_calculation_multi.png", 47, 47, [](cairo_t* cr) {
-        cairo_move_to(cr, 11, 11), cairo_line_to(cr, 36, 36);
-        cairo_move_to(cr, 36, 11), cairo_line_to(cr, 11, 36);
+        cairo_move_to(cr, 9, 9), cairo_line_to(cr, 38, 38);
+        cairo_move_to(cr, 38, 9), cairo_line_to(cr, 9, 38);
     }));
     const Typeface& print = fonts.print;
     out.push_back(commonPicture("module_math_mutipliTable.png",

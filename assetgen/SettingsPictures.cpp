@@ -45,7 +45,7 @@ void frameArrow(Canvas& c) {
 
 void selection(Canvas& c) {
     const double w = c.width();
-    chalkFill(c, palette::chalkYellow, 0.14,
+    chalkFill(c, palette::chalkYellow, 0.1,
               [&](cairo_t* cr) { roundedRect(cr, 4, 4, w - 8, w - 8, 20); });
     chalkStroke(c, palette::chalkYellow, 4.5, 1.0,
                 [&](cairo_t* cr) { roundedRect(cr, 4, 4, w - 8, w - 8, 20); });

@@ -113,11 +113,9 @@ const Typeface::Outline& Typeface::outline(unsigned glyph) const {
     if (d.open) {
         out.steps.push_back({Op::Close, {}, {}});
     }
-    FT_BBox box;
-    FT_Outline_Get_CBox(&face_->glyph->outline, &box);
     if (!out.steps.empty()) {
-        // The control box bounds every point; refine it with the on-curve extremes of
-        // a fine flattening so ink bounds are tight.
+        // Control points can lie outside the ink; a fine flattening of the curves gives
+        // tight bounds.
         double xMin = std::numeric_limits<double>::max(), yMin = xMin;
         double xMax = -xMin, yMax = -xMin;
         double lx = 0, ly = 0;
@@ -141,8 +139,6 @@ const Typeface::Outline& Typeface::outline(unsigned glyph) const {
             }
         }
         out.bounds = {xMin, yMin, xMax, yMax};
-    } else {
-        out.bounds = {double(box.xMin), double(box.yMin), double(box.xMax), double(box.yMax)};
     }
     return out;
 }

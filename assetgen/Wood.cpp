@@ -4,6 +4,7 @@
 #include "assetgen/Noise.h"
 #include "assetgen/Paint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 

@@ -3,7 +3,9 @@
 //   pixman_x  = pixman's time / ours (above 1: we are faster)
 //   memcpy_x  = our time / memcpy's (how far from the memory-bound floor).
 #include "engine/core/Affine.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/render/SpanKernels.h"
 #include "engine/render/Texture.h"
 #include "engine/runner/SceneRunner.h"
 
@@ -19,6 +21,15 @@
 using namespace engine;
 
 namespace {
+
+// Picks the span kernels for one benchmark: the machine's best, or SSE2 alone (what a
+// processor without AVX2 runs).
+struct KernelChoice {
+    explicit KernelChoice(int64_t sse2Only) {
+        raster::useSpanKernels(sse2Only ? raster::sse2SpanKernels() : nullptr);
+    }
+    ~KernelChoice() { raster::useSpanKernels(nullptr); }
+};
 
 // Median nanoseconds of one call of fn over repeated runs.
 template <class Fn> double nanosecondsOf(Fn&& fn) {
@@ -151,6 +162,7 @@ void BM_Stamps(benchmark::State& state) {
     SceneRunner::destroyInstance();
     float points = float(state.range(0));
     bool rotated = state.range(1) != 0;
+    KernelChoice kernels(state.range(2));
     Surface target(1024, 768), scratch(1024, 768);
     auto b = brush();
     pixman_image_t* src = pixmanImageOf(*b);
@@ -175,11 +187,12 @@ void BM_Stamps(benchmark::State& state) {
     state.counters["memcpy_x"] = ours / copy;
 }
 BENCHMARK(BM_Stamps)
-    ->ArgNames({"pt", "rotated"})
-    ->Args({6, 0})
-    ->Args({6, 1})
-    ->Args({75, 0})
-    ->Args({75, 1})
+    ->ArgNames({"pt", "rotated", "sse2"})
+    ->Args({6, 0, 0})
+    ->Args({6, 1, 0})
+    ->Args({75, 0, 0})
+    ->Args({75, 1, 0})
+    ->Args({75, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // --- a frame of six full-screen layers ------------------------------------------------
@@ -228,6 +241,7 @@ std::vector<Ptr<Texture>> boardLayers(int w, int h) {
 void BM_SixLayerFrame(benchmark::State& state) {
     SceneRunner::destroyInstance();
     int w = int(state.range(0)), h = w * 3 / 4;
+    KernelChoice kernels(state.range(1));
     Surface frame(w, h);
     auto layers = boardLayers(w, h);
     std::vector<pixman_image_t*> images;
@@ -276,6 +290,53 @@ void BM_SixLayerFrame(benchmark::State& state) {
     state.counters["pixman_x"] = pixmanNs / oursNs;
     state.counters["memcpy_x"] = oursNs / copyNs;
 }
-BENCHMARK(BM_SixLayerFrame)->ArgName("width")->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SixLayerFrame)
+    ->ArgNames({"width", "sse2"})
+    ->Args({1024, 0})
+    ->Args({1024, 1})
+    ->Args({2048, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// --- reading a whole target back ------------------------------------------------------
+
+// A snapshot of the canvas after a stroke: a new upright image of the whole target.
+void BM_ReadBack(benchmark::State& state) {
+    SceneRunner::destroyInstance();
+    auto target = RenderTarget::create(1024, 768);
+    auto layers = boardLayers(1024, 768);
+    auto sprite = Sprite::createWithTexture(layers[2]);
+    sprite->setPosition(512, 384);
+    target->renderNode(sprite.get());
+    size_t bytes = size_t(1024) * 768 * 4;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(target->newImage());
+    }
+    double ours = nanosecondsOf([&] { benchmark::DoNotOptimize(target->newImage()); });
+    // The same bytes into a buffer that exists already, and into a new one.
+    std::vector<uint8_t> into(bytes);
+    const uint8_t* from = target->getTexture()->getData();
+    double copy = nanosecondsOf([&] {
+        std::memcpy(into.data(), from, bytes);
+        benchmark::ClobberMemory();
+    });
+    double copyNew = nanosecondsOf([&] {
+        std::vector<uint8_t> fresh(from, from + bytes);
+        benchmark::DoNotOptimize(fresh.data());
+    });
+    pixman_image_t* src = pixmanImageOf(*target->getTexture());
+    pixman_image_t* dst = pixman_image_create_bits(
+        PIXMAN_a8b8g8r8, 1024, 768, reinterpret_cast<uint32_t*>(into.data()), 1024 * 4);
+    double pixman = nanosecondsOf([&] {
+        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, 1024, 768);
+    });
+    pixman_image_unref(dst);
+    pixman_image_unref(src);
+    state.counters["ms"] = ours / 1e6;
+    state.counters["pixman_x"] = pixman / ours;
+    state.counters["memcpy_x"] = ours / copy;
+    state.counters["new_memcpy_x"] = ours / copyNew;
+    SceneRunner::destroyInstance();
+}
+BENCHMARK(BM_ReadBack)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -61,8 +61,8 @@ bool Coverage::setup(const Vec2* vertices, int count) {
     }
     int64_t xs[MAX_VERTICES], ys[MAX_VERTICES];
     for (int i = 0; i < n; ++i) {
-        xs[i] = std::llround(double(poly[i].x) * SUBPIXELS);
-        ys[i] = std::llround(double(poly[i].y) * SUBPIXELS);
+        xs[i] = roundToInt64(double(poly[i].x) * SUBPIXELS);
+        ys[i] = roundToInt64(double(poly[i].y) * SUBPIXELS);
     }
     int64_t area2 = 0;
     for (int i = 0; i < n; ++i) {

@@ -12,6 +12,11 @@
 
 namespace engine::raster {
 
+// Nearest integer, halves away from zero; inline, where std::llround is a library call.
+inline int64_t roundToInt64(double v) {
+    return static_cast<int64_t>(v + (v >= 0 ? 0.5 : -0.5));
+}
+
 class Coverage {
 public:
     static constexpr int MAX_VERTICES = 8;

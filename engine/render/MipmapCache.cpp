@@ -52,6 +52,10 @@ TexelView MipmapCache::level(const Texture& texture, int n) {
     if (n == 0) {
         return view;
     }
+    if (last_.texture == &texture && last_.name == texture.getName() &&
+        last_.version == texture.getVersion() && last_.level == n) {
+        return last_.view;
+    }
     auto it = entries_.find(&texture);
     if (it == entries_.end()) {
         if (entries_.size() >= 2 * prunedAt_ + 16) {
@@ -82,7 +86,12 @@ TexelView MipmapCache::level(const Texture& texture, int n) {
         e.levels.push_back(std::move(next));
     }
     const Level& l = e.levels[size_t(n) - 1];
-    return {l.pixels.data(), l.width, l.height, ptrdiff_t(l.width) * 4};
+    last_ = {&texture,
+             e.name,
+             e.version,
+             n,
+             {l.pixels.data(), l.width, l.height, ptrdiff_t(l.width) * 4}};
+    return last_.view;
 }
 
 void MipmapCache::prune() {
@@ -95,6 +104,7 @@ void MipmapCache::prune() {
     });
     std::erase_if(entries_, [&](const auto& entry) { return live.count(entry.first) == 0; });
     prunedAt_ = entries_.size();
+    last_ = {};
 }
 
 } // namespace engine

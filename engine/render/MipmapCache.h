@@ -40,6 +40,14 @@ private:
 
     std::unordered_map<const Texture*, Entry> entries_;
     size_t prunedAt_ = 0;
+    // The last level handed out: a stroke stamps the same brush level again and again.
+    struct Last {
+        const Texture* texture = nullptr;
+        unsigned name = 0;
+        uint64_t version = 0;
+        int level = -1;
+        TexelView view;
+    } last_;
 };
 
 } // namespace engine

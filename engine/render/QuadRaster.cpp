@@ -17,7 +17,7 @@ constexpr double MAX_TEXELS = 1 << 24;
 constexpr double MAX_TEXELS_PER_PIXEL = 1 << 16;
 
 int64_t fixed(double v) {
-    return std::llround(v * ONE);
+    return roundToInt64(v * ONE);
 }
 
 BlendMode modeOf(BlendFunc blend, BlendFunc& used) {
@@ -25,6 +25,15 @@ BlendMode modeOf(BlendFunc blend, BlendFunc& used) {
                ? blend
                : BlendFunc::premultipliedOver();
     return classifyBlend(used);
+}
+
+// Every field but the coverage, which setup() fills: no need to clear its edge arrays.
+void reset(PreparedQuad& q) {
+    q.shade = Shade();
+    q.texture = nullptr;
+    q.level = 0;
+    q.u0 = q.ux = q.uy = q.v0 = q.vx = q.vy = 0;
+    q.aligned = false;
 }
 
 void corners(const Affine& m, const Rect& r, Vec2* out) {
@@ -38,7 +47,7 @@ void corners(const Affine& m, const Rect& r, Vec2* out) {
 
 bool prepareSolid(const Affine& transform, const Rect& rect, Color4B color, BlendFunc blend,
                   PreparedQuad& out) {
-    out = PreparedQuad();
+    reset(out);
     if (rect.isEmpty()) {
         return false;
     }
@@ -53,7 +62,7 @@ bool prepareSolid(const Affine& transform, const Rect& rect, Color4B color, Blen
 }
 
 bool prepareTextured(const Affine& transform, const TexturedQuad& quad, PreparedQuad& out) {
-    out = PreparedQuad();
+    reset(out);
     const Texture* texture = quad.texture;
     if (!texture || !texture->getData() || quad.source.isEmpty() || quad.dest.isEmpty()) {
         return false;
@@ -94,7 +103,7 @@ bool prepareTextured(const Affine& transform, const TexturedQuad& quad, Prepared
     int w0 = texture->getPixelsWide(), h0 = texture->getPixelsHigh();
     double rho2 = std::max(uA * uA + vA * vA, uC * uC + vC * vC);
     int maxLevel = MipmapCache::maxLevel(w0, h0);
-    while (out.level < maxLevel && rho2 >= std::ldexp(1.0, 2 * (out.level + 1) - 1)) {
+    while (out.level < maxLevel && rho2 >= double(uint64_t(1) << (2 * out.level + 1))) {
         ++out.level;
     }
     double scaleU = double(std::max(1, w0 >> out.level)) / w0;

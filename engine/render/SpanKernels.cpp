@@ -5,12 +5,23 @@ namespace engine::raster {
 namespace {
 
 bool simdEnabled = true;
+const SpanKernels* chosen = nullptr;
 
 } // namespace
 
 const SpanKernels& activeSpanKernels() {
-    const SpanKernels* simd = simdEnabled ? sse2SpanKernels() : nullptr;
-    return simd ? *simd : scalarSpanKernels();
+    if (chosen) {
+        return *chosen;
+    }
+    if (!simdEnabled) {
+        return scalarSpanKernels();
+    }
+    const SpanKernels* best = avx2SpanKernels() ? avx2SpanKernels() : sse2SpanKernels();
+    return best ? *best : scalarSpanKernels();
+}
+
+void useSpanKernels(const SpanKernels* kernels) {
+    chosen = kernels;
 }
 
 void setSimdEnabled(bool enabled) {

@@ -57,12 +57,16 @@ struct SpanKernels {
 };
 
 const SpanKernels& scalarSpanKernels();
-// Null on machines without SSE2.
+// Null on machines without SSE2, or without AVX2.
 const SpanKernels* sse2SpanKernels();
+const SpanKernels* avx2SpanKernels();
 
-// The set in use: SSE2 where available unless switched off.
+// The set in use: the widest the machine has, unless SIMD is switched off or a set is
+// chosen (tests and benchmarks hold the sets against each other).
 const SpanKernels& activeSpanKernels();
 void setSimdEnabled(bool enabled);
 bool isSimdEnabled();
+// Null restores the default choice.
+void useSpanKernels(const SpanKernels* kernels);
 
 } // namespace engine::raster

@@ -1,6 +1,7 @@
 #include "engine/runner/SceneRunner.h"
 
 #include "engine/render/RenderTarget.h"
+#include "engine/runner/FramePainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,7 @@ void SceneRunner::destroyInstance() {
     holder().reset();
 }
 
-SceneRunner::SceneRunner() = default;
+SceneRunner::SceneRunner() : framePainter_(std::make_unique<FramePainter>()) {}
 
 SceneRunner::~SceneRunner() {
     // Pictures being saved are finished; their call-backs are dropped with the queue.
@@ -112,21 +113,25 @@ void SceneRunner::tick(float dt) {
 }
 
 bool SceneRunner::drawFrame() {
-    return framePainter_.draw(runningScene_.get(), getViewTransform(),
-                              static_cast<int>(std::lround(frameSize_.width)),
-                              static_cast<int>(std::lround(frameSize_.height)));
+    return framePainter_->draw(runningScene_.get(), getViewTransform(),
+                               static_cast<int>(std::lround(frameSize_.width)),
+                               static_cast<int>(std::lround(frameSize_.height)));
+}
+
+const FrameStats& SceneRunner::getFrameStats() const {
+    return framePainter_->stats();
 }
 
 Ptr<Image> SceneRunner::captureFrame() {
-    if (!framePainter_.hasFrame()) {
+    if (!framePainter_->hasFrame()) {
         drawFrame();
     }
-    return framePainter_.capture();
+    return framePainter_->capture();
 }
 
 void SceneRunner::loseGraphicsContext() {
     RenderTarget::forEachLive([](RenderTarget& target) { target.loseContext(); });
-    framePainter_.invalidate();
+    framePainter_->invalidate();
 }
 
 void SceneRunner::postToMainThread(std::function<void()> task) {

@@ -8,7 +8,6 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Image.h"
 #include "engine/runner/BackgroundWorker.h"
-#include "engine/runner/FramePainter.h"
 #include "engine/scene/Scene.h"
 
 #include <deque>
@@ -18,6 +17,9 @@
 #include <thread>
 
 namespace engine {
+
+class FramePainter;
+struct FrameStats;
 
 class SceneRunner {
 public:
@@ -82,7 +84,8 @@ public:
     bool drawFrame();
     // The last frame drawn, top row first (a frame is drawn first if none was yet).
     Ptr<Image> captureFrame();
-    const FrameStats& getFrameStats() const { return framePainter_.stats(); }
+    // Frames drawn and pixels redrawn (FramePainter.h).
+    const FrameStats& getFrameStats() const;
     // As on a phone put to sleep: every render target's texture loses its handle and
     // pixels, and the next frame is drawn whole.
     void loseGraphicsContext();
@@ -126,7 +129,7 @@ private:
     std::deque<std::function<void()>> queue_;
     std::function<void()> wakeup_;
 
-    FramePainter framePainter_;
+    std::unique_ptr<FramePainter> framePainter_;
     bool frameWaitsForBackground_ = true;
     // Last: joined first when the runner goes, while the queue it reports to still exists.
     BackgroundWorker worker_;

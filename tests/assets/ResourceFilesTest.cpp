@@ -184,6 +184,49 @@ TEST_F(ResourceFiles, SlotFrameLeavesRoomForItsEightPointBorders) {
     EXPECT_LE(4 * frame->height + 3 * 25, 768);
 }
 
+TEST_F(ResourceFiles, FrameRailsStayInsideTheBandsNineSlicingKeeps) {
+    // The stretched middle of the frame (inside the cap insets: 8 % and 10 % of the
+    // picture for the large frame, 5 % for the small one) lies over the board.
+    const struct {
+        const char* name;
+        double fx, fy;
+    } frames[] = {{"background_border.png", 0.08, 0.1},
+                  {"background_border_small.png", 0.05, 0.05}};
+    for (const auto& f : frames) {
+        for (const ImageSetOrder& order : imageSetOrders()) {
+            const auto png = readPng(root / order.set / f.name);
+            ASSERT_TRUE(png) << order.set << "/" << f.name;
+            int opaque = 0;
+            for (int y = int(std::ceil(png->height * f.fy)); y < png->height * (1 - f.fy); ++y) {
+                for (int x = int(std::ceil(png->width * f.fx)); x < png->width * (1 - f.fx); ++x) {
+                    opaque += png->alpha(x, y) > 0;
+                }
+            }
+            EXPECT_EQ(opaque, 0) << order.set << "/" << f.name;
+            EXPECT_EQ(png->alpha(0, 0), 255) << "the corner is wood";
+        }
+    }
+}
+
+TEST_F(ResourceFiles, BottomToolsFitSideBySideOnTheDesignScreen) {
+    // The tray of six sticks 20 apart starts at x = 60, the sponge is centred, and the
+    // five action buttons 5 apart end 35 from the right edge.
+    auto width = [&](const char* name) {
+        const auto png = readPng(root / "images-ipad" / name);
+        return png ? png->width : 10000;
+    };
+    const int trayRight = 60 + 6 * width("tools_chalk.png") + 5 * 20;
+    const int spongeHalf = width("tools_eraser.png") / 2;
+    int bar = 4 * 5;
+    for (const char* button : {"actions_prev.png", "actions_next.png", "actions_zoom.png",
+                               "actions_trash.png", "actions_settings.png"}) {
+        bar += width(button);
+    }
+    EXPECT_LT(trayRight, 512 - spongeHalf);
+    EXPECT_LT(512 + spongeHalf, 1024 - 35 - bar);
+    EXPECT_EQ(width("actions_zoom.png"), width("actions_zoom_selected.png"));
+}
+
 TEST_F(ResourceFiles, LabelFontOpensAndCarriesItsLicence) {
     const auto font = root / "fonts" / "Chocolate Covered Raindrops.ttf";
     FT_Library library;

@@ -1,6 +1,7 @@
 // Frames: nothing redrawn when nothing changed, and only the changed region otherwise.
 #include "PixelTestSupport.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/runner/FramePainter.h"
 
 #include <gtest/gtest.h>
 

@@ -25,15 +25,23 @@ TexturedQuad quadOf(const Ptr<Texture>& t, Rect dest, Color4B color = WHITE,
     return q;
 }
 
-// Every test runs with the SIMD kernels and with the portable ones.
-class RasterTest : public ::testing::TestWithParam<bool> {
+// Every test runs with each set of kernels the machine has.
+class RasterTest : public ::testing::TestWithParam<std::string> {
 protected:
-    void SetUp() override { raster::setSimdEnabled(GetParam()); }
-    void TearDown() override { raster::setSimdEnabled(true); }
+    void SetUp() override {
+        const raster::SpanKernels* kernels = GetParam() == "Portable" ? &raster::scalarSpanKernels()
+                                             : GetParam() == "Sse2"   ? raster::sse2SpanKernels()
+                                                                      : raster::avx2SpanKernels();
+        if (!kernels) {
+            GTEST_SKIP() << GetParam() << " is not available on this machine";
+        }
+        raster::useSpanKernels(kernels);
+    }
+    void TearDown() override { raster::useSpanKernels(nullptr); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Kernels, RasterTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Simd" : "Portable"; });
+INSTANTIATE_TEST_SUITE_P(Kernels, RasterTest, ::testing::Values("Portable", "Sse2", "Avx2"),
+                         [](const auto& info) { return info.param; });
 
 struct BlendCase {
     uint32_t src, dst;

@@ -4,6 +4,7 @@
 
 #include "PixelTestSupport.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/runner/FramePainter.h"
 #include "engine/scene/Sprite.h"
 #include "support/LogCapture.h"
 

@@ -97,9 +97,15 @@ void play(const std::vector<Op>& ops, const std::vector<Ptr<Texture>>& textures,
     }
 }
 
-TEST(SimdTest, Sse2KernelsDrawExactlyThePixelsOfThePortableOnes) {
-    if (!raster::sse2SpanKernels()) {
-        GTEST_SKIP() << "no SSE2 on this machine";
+TEST(SimdTest, SimdKernelsDrawExactlyThePixelsOfThePortableOnes) {
+    std::vector<const raster::SpanKernels*> sets;
+    for (const raster::SpanKernels* k : {raster::sse2SpanKernels(), raster::avx2SpanKernels()}) {
+        if (k) {
+            sets.push_back(k);
+        }
+    }
+    if (sets.empty()) {
+        GTEST_SKIP() << "no SIMD kernels on this machine";
     }
     std::mt19937 rng(20240611);
     std::vector<Ptr<Texture>> textures;
@@ -111,29 +117,29 @@ TEST(SimdTest, Sse2KernelsDrawExactlyThePixelsOfThePortableOnes) {
         textures.push_back(test::makeTexture(w, h, texels));
     }
     std::vector<Op> ops = randomScene(rng, textures);
-    test::TestSurface simd(61, 47), portable(61, 47);
+    test::TestSurface start(61, 47);
     for (int y = 0; y < 47; ++y) {
         for (int x = 0; x < 61; ++x) {
             // Any bytes at all, not only valid premultiplied ones: the clamps must agree.
-            Color4B c{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
-            simd.set(x, y, c);
-            portable.set(x, y, c);
+            start.set(x, y, {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
         }
     }
-    std::vector<uint8_t> before = simd.bytes();
-
-    raster::setSimdEnabled(true);
-    play(ops, textures, simd);
-    raster::setSimdEnabled(false);
+    test::TestSurface portable = start;
+    raster::useSpanKernels(&raster::scalarSpanKernels());
     play(ops, textures, portable);
-    raster::setSimdEnabled(true);
-
-    ASSERT_NE(simd.bytes(), before);
-    for (int y = 0; y < 47; ++y) {
-        for (int x = 0; x < 61; ++x) {
-            ASSERT_EQ(simd.at(x, y), portable.at(x, y)) << "pixel " << x << "," << y;
+    ASSERT_NE(portable.bytes(), start.bytes());
+    for (const raster::SpanKernels* kernels : sets) {
+        test::TestSurface simd = start;
+        raster::useSpanKernels(kernels);
+        play(ops, textures, simd);
+        for (int y = 0; y < 47; ++y) {
+            for (int x = 0; x < 61; ++x) {
+                ASSERT_EQ(simd.at(x, y), portable.at(x, y))
+                    << kernels->name << ", pixel " << x << "," << y;
+            }
         }
     }
+    raster::useSpanKernels(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,24 @@
+// A zone is taken from a node as it lies in its parent, ignoring its scale: the board
+// passes its menus, which sit unscaled on the full-screen board layer.
+#include "canvas/TouchZones.h"
+
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+
+void TouchZones::add(const engine::Node& node) {
+    const engine::Vec2& position = node.getPosition();
+    const engine::Vec2& anchor = node.getAnchorPoint();
+    const engine::Size& size = node.getContentSize();
+    rects_.emplace_back(position.x - anchor.x * size.width, position.y - anchor.y * size.height,
+                        size.width, size.height);
+}
+
+void TouchZones::append(const std::vector<engine::Rect>& rects) {
+    rects_.insert(rects_.end(), rects.begin(), rects.end());
+}
+
+bool TouchZones::contains(engine::Vec2 point) const {
+    return std::any_of(rects_.begin(), rects_.end(),
+                       [point](const engine::Rect& r) { return r.containsPoint(point); });
+}

@@ -1,0 +1,27 @@
+// Rectangles, in board-layer coordinates, where a touch may not start a stroke because
+// a tool menu lies over the board there.
+#pragma once
+
+#include "engine/core/Geometry.h"
+
+#include <vector>
+
+namespace engine {
+class Node;
+}
+
+class TouchZones {
+public:
+    void add(const engine::Rect& rect) { rects_.push_back(rect); }
+    // The node's unscaled content rectangle in its parent's coordinates.
+    void add(const engine::Node& node);
+    // Appends; what is there already stays.
+    void append(const std::vector<engine::Rect>& rects);
+    void reset() { rects_.clear(); }
+    const std::vector<engine::Rect>& get() const { return rects_; }
+    // Edges belong to a zone.
+    bool contains(engine::Vec2 point) const;
+
+private:
+    std::vector<engine::Rect> rects_;
+};

@@ -1,0 +1,430 @@
+// The SIMD span kernels, written once over a register of 16-bit lanes: SSE2 runs them in
+// one 128-bit lane, AVX2 in two side by side. Every operation stays inside its 128-bit
+// lane, so each lane computes what the SSE2 kernels compute, bit for bit the arithmetic
+// of BlendMath.h and sampleBilinear. Included by one source file per instruction set;
+// everything here has internal linkage, so code built for AVX2 never reaches the SSE2
+// path. Leftover pixels of an AVX2 run go through the SSE2 forms.
+#pragma once
+
+#include "engine/render/SpanKernels.h"
+
+#include <cstring>
+#include <emmintrin.h>
+
+namespace engine::raster {
+namespace {
+
+inline __m128i load64(const uint8_t* p) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+// Two pixels per register.
+struct Sse2 {
+    using Reg = __m128i;
+    static constexpr int PIXELS = 2;
+
+    static Reg zero() { return _mm_setzero_si128(); }
+    static Reg splat16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
+    static Reg splat32(int v) { return _mm_set1_epi32(v); }
+    static Reg add16(Reg a, Reg b) { return _mm_add_epi16(a, b); }
+    static Reg sub16(Reg a, Reg b) { return _mm_sub_epi16(a, b); }
+    static Reg mullo16(Reg a, Reg b) { return _mm_mullo_epi16(a, b); }
+    static Reg mulhiu16(Reg a, Reg b) { return _mm_mulhi_epu16(a, b); }
+    template <int N> static Reg srli16(Reg a) { return _mm_srli_epi16(a, N); }
+    template <int N> static Reg slli16(Reg a) { return _mm_slli_epi16(a, N); }
+    template <int N> static Reg srli32(Reg a) { return _mm_srli_epi32(a, N); }
+    static Reg add32(Reg a, Reg b) { return _mm_add_epi32(a, b); }
+    static Reg and_(Reg a, Reg b) { return _mm_and_si128(a, b); }
+    static Reg unpacklo8(Reg a, Reg b) { return _mm_unpacklo_epi8(a, b); }
+    static Reg unpackhi8(Reg a, Reg b) { return _mm_unpackhi_epi8(a, b); }
+    static Reg unpacklo16(Reg a, Reg b) { return _mm_unpacklo_epi16(a, b); }
+    static Reg unpacklo32(Reg a, Reg b) { return _mm_unpacklo_epi32(a, b); }
+    static Reg unpackhi32(Reg a, Reg b) { return _mm_unpackhi_epi32(a, b); }
+    static Reg packs32(Reg a, Reg b) { return _mm_packs_epi32(a, b); }
+    static Reg packus16(Reg a, Reg b) { return _mm_packus_epi16(a, b); }
+    static Reg alphaOf(Reg p) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xFF), 0xFF); }
+    static bool allZero(Reg v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero())) == 0xFFFF; }
+    static bool allEqual32(Reg a, Reg b) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xFFFF;
+    }
+    static Reg colorLanes(const uint8_t* c) {
+        return _mm_set_epi16(c[3], c[2], c[1], c[0], c[3], c[2], c[1], c[0]);
+    }
+    // 2 * PIXELS pixels as bytes, for rows of whole pixels.
+    static Reg loadRow(const uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+    static void storeRow(uint8_t* p, Reg v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    // PIXELS pixels widened to 16-bit lanes, and back.
+    static Reg loadPixels16(const uint8_t* p) { return _mm_unpacklo_epi8(load64(p), zero()); }
+    static void storePixels16(uint8_t* p, Reg v) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+    }
+    // For each pair of samples, the two texels at p[i] + offset interleaved:
+    // [A0 B0 A1 B1], the left column of both, then the right one.
+    static Reg texelPairs(const uint8_t* const* p, ptrdiff_t offset) {
+        return _mm_unpacklo_epi32(load64(p[0] + offset), load64(p[1] + offset));
+    }
+    // Low 32 bits of u and v of the next samples, per lane [ua ub va vb]; and their step.
+    static Reg fractions(int64_t u, int64_t du, int64_t v, int64_t dv) {
+        return _mm_setr_epi32(low(u), low(u + du), low(v), low(v + dv));
+    }
+    static Reg fractionStep(int64_t du, int64_t dv) {
+        return _mm_setr_epi32(low(2 * du), low(2 * du), low(2 * dv), low(2 * dv));
+    }
+    static int low(int64_t a) { return int(uint32_t(a)); }
+};
+
+// round(x / 255) in every 16-bit lane, x <= 255 * 255: ((x + 128) * 257) >> 16 equals
+// div255's (t + (t >> 8)) >> 8 over that whole range.
+template <class V> inline typename V::Reg div255x(typename V::Reg x) {
+    return V::mulhiu16(V::add16(x, V::splat16(128)), V::splat16(257));
+}
+
+// Source and destination pixels in 16-bit lanes; the result is packed with unsigned
+// saturation, which is the clamp to 255.
+template <class V, BlendMode M>
+inline typename V::Reg blend16(typename V::Reg s16, typename V::Reg d16) {
+    if constexpr (M == BlendMode::Copy) {
+        return s16;
+    } else {
+        auto keep = V::sub16(V::splat16(255), V::alphaOf(s16));
+        auto kept = div255x<V>(V::mullo16(d16, keep));
+        if constexpr (M == BlendMode::Over) {
+            return V::add16(s16, kept);
+        } else {
+            return kept;
+        }
+    }
+}
+
+template <class V, BlendMode M, bool Modulate>
+inline typename V::Reg shade16(typename V::Reg s16, typename V::Reg d16, typename V::Reg color) {
+    if constexpr (Modulate) {
+        s16 = div255x<V>(V::mullo16(s16, color));
+    }
+    return blend16<V, M>(s16, d16);
+}
+
+// One pixel through the SSE2 forms (tails of rows).
+template <BlendMode M, bool Modulate>
+inline void shadeOne(uint8_t* dst, const uint8_t* src, __m128i color) {
+    int sv, dv;
+    std::memcpy(&sv, src, 4);
+    std::memcpy(&dv, dst, 4);
+    __m128i r =
+        shade16<Sse2, M, Modulate>(_mm_unpacklo_epi8(_mm_cvtsi32_si128(sv), Sse2::zero()),
+                                   _mm_unpacklo_epi8(_mm_cvtsi32_si128(dv), Sse2::zero()), color);
+    int out = _mm_cvtsi128_si32(_mm_packus_epi16(r, r));
+    std::memcpy(dst, &out, 4);
+}
+
+// --- texel-aligned rows -----------------------------------------------------------------
+
+template <class V, BlendMode M, bool Modulate>
+void alignedRow(uint8_t* dst, const uint8_t* src, int count, const Shade& shade) {
+    constexpr int STEP = 2 * V::PIXELS;
+    const auto zero = V::zero();
+    const auto color = V::colorLanes(shade.color);
+    const auto alphaMask = V::splat32(int(0xFF000000u));
+    int i = 0;
+    for (; i + STEP <= count; i += STEP, src += 4 * STEP, dst += 4 * STEP) {
+        auto s = V::loadRow(src);
+        if constexpr (!Modulate && M == BlendMode::Over) {
+            // Transparent texels leave the target as it is; opaque ones replace it.
+            if (V::allZero(s)) {
+                continue;
+            }
+            if (V::allEqual32(V::and_(s, alphaMask), alphaMask)) {
+                V::storeRow(dst, s);
+                continue;
+            }
+        }
+        auto d = V::loadRow(dst);
+        auto lo = shade16<V, M, Modulate>(V::unpacklo8(s, zero), V::unpacklo8(d, zero), color);
+        auto hi = shade16<V, M, Modulate>(V::unpackhi8(s, zero), V::unpackhi8(d, zero), color);
+        V::storeRow(dst, V::packus16(lo, hi));
+    }
+    if constexpr (V::PIXELS > Sse2::PIXELS) {
+        alignedRow<Sse2, M, Modulate>(dst, src, count - i, shade);
+    } else {
+        for (; i < count; ++i, src += 4, dst += 4) {
+            shadeOne<M, Modulate>(dst, src, Sse2::colorLanes(shade.color));
+        }
+    }
+}
+
+// --- solid colour -----------------------------------------------------------------------
+
+template <class V, BlendMode M> void solidRow(uint8_t* dst, int count, const Shade& shade) {
+    constexpr int STEP = 2 * V::PIXELS;
+    uint32_t packed;
+    std::memcpy(&packed, shade.color, 4);
+    const auto s = V::splat32(int(packed));
+    const auto s16 = V::unpacklo8(s, V::zero());
+    bool replaces = M == BlendMode::Copy || (M == BlendMode::Over && shade.color[3] == 255);
+    int i = 0;
+    for (; i + STEP <= count; i += STEP, dst += 4 * STEP) {
+        if (replaces) {
+            V::storeRow(dst, s);
+            continue;
+        }
+        auto d = V::loadRow(dst);
+        auto lo = blend16<V, M>(s16, V::unpacklo8(d, V::zero()));
+        auto hi = blend16<V, M>(s16, V::unpackhi8(d, V::zero()));
+        V::storeRow(dst, V::packus16(lo, hi));
+    }
+    if constexpr (V::PIXELS > Sse2::PIXELS) {
+        solidRow<Sse2, M>(dst, count - i, shade);
+    } else {
+        for (; i < count; ++i, dst += 4) {
+            shadeOne<M, false>(dst, shade.color, Sse2::colorLanes(shade.color));
+        }
+    }
+}
+
+// --- bilinear ---------------------------------------------------------------------------
+
+// The 2 x 2 block a sample blends is addressed by its lower-left texel, with the weights
+// of the right column and the upper row. Clamping to the edge moves the block inside the
+// texture and gives the edge texel the whole weight, which is what clamped texel indices
+// give; inside the texture no clamp is needed, so each span is split into a clamped head
+// and tail and a plain middle.
+inline void clampTap(int64_t& i, int64_t& f, int64_t max) {
+    if (i < 0) {
+        i = 0;
+        f = 0;
+    } else if (i > max) {
+        i = max;
+        f = 256;
+    }
+}
+
+inline bool insideX(const TexelView& t, int64_t u) {
+    int64_t x = u >> 32;
+    return x >= 0 && x <= t.width - 2;
+}
+
+inline bool inside(const TexelView& t, int64_t u, int64_t v) {
+    int64_t y = v >> 32;
+    return insideX(t, u) && y >= 0 && y <= t.height - 2;
+}
+
+// a (256 - w) + b w as a 256 + (b - a) w: the true value lies in 0..65280, so it comes
+// out right in 16-bit lanes even though (b - a) w alone can wrap. One multiply, not two.
+template <class V>
+inline typename V::Reg lerp256(typename V::Reg a, typename V::Reg b, typename V::Reg w) {
+    return V::add16(V::template slli16<8>(a), V::mullo16(V::sub16(b, a), w));
+}
+
+// PIXELS bilinear samples in 16-bit lanes, from the blocks at p[i] with the column weights
+// wx and row weights wy in lanes.
+template <class V>
+inline typename V::Reg sample(const uint8_t* const* p, ptrdiff_t stride, typename V::Reg wx,
+                              typename V::Reg wy) {
+    const auto zero = V::zero();
+    const auto k128 = V::splat16(128);
+    auto lower = V::texelPairs(p, 0);
+    auto upper = V::texelPairs(p, stride);
+    auto lo = lerp256<V>(V::unpacklo8(lower, zero), V::unpackhi8(lower, zero), wx);
+    auto hi = lerp256<V>(V::unpacklo8(upper, zero), V::unpackhi8(upper, zero), wx);
+    lo = V::template srli16<8>(V::add16(lo, k128));
+    hi = V::template srli16<8>(V::add16(hi, k128));
+    return V::template srli16<8>(V::add16(lerp256<V>(lo, hi, wy), k128));
+}
+
+// Lanes [a a a a b b b b] of the column weights and of the row weights (SSE2).
+inline void weightLanes(int64_t fxa, int64_t fxb, int64_t fya, int64_t fyb, __m128i& wx,
+                        __m128i& wy) {
+    __m128i w = _mm_cvtsi64_si128(fxa | (fxb << 16) | (fya << 32) | (fyb << 48));
+    w = _mm_unpacklo_epi16(w, w);
+    wx = _mm_unpacklo_epi32(w, w);
+    wy = _mm_unpackhi_epi32(w, w);
+}
+
+// Tints and blends samples into the target.
+template <class V, BlendMode M, bool Modulate>
+inline void put(uint8_t* dst, typename V::Reg s16, typename V::Reg color) {
+    if constexpr (Modulate) {
+        s16 = div255x<V>(V::mullo16(s16, color));
+    }
+    V::storePixels16(dst, blend16<V, M>(s16, V::loadPixels16(dst)));
+}
+
+// Pixels [i0, i1) of a span, with the texture's edges clamped; two at a time (SSE2).
+template <BlendMode M, bool Modulate>
+void clampedRun(const TexturedSpan& span, int i0, int i1, const TexelView& t, __m128i color) {
+    int64_t u = span.u + span.du * i0, v = span.v + span.dv * i0;
+    uint8_t* dst = span.dst + ptrdiff_t(i0) * 4;
+    for (int i = i0; i < i1; i += 2, dst += 8) {
+        bool single = i + 1 == i1;
+        int64_t x[2], fx[2], y[2], fy[2];
+        for (int k = 0; k < 2; ++k) {
+            x[k] = u >> 32, y[k] = v >> 32, fx[k] = uint32_t(u) >> 24, fy[k] = uint32_t(v) >> 24;
+            clampTap(x[k], fx[k], t.width - 2);
+            clampTap(y[k], fy[k], t.height - 2);
+            if (!single) {
+                u += span.du;
+                v += span.dv;
+            }
+        }
+        __m128i wx, wy;
+        weightLanes(fx[0], fx[1], fy[0], fy[1], wx, wy);
+        const uint8_t* p[2] = {t.data + y[0] * t.stride + x[0] * 4,
+                               t.data + y[1] * t.stride + x[1] * 4};
+        __m128i s16 = sample<Sse2>(p, t.stride, wx, wy);
+        if constexpr (Modulate) {
+            s16 = div255x<Sse2>(_mm_mullo_epi16(s16, color));
+        }
+        int dv;
+        std::memcpy(&dv, dst, 4);
+        __m128i d16 = single ? _mm_unpacklo_epi8(_mm_cvtsi32_si128(dv), Sse2::zero())
+                             : Sse2::loadPixels16(dst);
+        __m128i r = _mm_packus_epi16(blend16<Sse2, M>(s16, d16), Sse2::zero());
+        if (single) {
+            int out = _mm_cvtsi128_si32(r);
+            std::memcpy(dst, &out, 4);
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), r);
+        }
+    }
+}
+
+// Pixels [i0, i1) of a span whose samples all lie inside the texture, PIXELS at a time.
+// The weights come from the fractions' top bytes, kept and stepped in a register. Along
+// a texture row (Level) the pair of rows and their weights are fixed for the whole run.
+template <class V, BlendMode M, bool Modulate, bool Level>
+void insideRun(const TexturedSpan& span, int i0, int i1, const TexelView& t, const Shade& shade,
+               const uint8_t* levelRow, typename V::Reg levelWy) {
+    constexpr int N = V::PIXELS;
+    // Locals, so that stores into the target do not force these to be read again.
+    const uint8_t* const data = t.data;
+    const ptrdiff_t stride = t.stride;
+    const int64_t du = span.du, dv = span.dv;
+    const auto color = V::colorLanes(shade.color);
+    int64_t u = span.u + du * i0, v = span.v + dv * i0;
+    uint8_t* dst = span.dst + ptrdiff_t(i0) * 4;
+    auto frac = V::fractions(u, du, v, dv);
+    const auto step = V::fractionStep(du, dv);
+    int i = i0;
+    for (; i + N <= i1; i += N, dst += 4 * N) {
+        const uint8_t* p[N];
+        for (int k = 0; k < N; ++k) {
+            const uint8_t* row = Level ? levelRow : data + ((v + k * dv) >> 32) * stride;
+            p[k] = row + ((u + k * du) >> 32) * 4;
+        }
+        u += N * du;
+        if constexpr (!Level) {
+            v += N * dv;
+        }
+        auto w = V::template srli32<24>(frac);
+        frac = V::add32(frac, step);
+        w = V::packs32(w, w);
+        w = V::unpacklo16(w, w);
+        auto wx = V::unpacklo32(w, w);
+        auto wy = Level ? levelWy : V::unpackhi32(w, w);
+        put<V, M, Modulate>(dst, sample<V>(p, stride, wx, wy), color);
+    }
+    if (i < i1) {
+        clampedRun<M, Modulate>(span, i, i1, t, Sse2::colorLanes(shade.color));
+    }
+}
+
+template <class V, BlendMode M, bool Modulate>
+void texturedRow(const TexturedSpan& span, const TexelView& t, const Shade& shade) {
+    const __m128i color = Sse2::colorLanes(shade.color);
+    int n = span.count;
+    int a = 0, b = n;
+    if (span.dv == 0) {
+        // Along a texture row: the rows are clamped once for the whole span.
+        int64_t y = span.v >> 32, fy = uint32_t(span.v) >> 24;
+        clampTap(y, fy, t.height - 2);
+        while (a < b && !insideX(t, span.u + span.du * a)) {
+            ++a;
+        }
+        while (b > a && !insideX(t, span.u + span.du * (b - 1))) {
+            --b;
+        }
+        clampedRun<M, Modulate>(span, 0, a, t, color);
+        insideRun<V, M, Modulate, true>(span, a, b, t, shade, t.data + y * t.stride,
+                                        V::splat16(int(fy)));
+        clampedRun<M, Modulate>(span, b, n, t, color);
+        return;
+    }
+    while (a < b && !inside(t, span.u + span.du * a, span.v + span.dv * a)) {
+        ++a;
+    }
+    while (b > a && !inside(t, span.u + span.du * (b - 1), span.v + span.dv * (b - 1))) {
+        --b;
+    }
+    clampedRun<M, Modulate>(span, 0, a, t, color);
+    insideRun<V, M, Modulate, false>(span, a, b, t, shade, nullptr, V::zero());
+    clampedRun<M, Modulate>(span, b, n, t, color);
+}
+
+// --- the kernel table -------------------------------------------------------------------
+
+template <class V> struct SimdKernels {
+    template <BlendMode M>
+    static void texturedMode(const TexturedSpan& span, const TexelView& t, const Shade& shade) {
+        if (shade.modulate) {
+            texturedRow<V, M, true>(span, t, shade);
+        } else {
+            texturedRow<V, M, false>(span, t, shade);
+        }
+    }
+
+    static void textured(const TexturedSpan& span, const TexelView& t, const Shade& shade) {
+        // The 2 x 2 block needs two texels each way; narrower textures take the portable
+        // path, as do blend factors without a fast path.
+        if (t.width < 2 || t.height < 2 || shade.mode == BlendMode::Generic) {
+            return scalarSpanKernels().textured(span, t, shade);
+        }
+        switch (shade.mode) {
+        case BlendMode::Over:
+            return texturedMode<BlendMode::Over>(span, t, shade);
+        case BlendMode::Erase:
+            return texturedMode<BlendMode::Erase>(span, t, shade);
+        default:
+            return texturedMode<BlendMode::Copy>(span, t, shade);
+        }
+    }
+
+    template <BlendMode M>
+    static void alignedMode(uint8_t* dst, const uint8_t* src, int count, const Shade& shade) {
+        if (shade.modulate) {
+            alignedRow<V, M, true>(dst, src, count, shade);
+        } else {
+            alignedRow<V, M, false>(dst, src, count, shade);
+        }
+    }
+
+    static void aligned(uint8_t* dst, const uint8_t* src, int count, const Shade& shade) {
+        switch (shade.mode) {
+        case BlendMode::Over:
+            return alignedMode<BlendMode::Over>(dst, src, count, shade);
+        case BlendMode::Erase:
+            return alignedMode<BlendMode::Erase>(dst, src, count, shade);
+        case BlendMode::Copy:
+            return alignedMode<BlendMode::Copy>(dst, src, count, shade);
+        case BlendMode::Generic:
+            return scalarSpanKernels().aligned(dst, src, count, shade);
+        }
+    }
+
+    static void solid(uint8_t* dst, int count, const Shade& shade) {
+        switch (shade.mode) {
+        case BlendMode::Over:
+            return solidRow<V, BlendMode::Over>(dst, count, shade);
+        case BlendMode::Erase:
+            return solidRow<V, BlendMode::Erase>(dst, count, shade);
+        case BlendMode::Copy:
+            return solidRow<V, BlendMode::Copy>(dst, count, shade);
+        case BlendMode::Generic:
+            return scalarSpanKernels().solid(dst, count, shade);
+        }
+    }
+};
+
+} // namespace
+} // namespace engine::raster

@@ -1,0 +1,187 @@
+// The wet sponge's overlay: its inner canvas, the trace left at each lift, how traces
+// dry and are sent off, and what a new inner canvas keeps.
+#include "CanvasFixture.h"
+#include "canvas/WetDrawingCanvas.h"
+#include "engine/render/Texture.h"
+#include "settings/Settings.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+using engine::Ptr;
+using engine::Rect;
+using engine::Vec2;
+
+namespace {
+
+class Wet : public test::CanvasFixture {
+protected:
+    void SetUp() override {
+        CanvasFixture::SetUp();
+        overlay = WetDrawingCanvas::create(1024, 768);
+        ASSERT_TRUE(overlay);
+        overlay->setAnchorPoint({0.5f, 0.5f});
+        overlay->setPosition(512, 384);
+        scene->addChild(overlay, 2);
+    }
+    void wipe(float y) { stroke({{100, y}, {200, y}, {300, y}, {400, y}}); }
+    std::vector<engine::Sprite*> traces() const {
+        std::vector<engine::Sprite*> found;
+        for (auto& child : overlay->getChildren()) {
+            if (child.get() != overlay->getInnerCanvas()) {
+                found.push_back(dynamic_cast<engine::Sprite*>(child.get()));
+            }
+        }
+        return found;
+    }
+
+    Ptr<WetDrawingCanvas> overlay;
+};
+
+} // namespace
+
+TEST_F(Wet, TheFirstInnerCanvasDrawsBlackFullOpacitySpongeLinesAndStartsDisabled) {
+    Settings::chalkSetEraserStrokeWidth(60);
+    auto fresh = WetDrawingCanvas::create(300, 200);
+    DrawingCanvas* inner = fresh->getInnerCanvas();
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(fresh->getContentSize(), engine::Size(300, 200));
+    EXPECT_FALSE(inner->isEnabled());
+    EXPECT_TRUE(inner->getDisabledTouches().empty());
+    EXPECT_EQ(inner->getStrokeWidth(), 60.0f);
+    EXPECT_FALSE(inner->getStrokeUseLightBrush());
+    EXPECT_EQ(inner->getChalkColor(), engine::Color4B(0, 0, 0, 255));
+    EXPECT_FALSE(inner->isEraseMode());
+    EXPECT_FALSE(inner->isVariableStrokeWidthEnabled());
+    EXPECT_FALSE(inner->isSoundEnabled());
+    EXPECT_EQ(inner->getHistoryLength(), 0);
+    EXPECT_EQ(inner->getAngle(), 0.0f);
+    EXPECT_EQ(inner->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(inner->getPosition(), Vec2(150, 100));
+    EXPECT_EQ(inner->getSprite()->getOpacity(), 64);
+}
+
+TEST_F(Wet, AWipeLeavesATraceThatDriesInTwentySeconds) {
+    overlay->setEnabled(true);
+    DrawingCanvas* inner = overlay->getInnerCanvas();
+    down(100, 300);
+    move(200, 300);
+    move(300, 300);
+    test::Picture atLift = picture(*inner);
+    ASSERT_GT(atLift.maxAlpha(), 0);
+    up(300, 300);
+
+    ASSERT_EQ(traces().size(), 1u);
+    engine::Sprite* trace = traces()[0];
+    EXPECT_EQ(trace->getOpacity(), 64);
+    EXPECT_EQ(trace->getPosition(), Vec2(512, 384));
+    EXPECT_EQ(trace->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    // The trace is the inner canvas's picture at the lift: black stamps of the sponge's
+    // width; the inner canvas is empty again.
+    EXPECT_EQ(atLift.at(200, 300), engine::Color4B(0, 0, 0, 255));
+    EXPECT_EQ(atLift.inkBox().size.height, 75);
+    EXPECT_EQ(picture(*inner).maxAlpha(), 0);
+    const engine::Texture* texture = trace->getTexture();
+    ASSERT_TRUE(texture);
+    ASSERT_EQ(texture->getPixelsWide(), 1024);
+    ASSERT_EQ(texture->getPixelsHigh(), 768);
+    for (int y = 0; y < 768; ++y) {
+        ASSERT_EQ(0, std::memcmp(texture->row(y), atLift.image().row(767 - y), 1024 * 4)) << y;
+    }
+
+    // The inner canvas plays no chalk sound but ends with the stop call.
+    EXPECT_EQ(soundLog(), (std::vector<std::string>{"fromCPPSoundMovingChalkStop"}));
+
+    Ptr<engine::Sprite> keep(trace);
+    seconds(10);
+    EXPECT_NEAR(keep->getOpacity(), 32, 1);
+    seconds(9);
+    EXPECT_GT(keep->getOpacity(), 0);
+    EXPECT_EQ(keep->getParent(), overlay.get());
+    seconds(1);
+    frames(1);
+    EXPECT_EQ(keep->getOpacity(), 0);
+    EXPECT_EQ(keep->getParent(), nullptr);
+    EXPECT_TRUE(traces().empty());
+}
+
+TEST_F(Wet, TheNinthTraceSendsTheOldestAwayInHalfASecond) {
+    overlay->setEnabled(true);
+    std::vector<Ptr<engine::Sprite>> made;
+    for (int i = 0; i < 8; ++i) {
+        wipe(100.0f + 60 * i);
+        made.push_back(traces().back());
+        frames(1);
+    }
+    EXPECT_EQ(traces().size(), 8u);
+    EXPECT_GT(made[0]->getOpacity(), 60);
+
+    wipe(600);
+    EXPECT_EQ(traces().size(), 9u);
+    seconds(0.25);
+    EXPECT_NEAR(made[0]->getOpacity(), 32, 3);
+    EXPECT_GT(made[1]->getOpacity(), 60);
+    seconds(0.25);
+    frames(1);
+    EXPECT_EQ(made[0]->getParent(), nullptr);
+    EXPECT_EQ(traces().size(), 8u);
+    EXPECT_EQ(made[1]->getParent(), overlay.get());
+    EXPECT_GT(made[1]->getOpacity(), 60);
+}
+
+TEST_F(Wet, ClearingEmptiesTheInnerCanvasAndLeavesDryingTraces) {
+    overlay->setEnabled(true);
+    wipe(200);
+    DrawingCanvas* inner = overlay->getInnerCanvas();
+    down(100, 500);
+    move(200, 500);
+    move(300, 500);
+    ASSERT_GT(picture(*inner).maxAlpha(), 0);
+    overlay->clear();
+    EXPECT_EQ(picture(*inner).maxAlpha(), 0);
+    EXPECT_EQ(traces().size(), 1u);
+    EXPECT_EQ(traces()[0]->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(Wet, ADisabledOverlayOrAWipeInAZoneLeavesNoTrace) {
+    wipe(300);
+    EXPECT_TRUE(traces().empty());
+    overlay->setEnabled(true);
+    overlay->setDisabledTouches({{0, 0, 150, 768}});
+    wipe(300);
+    EXPECT_TRUE(traces().empty());
+    overlay->resetDisabledTouches();
+    wipe(300);
+    EXPECT_EQ(traces().size(), 1u);
+}
+
+TEST_F(Wet, ANewInnerCanvasKeepsTheEnabledFlagAndZonesAndTheTraces) {
+    overlay->setEnabled(true);
+    wipe(200);
+    const std::vector<Rect> zones = {{0, 0, 10, 10}, {20, 0, 10, 10}, {40, 0, 10, 10}};
+    overlay->setDisabledTouches(zones);
+    overlay->setStrokeWidth(30);
+    Settings::chalkSetEraserStrokeWidth(90);
+    Ptr<DrawingCanvas> old(overlay->getInnerCanvas());
+    engine::Texture::forEachLive([](engine::Texture& t) { t.loseContext(); });
+    EXPECT_TRUE(overlay->needToReset());
+
+    overlay->resetCanvas();
+    DrawingCanvas* inner = overlay->getInnerCanvas();
+    ASSERT_NE(inner, old.get());
+    EXPECT_EQ(old->getParent(), nullptr);
+    EXPECT_FALSE(old->getOnTouchEndedListener());
+    EXPECT_FALSE(overlay->needToReset());
+    EXPECT_TRUE(inner->isEnabled());
+    EXPECT_EQ(inner->getDisabledTouches(), zones);
+    EXPECT_EQ(inner->getChalkColor(), engine::Color4B(0, 0, 0, 255));
+    EXPECT_FALSE(inner->getStrokeUseLightBrush());
+    EXPECT_EQ(inner->getStrokeWidth(), 90.0f);
+    EXPECT_EQ(inner->getSprite()->getOpacity(), 64);
+    EXPECT_EQ(traces().size(), 1u);
+    EXPECT_EQ(inner->getParent(), overlay.get());
+
+    // The new inner canvas makes traces too; the old one is gone from the overlay.
+    wipe(400);
+    EXPECT_EQ(traces().size(), 2u);
+}
