@@ -56,6 +56,7 @@ const std::vector<std::string>& keysAskedFor() {
         "settings_about_rate",
         "save_save_message",
         "save_load_message",
+        "save_failed_message",
         "commun_cancel",
         "commun_yes",
         "parent_label",
