@@ -15,6 +15,7 @@
 #include "settings/LanguageManager.h"
 #include "settings/Settings.h"
 #include "settings_ui/SettingsMenu.h"
+#include "settings_ui/SettingsSaveMenu.h"
 
 #include <string>
 
@@ -364,7 +365,13 @@ void TabrioLayer::parentCheckReturn(ParentView* gate, bool, bool correct) {
 }
 
 void TabrioLayer::afterParent(int code) {
-    if (code == ACTION_SHARE) {
+    if (code == ACTION_OPEN || code == ACTION_SAVE) {
+        Size size = getContentSize();
+        if (auto menu =
+                SettingsSaveMenu::create(code == ACTION_SAVE, size.width, size.height, canvas)) {
+            addChild(menu, 10);
+        }
+    } else if (code == ACTION_SHARE) {
         share();
     }
 }

@@ -5,6 +5,7 @@
 #include "settings/LanguageManager.h"
 #include "settings/Settings.h"
 #include "settings_ui/SettingsMenu.h"
+#include "settings_ui/SettingsSaveMenu.h"
 
 #include <cstring>
 #include <filesystem>
@@ -152,4 +153,28 @@ TEST_F(BoardSharing, FailedWriteHidesTheIndicatorAndSaysSo) {
     ASSERT_EQ(recorder->count("fromCPPToast"), 1u);
     EXPECT_EQ(std::get<std::string>(recorder->calls().back().args[0]),
               LanguageManager::getInstance().getStringForKey("share_failed"));
+}
+
+TEST_F(BoardSharing, OpenAndSaveShowTheSlotGridInTheirMode) {
+    for (int code : {TabrioLayer::ACTION_OPEN, TabrioLayer::ACTION_SAVE}) {
+        board()->afterParent(code);
+        auto menus = h.findAll<SettingsSaveMenu>();
+        ASSERT_EQ(menus.size(), 1u);
+        EXPECT_EQ(menus[0]->isSaveMode(), code == TabrioLayer::ACTION_SAVE);
+        EXPECT_EQ(menus[0]->getLocalZOrder(), 10);
+        EXPECT_EQ(menus[0]->getCanvas(), board()->canvas);
+        menus[0]->removeFromParent();
+    }
+}
+
+TEST_F(BoardSharing, APassedGateForSaveOpensTheSaveMenu) {
+    Settings::setParentModeEnabled(true);
+    Settings::setOpenSaveEnabled(false);
+    board()->openParent(TabrioLayer::ACTION_SAVE);
+    ASSERT_NE(gate(), nullptr);
+    EXPECT_TRUE(h.findAll<SettingsSaveMenu>().empty());
+    board()->parentCheckReturn(gate(), true, true);
+    auto menus = h.findAll<SettingsSaveMenu>();
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_TRUE(menus[0]->isSaveMode());
 }

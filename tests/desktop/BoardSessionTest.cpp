@@ -3,6 +3,7 @@
 #include "desktop/HeadlessRunner.h"
 #include "engine/render/Image.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -48,9 +49,12 @@ protected:
         auto script = Script::parse("{\"steps\": [" + steps + "]}", error);
         EXPECT_TRUE(script) << error;
         rapidjson::Document dump;
-        if (script && HeadlessRunner::run(o, *script) == 0) {
+        dump.SetObject();
+        if (script) {
+            EXPECT_EQ(HeadlessRunner::run(o, *script), 0);
             dump.Parse(read(o.dumpScenePath).c_str());
         }
+        EXPECT_TRUE(dump.IsObject()) << "the session left no scene dump";
         return dump;
     }
     std::string hostLog() { return read(dir / "host.jsonl"); }
@@ -89,7 +93,8 @@ std::vector<const rapidjson::Value*> all(const rapidjson::Value& root, const cha
 const rapidjson::Value* showing(const rapidjson::Value& root, const char* type,
                                 const std::string& image) {
     for (const auto* n : all(root, type)) {
-        if (image.empty() || (n->HasMember("image") && (*n)["image"].GetString() == image)) {
+        bool named = n->HasMember("image") && (*n)["image"].IsString();
+        if (image.empty() || (named && (*n)["image"].GetString() == image)) {
             return n;
         }
     }
@@ -172,4 +177,68 @@ TEST_F(BoardSession, ARulingPickedInTheMenuShowsAndSurvivesARestart) {
 
     auto restarted = session(R"({"do":"wait","seconds":0.1})");
     EXPECT_TRUE(showing(restarted, "Sprite", "grid_2.png"));
+}
+
+namespace {
+
+std::string imageOf(const rapidjson::Value& node) {
+    return node.HasMember("image") && node["image"].IsString() ? node["image"].GetString() : "";
+}
+
+const rapidjson::Value* labelled(const rapidjson::Value& root, const std::string& text) {
+    for (const auto* n : all(root, "Label")) {
+        if (n->HasMember("text") && (*n)["text"].IsString() && (*n)["text"].GetString() == text) {
+            return n;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(BoardSession, ADrawingSavedInSlotThreeIsOnDiskAndInTheOpenGrid) {
+    auto board = session(R"({"do":"wait","seconds":0.1})");
+    const auto* settings = showing(board, "Button", "actions_settings.png");
+    ASSERT_TRUE(settings);
+    std::string steps =
+        R"({"do":"down","id":0,"x":300,"y":400},{"do":"move","id":0,"x":500,"y":450},)"
+        R"({"do":"up","id":0,"x":500,"y":450},)" +
+        tap(centre(*settings)) + R"(,{"do":"wait","seconds":0.5})";
+    auto menu = session(steps);
+    const auto* save = showing(menu, "Sprite", "settings_save.png");
+    ASSERT_TRUE(save);
+    steps += "," + tap(centre(*save)) + R"(,{"do":"wait","seconds":0.5})";
+    auto grid = session(steps);
+    auto slots = all(grid, "Button");
+    std::vector<const rapidjson::Value*> thumbnails;
+    for (const auto* b : slots) {
+        if (imageOf(*b).find("save_thumbnail") != std::string::npos) {
+            thumbnails.push_back(b);
+        }
+    }
+    ASSERT_EQ(thumbnails.size(), 20u);
+    // Slot 3: the fourth of the top row, counted from the top left.
+    std::sort(thumbnails.begin(), thumbnails.end(), [](const auto* a, const auto* b) {
+        Point pa = centre(*a), pb = centre(*b);
+        return pa.y != pb.y ? pa.y > pb.y : pa.x < pb.x;
+    });
+    steps += "," + tap(centre(*thumbnails[3])) + R"(,{"do":"wait","seconds":0.5})";
+    auto dialog = session(steps);
+    const auto* yes = labelled(dialog, "Yes");
+    ASSERT_TRUE(yes);
+    steps += "," + tap(centre(*yes)) + R"(,{"do":"wait","seconds":1.5})";
+    session(steps);
+    auto saved = engine::Image::createFromFile((dir / "data" / "SETTINGS_SAVE_3.png").string());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->getWidth(), 1024);
+
+    auto reopened = session(tap(centre(*settings)) + R"(,{"do":"wait","seconds":0.5},)" +
+                            tap(centre(*showing(menu, "Sprite", "settings_open.png"))) +
+                            R"(,{"do":"wait","seconds":0.5})");
+    size_t shown = 0;
+    // The slot's button shows the drawing on disk as a picture over its frame.
+    for (const auto* b : all(reopened, "Sprite")) {
+        shown += imageOf(*b).find("SETTINGS_SAVE_3") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 1u);
 }
