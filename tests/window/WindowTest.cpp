@@ -1,5 +1,6 @@
-// Runs tabrio in a window under Xvfb, drags the demo chalk with xdotool's mouse and
-// checks, in the scene dump and the screenshot the app writes, that it followed.
+// Runs tabrio in a window under Xvfb and drags with xdotool's mouse: the demo chalk
+// follows, and on the board the drag leaves chalk along its path, as the scene dump and
+// the screenshot the app writes show.
 #include "engine/render/Image.h"
 #include "support/TempDir.h"
 
@@ -17,6 +18,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -50,20 +52,47 @@ template <typename F> bool poll(F done) {
 
 class Window : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // Starts the app showing the demo scene or the board, and waits for its window.
+    void start(bool demo) {
         const char* binary = std::getenv("TABRIO_BINARY");
         ASSERT_TRUE(binary) << "TABRIO_BINARY names the tabrio program";
         shot = dir.path() + "shot.png";
         dump = dir.path() + "scene.json";
         std::string data = dir.path() + "data";
+        std::vector<std::string> args = {binary,       "--size",       "800x600",
+                                         "--data-dir", data,           "--screenshot",
+                                         shot,         "--dump-scene", dump};
+        if (demo) {
+            args.push_back("--demo");
+        }
+        std::vector<char*> argv;
+        for (auto& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
         app = ::fork();
         ASSERT_GE(app, 0);
         if (app == 0) {
-            ::execl(binary, binary, "--demo", "--size", "800x600", "--data-dir", data.c_str(),
-                    "--screenshot", shot.c_str(), "--dump-scene", dump.c_str(),
-                    static_cast<char*>(nullptr));
+            ::execv(binary, argv.data());
             std::_Exit(127);
         }
+        ASSERT_TRUE(poll([&] {
+            window = output("xdotool search --name '^Tabrio$' 2>/dev/null");
+            window = window.substr(0, window.find('\n'));
+            return !window.empty();
+        })) << "no Tabrio window appeared";
+    }
+
+    // Presses at window pixel (200, 150), moves in ten steps to (600, 450) and lets go.
+    void drag() {
+        std::string w = " --window " + window + " ";
+        std::string command = "xdotool mousemove" + w + "--sync 200 150 mousedown 1";
+        for (int i = 1; i <= 10; ++i) {
+            command += " mousemove" + w + std::to_string(200 + 40 * i) + " " +
+                       std::to_string(150 + 30 * i);
+        }
+        command += " mouseup 1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
     void TearDown() override {
@@ -118,18 +147,12 @@ protected:
     }
 
     test::TempDir dir;
-    std::string shot, dump;
+    std::string shot, dump, window;
     pid_t app = -1;
 };
 
 TEST_F(Window, DraggingWithTheMouseMovesTheDemoChalk) {
-    std::string window;
-    ASSERT_TRUE(poll([&] {
-        window = output("xdotool search --name '^Tabrio$' 2>/dev/null");
-        window = window.substr(0, window.find('\n'));
-        return !window.empty();
-    })) << "no Tabrio window appeared";
-
+    start(true);
     // The first snapshot also says that the app's loop is running.
     auto before = snapshot();
     ASSERT_TRUE(before) << "the app wrote no scene dump";
@@ -139,14 +162,7 @@ TEST_F(Window, DraggingWithTheMouseMovesTheDemoChalk) {
     EXPECT_FLOAT_EQ(start->first, 512);
     EXPECT_FLOAT_EQ(start->second, 384);
 
-    std::string w = " --window " + window + " ";
-    std::string drag = "xdotool mousemove" + w + "--sync 200 150 mousedown 1";
-    for (int i = 1; i <= 10; ++i) {
-        drag +=
-            " mousemove" + w + std::to_string(200 + 40 * i) + " " + std::to_string(150 + 30 * i);
-    }
-    drag += " mouseup 1";
-    ASSERT_EQ(std::system(drag.c_str()), 0) << drag;
+    drag();
 
     // Window pixel (600, 450), y down, is board point (768, 192).
     std::pair<float, float> end{-1, -1};
@@ -171,6 +187,38 @@ TEST_F(Window, DraggingWithTheMouseMovesTheDemoChalk) {
     EXPECT_EQ(board[0], 24);
     EXPECT_EQ(board[1], 58);
 
+    ::kill(app, SIGTERM);
+    EXPECT_EQ(exitCode(), 0);
+}
+
+// Brightness of a window pixel of the screenshot, y down.
+int brightness(const engine::Image& image, int x, int y) {
+    const uint8_t* p = image.row(y) + x * 4;
+    return p[0] + p[1] + p[2];
+}
+
+TEST_F(Window, DraggingOnTheBoardLeavesChalkAlongThePath) {
+    start(false);
+    ASSERT_TRUE(snapshot()) << "the app wrote no scene dump";
+    auto blank = engine::Image::createFromFile(shot);
+    ASSERT_TRUE(blank);
+    drag();
+    // Along the path the chalk has whitened the board; beside it the board is unchanged.
+    EXPECT_TRUE(poll([&] {
+        if (!snapshot()) {
+            return false;
+        }
+        auto now = engine::Image::createFromFile(shot);
+        if (!now) {
+            return false;
+        }
+        bool chalked = true;
+        for (int i = 1; i < 10; ++i) {
+            int x = 200 + 40 * i, y = 150 + 30 * i;
+            chalked = chalked && brightness(*now, x, y) > brightness(*blank, x, y) + 30;
+        }
+        return chalked && brightness(*now, 560, 200) == brightness(*blank, 560, 200);
+    })) << "no chalk along the drag";
     ::kill(app, SIGTERM);
     EXPECT_EQ(exitCode(), 0);
 }
