@@ -242,3 +242,44 @@ TEST_F(BoardSession, ADrawingSavedInSlotThreeIsOnDiskAndInTheOpenGrid) {
     }
     EXPECT_EQ(shown, 1u);
 }
+
+TEST_F(BoardSession, AboutLinksAreOpenedThroughTheDevice) {
+    auto board = session(R"({"do":"wait","seconds":0.1})");
+    std::string steps = tap(centre(*showing(board, "Button", "actions_settings.png"))) +
+                        R"(,{"do":"wait","seconds":0.5})";
+    auto menu = session(steps);
+    const auto* about = showing(menu, "Sprite", "settings_about.png");
+    ASSERT_TRUE(about);
+    steps += "," + tap(centre(*about)) + R"(,{"do":"wait","seconds":0.5})";
+    auto page = session(steps);
+    for (const char* address : {"contact@tabrio.example", "social.tabrio.example/tabrio"}) {
+        const auto* link = labelled(page, address);
+        ASSERT_TRUE(link) << address;
+        steps += "," + tap(centre(*link));
+    }
+    session(steps + R"(,{"do":"wait","seconds":0.1})");
+    std::string log = hostLog();
+    EXPECT_EQ(countLines(log, "\"open_url\":\"mailto:contact@tabrio.example\""), 1u) << log;
+    EXPECT_EQ(countLines(log, "\"open_url\":\"https://social.tabrio.example/tabrio\""), 1u) << log;
+}
+
+TEST_F(BoardSession, ShareAsksTheHostThenHandsItAPicture) {
+    auto board = session(R"({"do":"wait","seconds":0.1})");
+    std::string steps = tap(centre(*showing(board, "Button", "actions_settings.png"))) +
+                        R"(,{"do":"wait","seconds":0.5})";
+    auto menu = session(steps);
+    const auto* share = showing(menu, "Sprite", "settings_share.png");
+    ASSERT_TRUE(share);
+    session(steps + "," + tap(centre(*share)) + R"(,{"do":"wait","seconds":1})");
+    std::string log = hostLog();
+    size_t asked = log.find("\"method\":\"fromCPPCanShare\"");
+    size_t shared = log.find("\"method\":\"fromCPPShare\"");
+    ASSERT_NE(asked, std::string::npos) << log;
+    ASSERT_NE(shared, std::string::npos) << log;
+    EXPECT_LT(asked, shared);
+    std::string path = (dir / "data" / "tempShareImage.png").string();
+    EXPECT_NE(log.find("\"args\":[\"" + path + "\"]"), std::string::npos) << log;
+    auto picture = engine::Image::createFromFile(path);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->getWidth(), 1024);
+}
