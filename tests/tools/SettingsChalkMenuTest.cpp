@@ -48,8 +48,8 @@ protected:
     virtual const char* imageSet() const { return "images-ipad"; }
 
     // The overlay on the scene at the board's z, entered and faded in, counting reports.
-    Ptr<SettingsChalkMenu> open(int colorIndex = 0) {
-        Ptr<SettingsChalkMenu> menu = SettingsChalkMenu::create(colorIndex, W, H);
+    Ptr<SettingsChalkMenu> open(int colorIndex = 0, float height = H) {
+        Ptr<SettingsChalkMenu> menu = SettingsChalkMenu::create(colorIndex, W, height);
         if (menu) {
             menu->setOnSettingsChanged([this] { ++reports; });
             scene->addChild(menu, 10);
@@ -301,11 +301,20 @@ bool apart(const engine::Rect& a, const engine::Rect& b) {
     return a.maxX() < b.minX() || b.maxX() < a.minX() || a.maxY() < b.minY() || b.maxY() < a.minY();
 }
 
-TEST_F(SettingsChalkMenuTest, ThePanelFramesEveryControlAndStaysOnScreen) {
+// Boards as wide as 19.5:9 screens show them (the design width, a lower visible height).
+TEST_F(SettingsChalkMenuTest, ThePanelFitsTheBoardOfEveryScreenShape) {
+    for (float height : {H, 576.0f, 473.0f}) {
+        auto menu = open(0, height);
+        ASSERT_TRUE(menu);
+        EXPECT_TRUE(inside(menu->getPanel()->getBoundingBox(), {0, 0, W, height}, 0)) << height;
+        menu->removeFromParent();
+    }
+}
+
+TEST_F(SettingsChalkMenuTest, ThePanelFramesEveryControl) {
     auto menu = open();
     ASSERT_TRUE(menu);
     engine::Rect frame = menu->getPanel()->getBoundingBox();
-    EXPECT_TRUE(inside(frame, {0, 0, W, H}, 0));
     EXPECT_EQ(menu->getPanelCatcher()->getContentSize(), frame.size);
 
     // The picker, leftmost, 45 points inside the frame; every control at least as far in.
@@ -358,14 +367,14 @@ TEST_F(SettingsChalkMenuTest, ThePanelFramesEveryControlAndStaysOnScreen) {
     }
 }
 
-// With TABRIO_SCREENSHOTS naming a directory, the overlay over a black board with a
-// drawing in it is written there for a person to look at.
+// With TABRIO_SCREENSHOTS naming a directory, the overlay over a green board is written
+// there for a person to look at.
 TEST_F(SettingsChalkMenuTest, Screenshot) {
     const char* dir = std::getenv("TABRIO_SCREENSHOTS");
     if (!dir || !*dir) {
         GTEST_SKIP() << "TABRIO_SCREENSHOTS names no directory";
     }
-    Ptr<engine::Sprite> board = engine::Sprite::create("background_color_black.png");
+    Ptr<engine::Sprite> board = engine::Sprite::create("background_color_green.png");
     ASSERT_TRUE(board);
     board->setAnchorPoint({0, 0});
     board->setScale(W / board->getContentSize().width, H / board->getContentSize().height);
