@@ -1,13 +1,20 @@
 #include "app/TabrioLayer.h"
 
 #include "canvas/WetDrawingCanvas.h"
+#include "engine/action/Action.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/Log.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/runner/SceneRunner.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Sprite.h"
+#include "host/HostActivity.h"
+#include "modules/ModuleMath.h"
+#include "modules/ModuleWritings.h"
 #include "settings/LanguageManager.h"
 #include "settings/Settings.h"
+#include "settings_ui/SettingsMenu.h"
 
 #include <string>
 
@@ -112,6 +119,10 @@ bool TabrioLayer::init() {
     addChild(view, 0);
     zoomView = view.get();
 
+    createTools();
+    createModulePicker();
+    createSpongeCursor();
+
     updateFromSettings();
     return true;
 }
@@ -133,6 +144,446 @@ void TabrioLayer::updateFromSettings() {
     Size visible = visibleSize();
     updateBackground(visible);
     updateFrame(visible);
+    updateTools(visible);
+    updateWetCanvas(visible);
+    updateCurrentModule();
+}
+
+float TabrioLayer::toolInset() {
+    return Settings::getFrameType() == 1 ? 30 : 35;
+}
+
+float TabrioLayer::toolRestY() {
+    return Settings::getFrameType() == 1 ? 30 : 0;
+}
+
+void TabrioLayer::createTools() {
+    Size visible = visibleSize();
+    using namespace std::placeholders;
+    auto arrow = engine::Button::create("tools_arrow.png");
+    if (arrow) {
+        arrow->setAnchorPoint({0.5f, 0});
+        arrow->setPosition(arrow->getContentSize().width / 2, 0);
+        arrow->setTouchCallback(std::bind(&TabrioLayer::arrowButtonTouched, this, _1, _2));
+        addChild(arrow, 1);
+    }
+    if (auto chalks = MenuChalks::create()) {
+        chalks->setAnchorPoint({0, 0});
+        chalks->setPosition(60, 0);
+        chalks->setOnColorSelected(std::bind(&TabrioLayer::menuChalkColorSelected, this, _1));
+        addChild(chalks, 1);
+        menuChalks = chalks.get();
+    }
+    if (auto eraser = MenuEraser::create()) {
+        eraser->setAnchorPoint({0.5f, 0});
+        eraser->setPosition(visible.width / 2, 0);
+        eraser->setOnSelected([this] { menuEraserSelected(); });
+        addChild(eraser, 1);
+        menuEraser = eraser.get();
+    }
+    if (auto actions = MenuActions::create()) {
+        actions->setAnchorPoint({1, 0});
+        actions->setOnUndo([this] { menuActionsUndo(); });
+        actions->setOnRedo([this] { menuActionsRedo(); });
+        actions->setOnZoomEnabled([this](bool on) { menuActionsZoom(on); });
+        actions->setOnClear([this] { menuActionsClear(); });
+        actions->setOnSettings([this] { menuActionsSettings(); });
+        addChild(actions, 1);
+        menuActions = actions.get();
+    }
+}
+
+void TabrioLayer::createSpongeCursor() {
+    if (!menuEraser || !menuEraser->getSprite() || !menuEraser->getSprite()->getTexture()) {
+        return;
+    }
+    auto cursor = engine::Sprite::createWithTexture(
+        engine::Ptr<engine::Texture>(menuEraser->getSprite()->getTexture()));
+    cursor->setVisible(false);
+    cursor->setAnchorPoint({0.5f, 0.5f});
+    addChild(cursor, 1);
+    spongeCursor = cursor.get();
+    if (canvas) {
+        canvas->setEraserSprite(spongeCursor);
+    }
+}
+
+void TabrioLayer::createModulePicker() {
+    if (auto picker = MenuModules::create()) {
+        picker->setAnchorPoint({1, 1});
+        picker->setOnSelected([this](MenuModules::ModuleType kind) { menuModulesSelected(kind); });
+        addChild(picker, 1);
+        menuModules = picker.get();
+    }
+}
+
+void TabrioLayer::updateTools(Size visible) {
+    if (menuActions) {
+        menuActions->setPosition(visible.width - toolInset(), toolRestY());
+        menuActions->updateFromSettings();
+    }
+    updateModules(visible);
+    if (canvas) {
+        canvas->resetDisabledTouches();
+        for (engine::Node* tool :
+             {static_cast<engine::Node*>(menuChalks), static_cast<engine::Node*>(menuEraser),
+              static_cast<engine::Node*>(menuActions)}) {
+            if (tool) {
+                canvas->addDisablesTouches(tool);
+            }
+        }
+    }
+}
+
+void TabrioLayer::updateWetCanvas(Size visible) {
+    if (Settings::isWetSpongeEnabled() && !wetCanvas) {
+        if (auto wet = WetDrawingCanvas::create(static_cast<int>(visible.width),
+                                                static_cast<int>(visible.height))) {
+            wet->setAnchorPoint({0.5f, 0.5f});
+            wet->setPosition(visible.width / 2, visible.height / 2);
+            boardContainer->addChild(wet, 2);
+            wetCanvas = wet.get();
+        }
+    }
+    if (wetCanvas) {
+        wetCanvas->resetDisabledTouches();
+        if (canvas) {
+            wetCanvas->setDisabledTouches(canvas->getDisabledTouches());
+        }
+        enableWetCanvas(Settings::isWetSpongeEnabled() && canvas && canvas->isEraseMode());
+    }
+}
+
+void TabrioLayer::updateModules(Size visible) {
+    bool shown = Settings::modulesAreShown();
+    if (menuModules) {
+        menuModules->setVisible(shown);
+        menuModules->setPosition(visible.width - toolInset(), visible.height - toolRestY());
+        menuModules->updateFromSettings();
+    }
+    if (!shown && currentModule) {
+        closeCurrentModule();
+    }
+}
+
+void TabrioLayer::updateCurrentModule() {
+    if (currentModule) {
+        currentModule->updateFromSettings();
+    }
+}
+
+void TabrioLayer::closeCurrentModule() {
+    Modules* module = currentModule;
+    currentModule = nullptr;
+    module->cancel();
+}
+
+void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
+    if (currentModule) {
+        if (currentModule->isValidType(kind)) {
+            currentModule->setType(kind);
+            return;
+        }
+        closeCurrentModule();
+    }
+    Size visible = visibleSize();
+    int width = static_cast<int>(visible.width), height = static_cast<int>(visible.height);
+    Ptr<Modules> module;
+    if (Modules::isMathType(kind)) {
+        module = ModuleMath::create(width, height, this, kind);
+        Settings::setBackgroundType(1);
+    } else if (Modules::isWritingsType(kind)) {
+        module = ModuleWritings::create(width, height, kind);
+        if (Settings::getBackgroundType() != 4) {
+            Settings::setBackgroundType(4);
+            Settings::modulesSetChangeBackground(true);
+        }
+    }
+    if (module) {
+        module->setOnNeedToClear([this] { modulesNeedToClear(); });
+        module->setPosition(visible.width / 2, visible.height / 2);
+        boardContainer->addChild(module, 2);
+        currentModule = module.get();
+        updateFromSettings();
+    }
+    if (!currentModule && Settings::modulesDidChangeBackground()) {
+        Settings::modulesSetChangeBackground(false);
+        Settings::setBackgroundType(0);
+        updateFromSettings();
+    }
+}
+
+void TabrioLayer::menuActionsSettings() {
+    Size visible = visibleSize();
+    auto menu = SettingsMenu::create(visible.width, visible.height);
+    if (!menu) {
+        return;
+    }
+    menu->setOnSettingsChanged([this] { updateFromSettings(); });
+    menu->setOnSaveMenuOpened([this](bool save) { settingsSaveMenuOpened(save); });
+    menu->setOnShareOpened([this](int code) { settingsShareMenuOpened(code); });
+    addChild(menu, 10);
+}
+
+void TabrioLayer::settingsSaveMenuOpened(bool save) {
+    openParent(save ? ACTION_SAVE : ACTION_OPEN);
+}
+
+void TabrioLayer::settingsShareMenuOpened(int) {
+    openParent(ACTION_SHARE);
+}
+
+void TabrioLayer::openParent(int code) {
+    // Sharing asks for the gate when switched on; opening and saving when switched off.
+    bool gated =
+        Settings::isParentModeEnabled() &&
+        (((code == ACTION_OPEN || code == ACTION_SAVE) && !Settings::isOpenSaveEnabled()) ||
+         (code == ACTION_SHARE && Settings::isSharingEnabled()));
+    if (!gated) {
+        afterParent(code);
+        return;
+    }
+    Size visible = visibleSize();
+    auto gate = ParentView::create(visible.width, visible.height);
+    if (!gate) {
+        return;
+    }
+    gate->setAnchorPoint({0.5f, 0.5f});
+    gate->setPosition(visible.width / 2, visible.height / 2);
+    gate->setOnAnswered([this](ParentView* sender, bool answered, bool correct) {
+        parentCheckReturn(sender, answered, correct);
+    });
+    gate->setTag(code);
+    addChild(gate, 999);
+}
+
+void TabrioLayer::parentCheckReturn(ParentView* gate, bool, bool correct) {
+    if (correct) {
+        afterParent(gate->getTag());
+    }
+}
+
+void TabrioLayer::afterParent(int code) {
+    if (code == ACTION_SHARE) {
+        share();
+    }
+}
+
+bool TabrioLayer::settingsCanShare() {
+    engine::log("Fromm cpp : Can share");
+    return host::HostActivity::fromCPPCanShare();
+}
+
+Ptr<engine::Node> TabrioLayer::shareCopyOf(engine::Node* node, Size canvasSize) {
+    if (!node || !node->isVisible()) {
+        return nullptr;
+    }
+    Ptr<engine::Node> copy;
+    bool keepPlacement = true;
+    if (node == canvas) {
+        auto sprite = engine::Sprite::createWithTexture(Ptr<engine::Texture>(canvas->getTexture()));
+        sprite->setAnchorPoint({0.5f, 0.5f});
+        sprite->setPosition(canvasSize.width * 0.5f, canvasSize.height * 0.5f);
+        // The canvas keeps its rows bottom-up, so its texture shows upside down as is.
+        sprite->setFlippedY(true);
+        copy = sprite;
+        keepPlacement = false;
+    } else if (node == frameSprite) {
+        auto frame = engine::NineSliceSprite::create(
+            frameSprite->getTag() == 1 ? "background_border_small.png" : "background_border.png");
+        if (!frame) {
+            return nullptr;
+        }
+        frame->setContentSize(frameSprite->getContentSize());
+        frame->setCapInsets(frameSprite->getCapInsets());
+        copy = frame;
+    } else if (node == titleLabel) {
+        copy = engine::Label::createWithTTF(titleLabel->getString(), Settings::getFontName(), 50,
+                                            Size(0, 0), engine::TextHAlignment::LEFT,
+                                            engine::TextVAlignment::TOP);
+    } else if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) {
+        copy = engine::Sprite::createWithTexture(Ptr<engine::Texture>(sprite->getTexture()));
+    }
+    if (!copy) {
+        return nullptr;
+    }
+    copy->setScale(node->getScaleX(), node->getScaleY());
+    copy->setRotation(node->getRotation());
+    if (keepPlacement) {
+        copy->setAnchorPoint(node->getAnchorPoint());
+        copy->setPosition(node->getPosition());
+    }
+    return copy;
+}
+
+void TabrioLayer::share() {
+    if (!settingsCanShare() || !canvas) {
+        return;
+    }
+    engine::log("Fromm cpp : Share");
+    Settings::showLoading();
+    Size size(static_cast<float>(canvas->getWidth()), static_cast<float>(canvas->getHeight()));
+    auto target = engine::RenderTarget::create(canvas->getWidth(), canvas->getHeight());
+    if (!target) {
+        Settings::hideLoading();
+        Settings::showToast(LanguageManager::getInstance().getStringForKey("share_failed"), false);
+        return;
+    }
+    target->begin();
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(backgroundColorSprite),
+          static_cast<engine::Node*>(backgroundGridSprite), static_cast<engine::Node*>(canvas),
+          static_cast<engine::Node*>(backgroundNoiseSprite),
+          static_cast<engine::Node*>(frameSprite), static_cast<engine::Node*>(titleLabel)}) {
+        if (auto copy = shareCopyOf(node, size)) {
+            target->renderNode(copy.get());
+        }
+    }
+    target->end();
+    target->saveToFile(
+        SHARE_FILE_NAME, engine::RenderTarget::ImageFormat::PNG, true,
+        [this](engine::RenderTarget* t, const std::string& path) { settingsShareReady(t, path); });
+}
+
+void TabrioLayer::settingsShareReady(engine::RenderTarget*, const std::string& path) {
+    Settings::hideLoading();
+    // A write that failed is said so; the host gets no path to a picture that is not there.
+    if (path.empty()) {
+        Settings::showToast(LanguageManager::getInstance().getStringForKey("share_failed"), false);
+        return;
+    }
+    engine::log("Finished rendering at %s.", path.c_str());
+    host::HostActivity::fromCPPShare(path);
+}
+
+void TabrioLayer::modulesNeedToClear() {
+    if (canvas) {
+        canvas->clear();
+    }
+}
+
+void TabrioLayer::enableWetCanvas(bool on) {
+    if (wetCanvas) {
+        wetCanvas->setEnabled(on);
+    }
+}
+
+void TabrioLayer::arrowButtonTouched(engine::Widget* sender, engine::Widget::TouchEventType kind) {
+    auto* arrow = dynamic_cast<engine::Button*>(sender);
+    if (kind != engine::Widget::TouchEventType::Ended || !arrow) {
+        return;
+    }
+    bool hiding = !arrow->isFlippedX();
+    arrow->setFlippedX(hiding);
+    for (engine::Node* tool :
+         {static_cast<engine::Node*>(menuChalks), static_cast<engine::Node*>(menuActions),
+          static_cast<engine::Node*>(menuModules), static_cast<engine::Node*>(menuEraser)}) {
+        if (tool) {
+            tool->stopAllActions();
+        }
+    }
+    Size visible = getContentSize();
+    float inset = toolInset();
+    float restY = toolRestY();
+    constexpr float duration = 0.3f;
+    auto moveTo = [&](engine::Node* tool, Vec2 target) {
+        if (tool) {
+            tool->runAction(engine::MoveTo::create(duration, target));
+        }
+    };
+    if (menuChalks) {
+        float x = hiding ? -menuChalks->getContentSize().width : 60;
+        moveTo(menuChalks, {x, menuChalks->getPositionY()});
+    }
+    if (menuActions) {
+        moveTo(menuActions, hiding
+                                ? Vec2(visible.width + menuActions->getContentSize().width, restY)
+                                : Vec2(visible.width - inset, restY));
+    }
+    if (engine::Node* picker = menuModules) {
+        moveTo(picker,
+               hiding ? Vec2(visible.width + picker->getContentSize().width, visible.height - restY)
+                      : Vec2(visible.width - inset, visible.height - restY));
+    }
+    if (menuEraser) {
+        float trayHeight = menuChalks ? menuChalks->getContentSize().height : 0;
+        moveTo(menuEraser, {menuEraser->getPositionX(), hiding ? -trayHeight : 0});
+    }
+}
+
+void TabrioLayer::menuChalkColorSelected(engine::Color3B color) {
+    if (canvas) {
+        canvas->setColor(color);
+        canvas->setEraseMode(false);
+    }
+    enableWetCanvas(false);
+    if (menuEraser) {
+        menuEraser->setSelected(false);
+    }
+    if (menuActions) {
+        menuActions->enableZoomMode(false);
+    }
+    if (++chalkSelectionCount > 4) {
+        chalkSelectionCount = 0;
+        Settings::showToast(LanguageManager::getInstance().getStringForKey("chalk_toast"), false);
+    }
+}
+
+void TabrioLayer::menuEraserSelected() {
+    if (menuChalks) {
+        menuChalks->disable();
+    }
+    if (canvas) {
+        canvas->setEraseMode(true);
+    }
+    enableWetCanvas(Settings::isWetSpongeEnabled());
+    if (menuActions) {
+        menuActions->enableZoomMode(false);
+    }
+}
+
+void TabrioLayer::menuActionsUndo() {
+    if (canvas) {
+        canvas->undo();
+    }
+}
+
+void TabrioLayer::menuActionsRedo() {
+    if (canvas) {
+        canvas->redo();
+    }
+}
+
+void TabrioLayer::menuActionsClear() {
+    if (canvas) {
+        canvas->clear();
+    }
+    if (wetCanvas) {
+        wetCanvas->clear();
+    }
+}
+
+void TabrioLayer::menuActionsZoom(bool on) {
+    if (menuChalks) {
+        menuChalks->setEnabled(!on);
+    }
+    if (menuEraser) {
+        menuEraser->setEnabled(!on);
+    }
+    if (canvas) {
+        canvas->setEnabled(!on);
+    }
+    zoomView->setTouchEnabled(on);
+    enableWetCanvas(!on && canvas && canvas->isEraseMode() && Settings::isWetSpongeEnabled());
+    if (!on) {
+        float width = Settings::chalkGetEraserStrokeWidth() / zoomView->getZoomScale();
+        if (canvas) {
+            canvas->setEraserStrokeWidth(width);
+        }
+        if (wetCanvas) {
+            wetCanvas->setStrokeWidth(width);
+        }
+    }
 }
 
 void TabrioLayer::updateBackground(Size visible) {
@@ -244,10 +695,21 @@ void TabrioLayer::repairDrawingSurfaces() {
 }
 
 void TabrioLayer::canvasOnHistoryChanged(DrawingCanvas*, bool canUndo, bool canRedo) {
-    (void)canUndo;
-    (void)canRedo;
+    if (menuActions) {
+        menuActions->updateHistory(canUndo, canRedo);
+    }
 }
 
-void TabrioLayer::canvasOnTouchBegan(DrawingCanvas*, engine::Touch*, DrawingCanvas::TouchEvent) {}
+void TabrioLayer::canvasOnTouchBegan(DrawingCanvas* sender, engine::Touch*,
+                                     DrawingCanvas::TouchEvent) {
+    // The sponge cursor follows the finger instead of the button.
+    if (sender->isEraseMode() && Settings::isSpongeMovingEnabled() && menuEraser) {
+        menuEraser->setVisible(false);
+    }
+}
 
-void TabrioLayer::canvasOnTouchEnded(DrawingCanvas*, engine::Touch*, DrawingCanvas::TouchEvent) {}
+void TabrioLayer::canvasOnTouchEnded(DrawingCanvas*, engine::Touch*, DrawingCanvas::TouchEvent) {
+    if (menuEraser) {
+        menuEraser->setVisible(true);
+    }
+}

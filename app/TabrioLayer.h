@@ -5,6 +5,13 @@
 #include "app/ZoomView.h"
 #include "canvas/DrawingCanvas.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "modules/Modules.h"
+#include "tools/MenuActions.h"
+#include "tools/MenuChalks.h"
+#include "tools/MenuEraser.h"
+#include "tools/MenuModules.h"
+#include "ui/ParentView.h"
 
 namespace engine {
 class Sprite;
@@ -13,11 +20,6 @@ class Label;
 } // namespace engine
 
 class WetDrawingCanvas;
-class MenuChalks;
-class MenuEraser;
-class MenuActions;
-class MenuModules;
-class Modules;
 
 class TabrioLayer : public engine::Layer {
 public:
@@ -30,6 +32,33 @@ public:
     void updateFromSettings();
     // The host window gained (true) or lost focus.
     void didBecomeActive(bool active);
+
+    // Tool handlers.
+    void arrowButtonTouched(engine::Widget* sender, engine::Widget::TouchEventType kind);
+    void menuChalkColorSelected(engine::Color3B color);
+    void menuEraserSelected();
+    void menuActionsUndo();
+    void menuActionsRedo();
+    void menuActionsClear();
+    void menuActionsZoom(bool on);
+
+    // Overlays, parent-gated actions and sharing. Action codes: 1 open, 2 save, 3 share.
+    static constexpr int ACTION_OPEN = 1;
+    static constexpr int ACTION_SAVE = 2;
+    static constexpr int ACTION_SHARE = 3;
+    static constexpr const char* SHARE_FILE_NAME = "tempShareImage.png";
+    void menuActionsSettings();
+    void settingsSaveMenuOpened(bool save);
+    void settingsShareMenuOpened(int ignored);
+    void openParent(int code);
+    void parentCheckReturn(ParentView* gate, bool answered, bool correct);
+    void afterParent(int code);
+    bool settingsCanShare();
+    void settingsShareReady(engine::RenderTarget* target, const std::string& path);
+
+    // Learning-module handlers.
+    void menuModulesSelected(MenuModules::ModuleType kind);
+    void modulesNeedToClear();
 
     // Canvas handlers.
     void canvasOnHistoryChanged(DrawingCanvas* sender, bool canUndo, bool canRedo);
@@ -56,9 +85,27 @@ public:
     MenuModules* menuModules = nullptr;
     engine::Label* titleLabel = nullptr;
     Modules* currentModule = nullptr;
+    // Follows the finger while the sponge wipes, above the zoom view.
+    engine::Sprite* spongeCursor = nullptr;
 
 private:
     engine::Ptr<DrawingCanvas> createCanvas();
+    void createTools();
+    void createSpongeCursor();
+    void createModulePicker();
+    void updateModules(engine::Size visible);
+    // Cancels the current module; it may be destroyed, so the field is cleared first.
+    void closeCurrentModule();
+    // Where the action bar and the module picker rest, by frame type.
+    static float toolInset();
+    static float toolRestY();
+    void updateTools(engine::Size visible);
+    void updateWetCanvas(engine::Size visible);
+    void enableWetCanvas(bool on);
+    void updateCurrentModule();
+    void share();
+    // A free-standing copy of a board node for the share image; null for a hidden one.
+    engine::Ptr<engine::Node> shareCopyOf(engine::Node* node, engine::Size canvasSize);
     // Rebuilds a canvas whose drawing surface was lost, keeping its history.
     void repairDrawingSurfaces();
     void updateBackground(engine::Size visible);

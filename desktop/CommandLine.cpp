@@ -78,6 +78,8 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args) {
             headless = true;
         } else if (name == "--fullscreen") {
             o.fullscreen = true;
+        } else if (name == "--demo") {
+            o.demo = true;
         } else if (name == "--size") {
             if (!parseSize(*value, o.width, o.height)) {
                 return fail("--size needs WIDTHxHEIGHT in pixels, each 1 to " +
@@ -127,8 +129,10 @@ std::string CommandLine::usage() {
     return R"(Usage:
   tabrio [--size WxH] [--fullscreen] [--lang xx] [--data-dir DIR] [--resources DIR]
          [--record FILE] [--screenshot OUT.png] [--dump-scene OUT.json] [--host-log OUT.jsonl]
+         [--demo]
   tabrio --headless --script FILE|- [--size WxH] [--lang xx] [--data-dir DIR]
          [--resources DIR] [--screenshot OUT.png] [--dump-scene OUT.json] [--host-log OUT.jsonl]
+         [--demo]
 
 Opens the chalkboard in a window, or runs a session script without a display.
 
@@ -140,6 +144,7 @@ Opens the chalkboard in a window, or runs a session script without a display.
   --resources DIR     where pictures, fonts, sounds and texts are found
                       (default: $TABRIO_RESOURCES, else the build's resources)
   --record FILE       write what the user does as a script that replays headless
+  --demo              show a small demo scene instead of the board
   --headless          run without a window; needs --script
   --script FILE|-     the session script (JSON); - reads standard input
   --screenshot OUT    write the last frame as PNG when the session ends

@@ -31,6 +31,8 @@ struct Options {
     std::string hostLogPath;
     // Window mode: what the user did, as a script that replays headless.
     std::string recordPath;
+    // Shows the small demo scene instead of the board (checks the host on its own).
+    bool demo = false;
 };
 
 struct CommandLineResult {

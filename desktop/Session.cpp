@@ -1,5 +1,6 @@
 #include "desktop/Session.h"
 
+#include "app/BoardApp.h"
 #include "desktop/DemoApp.h"
 #include "desktop/LoggedAudioBackend.h"
 #include "desktop/SceneDumper.h"
@@ -110,8 +111,11 @@ bool Session::launch(engine::Size framePixels, std::unique_ptr<engine::AudioBack
 
     auto& runner = engine::SceneRunner::instance();
     runner.setFrameSize(framePixels);
-    // The board app takes the demo's place once the board screen exists.
-    app_ = std::make_unique<DemoApp>();
+    if (options_.demo) {
+        app_ = std::make_unique<DemoApp>();
+    } else {
+        app_ = std::make_unique<BoardApp>();
+    }
     app_->initGLContextAttrs();
     if (!app_->applicationDidFinishLaunching()) {
         error = "the app did not finish launching";

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <pthread.h>
 #include <thread>
@@ -334,6 +335,16 @@ int WindowHost::run(const Options& options) {
     SnapshotSignal signal;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "tabrio: no display to open a window on (" << SDL_GetError() << ")\n";
+        return NO_DISPLAY;
+    }
+    // Without a display SDL falls back to drivers that show nothing; a window nobody can
+    // see or close would run for ever, unless such a driver was asked for by name.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+        std::cerr << "tabrio: no display to open a window on (SDL found only its " << driver
+                  << " driver)\n";
+        SDL_Quit();
         return NO_DISPLAY;
     }
     Uint32 userEvents = SDL_RegisterEvents(2);

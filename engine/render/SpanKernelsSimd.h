@@ -191,13 +191,11 @@ template <class V, BlendMode M> void solidRow(uint8_t* dst, int count, const Sha
 // give; inside the texture no clamp is needed, so each span is split into a clamped head
 // and tail and a plain middle.
 inline void clampTap(int64_t& i, int64_t& f, int64_t max) {
-    if (i < 0) {
-        i = 0;
-        f = 0;
-    } else if (i > max) {
-        i = max;
-        f = 256;
-    }
+    // Selects rather than branches: at a print's rim the side taken changes every pixel.
+    f = i < 0 ? 0 : f;
+    f = i > max ? 256 : f;
+    i = i < 0 ? 0 : i;
+    i = i > max ? max : i;
 }
 
 inline bool insideX(const TexelView& t, int64_t u) {
@@ -330,6 +328,12 @@ void insideRun(const TexturedSpan& span, int i0, int i1, const TexelView& t, con
     }
 }
 
+// Whether a run is long enough to repay setting up the wider registers (a chalk print
+// of a few pixels is not).
+template <class V> constexpr bool wide(int count) {
+    return V::PIXELS == Sse2::PIXELS || count >= 4 * V::PIXELS;
+}
+
 template <class V, BlendMode M, bool Modulate>
 void texturedRow(const TexturedSpan& span, const TexelView& t, const Shade& shade) {
     const __m128i color = Sse2::colorLanes(shade.color);
@@ -346,8 +350,12 @@ void texturedRow(const TexturedSpan& span, const TexelView& t, const Shade& shad
             --b;
         }
         clampedRun<M, Modulate>(span, 0, a, t, color);
-        insideRun<V, M, Modulate, true>(span, a, b, t, shade, t.data + y * t.stride,
-                                        V::splat16(int(fy)));
+        const uint8_t* row = t.data + y * t.stride;
+        if (wide<V>(b - a)) {
+            insideRun<V, M, Modulate, true>(span, a, b, t, shade, row, V::splat16(int(fy)));
+        } else {
+            insideRun<Sse2, M, Modulate, true>(span, a, b, t, shade, row, Sse2::splat16(int(fy)));
+        }
         clampedRun<M, Modulate>(span, b, n, t, color);
         return;
     }
@@ -358,7 +366,11 @@ void texturedRow(const TexturedSpan& span, const TexelView& t, const Shade& shad
         --b;
     }
     clampedRun<M, Modulate>(span, 0, a, t, color);
-    insideRun<V, M, Modulate, false>(span, a, b, t, shade, nullptr, V::zero());
+    if (wide<V>(b - a)) {
+        insideRun<V, M, Modulate, false>(span, a, b, t, shade, nullptr, V::zero());
+    } else {
+        insideRun<Sse2, M, Modulate, false>(span, a, b, t, shade, nullptr, Sse2::zero());
+    }
     clampedRun<M, Modulate>(span, b, n, t, color);
 }
 

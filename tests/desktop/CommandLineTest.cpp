@@ -22,6 +22,7 @@ TEST(CommandLine, TheWindowIsTheDefaultAt1024x768) {
     EXPECT_EQ(o->width, 1024);
     EXPECT_EQ(o->height, 768);
     EXPECT_FALSE(o->fullscreen);
+    EXPECT_FALSE(o->demo);
 }
 
 TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
@@ -40,9 +41,10 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o->dumpScenePath, "a.json");
     EXPECT_EQ(o->hostLogPath, "a.jsonl");
 
-    o = parse({"--fullscreen", "--record", "s.json"});
+    o = parse({"--fullscreen", "--record", "s.json", "--demo"});
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->fullscreen);
+    EXPECT_TRUE(o->demo);
     EXPECT_EQ(o->recordPath, "s.json");
     EXPECT_EQ(parse({"--size", "800x600", "--help"})->mode, Options::Mode::Help);
 }

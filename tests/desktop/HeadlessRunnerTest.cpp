@@ -27,6 +27,7 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         options.mode = Options::Mode::Headless;
+        options.demo = true;
         options.dataDir = (dir / "data").string();
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -138,6 +139,17 @@ TEST_F(Headless, ADemoSessionWritesItsScreenshotAndSceneDump) {
     EXPECT_EQ(px[2], 160);
     const uint8_t* board = shot->row(100) + 100 * 4;
     EXPECT_EQ(board[1], 58);
+}
+
+TEST_F(Headless, WithoutTheDemoTheSessionShowsTheBoard) {
+    options.demo = false;
+    options.dumpScenePath = (dir / "board.json").string();
+    ASSERT_EQ(run(R"({"steps": [{"do":"wait","seconds":0.1}]})"), 0);
+    rapidjson::Document dump;
+    dump.Parse(read(options.dumpScenePath).c_str());
+    ASSERT_TRUE(dump.IsObject());
+    EXPECT_TRUE(find(dump, "TabrioLayer"));
+    EXPECT_FALSE(find(dump, "DemoLayer"));
 }
 
 TEST_F(Headless, AMalformedScriptFileRunsNothingAndExitsWith2) {

@@ -59,8 +59,9 @@ protected:
         app = ::fork();
         ASSERT_GE(app, 0);
         if (app == 0) {
-            ::execl(binary, binary, "--size", "800x600", "--data-dir", data.c_str(), "--screenshot",
-                    shot.c_str(), "--dump-scene", dump.c_str(), static_cast<char*>(nullptr));
+            ::execl(binary, binary, "--demo", "--size", "800x600", "--data-dir", data.c_str(),
+                    "--screenshot", shot.c_str(), "--dump-scene", dump.c_str(),
+                    static_cast<char*>(nullptr));
             std::_Exit(127);
         }
     }
