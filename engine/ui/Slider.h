@@ -29,6 +29,9 @@ public:
     bool setThumbImages(const std::string& normal, const std::string& pressed = "",
                         const std::string& disabled = "");
     const std::string& getTrackImage() const { return track_.getName(); }
+    // The normal thumb's size (zero without one): the thumb reaches half its width past
+    // either end of the track.
+    Size getThumbSize() const { return thumb_.getSize(); }
 
     // Clamped to 0-100; setting it reports nothing.
     void setPercent(int percent);
