@@ -16,6 +16,7 @@
 #include "settings/Settings.h"
 #include "settings_ui/SettingsMenu.h"
 #include "settings_ui/SettingsSaveMenu.h"
+#include "tools/SettingsChalkMenu.h"
 
 #include <string>
 
@@ -172,6 +173,8 @@ void TabrioLayer::createTools() {
         chalks->setAnchorPoint({0, 0});
         chalks->setPosition(60, 0);
         chalks->setOnColorSelected(std::bind(&TabrioLayer::menuChalkColorSelected, this, _1));
+        chalks->setOnColorNeedToChange(
+            [this](int position) { menuChalkColorNeedToChange(position); });
         addChild(chalks, 1);
         menuChalks = chalks.get();
     }
@@ -311,6 +314,30 @@ void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
         Settings::modulesSetChangeBackground(false);
         Settings::setBackgroundType(0);
         updateFromSettings();
+    }
+}
+
+void TabrioLayer::menuChalkColorNeedToChange(int position) {
+    Size size = getContentSize();
+    auto menu = SettingsChalkMenu::create(position, size.width, size.height);
+    if (!menu) {
+        return;
+    }
+    menu->setOnSettingsChanged([this] { settingsChalkChanged(); });
+    addChild(menu, 10);
+    chalkSelectionCount = 0;
+}
+
+void TabrioLayer::settingsChalkChanged() {
+    if (menuChalks) {
+        menuChalks->updateColors();
+    }
+    if (canvas) {
+        if (menuChalks) {
+            canvas->setColor(menuChalks->getSelectedColor());
+        }
+        canvas->setStrokeWidth(Settings::chalkGetStrokeWidth());
+        canvas->setAngle(Settings::chalkGetAngle());
     }
 }
 

@@ -47,6 +47,8 @@ public:
     static constexpr int ACTION_SAVE = 2;
     static constexpr int ACTION_SHARE = 3;
     static constexpr const char* SHARE_FILE_NAME = "tempShareImage.png";
+    void menuChalkColorNeedToChange(int position);
+    void settingsChalkChanged();
     void menuActionsSettings();
     void settingsSaveMenuOpened(bool save);
     void settingsShareMenuOpened(int ignored);

@@ -4,6 +4,7 @@
 #include "host/RecordingHost.h"
 #include "settings/LanguageManager.h"
 #include "settings/Settings.h"
+#include "tools/SettingsChalkMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -185,4 +186,28 @@ TEST_F(BoardTools, SpongeButtonHidesWhileTheMovingSpongeWipes) {
     h.down(0, 300, 400);
     EXPECT_TRUE(board()->menuEraser->isVisible());
     h.up(0, 300, 400);
+}
+
+TEST_F(BoardTools, LongTouchOpensTheChalkSettingsAndClosingAppliesThem) {
+    for (int i = 0; i < 3; ++i) {
+        pickChalk();
+    }
+    board()->menuChalkColorNeedToChange(0);
+    auto menus = h.findAll<SettingsChalkMenu>();
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0]->getLocalZOrder(), 10);
+    EXPECT_EQ(board()->chalkSelectionCount, 0);
+
+    Settings::chalkSetColor({10, 200, 30}, 0);
+    Settings::chalkSetStrokeWidth(9);
+    Settings::chalkSetAngle(45);
+    board()->menuChalks->enable(0);
+    board()->settingsChalkChanged();
+    EXPECT_EQ(board()->canvas->getChalkColor(), (engine::Color4B{10, 200, 30, 255}));
+    EXPECT_FLOAT_EQ(board()->canvas->getStrokeWidth(), 9);
+    EXPECT_FLOAT_EQ(board()->canvas->getAngle(), 45);
+    for (int i = 0; i < 4; ++i) {
+        pickChalk();
+    }
+    EXPECT_EQ(recorder->count("fromCPPToast"), 0u) << "the hint comes five picks later";
 }
