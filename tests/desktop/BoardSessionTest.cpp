@@ -283,3 +283,34 @@ TEST_F(BoardSession, ShareAsksTheHostThenHandsItAPicture) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->getWidth(), 1024);
 }
+
+TEST_F(BoardSession, ALongTouchedChalkTakesTheColourPickedInItsSettings) {
+    auto board = session(R"({"do":"wait","seconds":0.1})");
+    const auto* tray = showing(board, "MenuChalks", "");
+    ASSERT_TRUE(tray);
+    Point white = centre((*tray)["children"][0]);
+    std::string xy = "\"x\":" + std::to_string(white.x) + ",\"y\":" + std::to_string(white.y);
+    std::string steps = "{\"do\":\"down\",\"id\":0," + xy + R"(},{"do":"wait","seconds":1.1},)" +
+                        "{\"do\":\"up\",\"id\":0," + xy + R"(},{"do":"wait","seconds":0.5})";
+    auto overlay = session(steps);
+    const auto* picker = showing(overlay, "ColorPicker", "");
+    ASSERT_TRUE(picker) << "the long touch opened no chalk settings";
+    // The right of the hue ring is red; the upper right of the square inside it is the
+    // full colour (white chalk has none); a tap in the corner closes the overlay.
+    const auto& box = (*picker)["box"];
+    Point middle = centre(*picker);
+    Point ring{box[0].GetFloat() + box[2].GetFloat() * 0.96f, middle.y};
+    Point vivid{middle.x + box[2].GetFloat() * 0.2f, middle.y + box[3].GetFloat() * 0.2f};
+    steps += "," + tap(ring) + "," + tap(vivid) + "," + tap({8, 760}) +
+             R"(,{"do":"wait","seconds":0.5},)" +
+             R"({"do":"down","id":0,"x":300,"y":400},{"do":"move","id":0,"x":400,"y":400},)" +
+             R"({"do":"move","id":0,"x":500,"y":400},{"do":"up","id":0,"x":500,"y":400})";
+    auto after = session(steps);
+    EXPECT_FALSE(showing(after, "SettingsChalkMenu", ""));
+    auto shot = engine::Image::createFromFile((dir / "shot.png").string());
+    ASSERT_TRUE(shot);
+    // Board point (400, 400) is frame pixel (400, 768 - 400), rows from the top.
+    const uint8_t* px = shot->row(368) + 400 * 4;
+    EXPECT_GT(int(px[0]), int(px[1]) + 10)
+        << "the stroke is not red: " << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+}
