@@ -1,3 +1,4 @@
+// Merging dirty rectangles: absorb what overlaps, then the cheapest pair past the limit.
 #include "engine/render/DirtyRegion.h"
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// Matching one frame's draws against the last frame's, and mapping changed texels to
+// the pixels that show them.
 #include "engine/render/FrameDamage.h"
 
 #include "engine/render/TextureDamage.h"

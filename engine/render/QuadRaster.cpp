@@ -149,6 +149,16 @@ void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceV
     if (!texels.isValid()) {
         return;
     }
+    // Runs are handed to the kernel in batches; rows never overlap, so their order is free.
+    constexpr int BATCH = 64;
+    TexturedSpan batch[BATCH];
+    int batched = 0;
+    auto flush = [&] {
+        if (batched > 0) {
+            kernels.textured(batch, batched, texels, quad.shade);
+            batched = 0;
+        }
+    };
     quad.coverage.forEachSpan(area, [&](int y, int x0, int x1) {
         uint8_t* dst = target.row(y) + ptrdiff_t(x0) * 4;
         int n = x1 - x0;
@@ -161,8 +171,12 @@ void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceV
                 return;
             }
         }
-        kernels.textured({dst, n, u, v, quad.ux, quad.vx}, texels, quad.shade);
+        batch[batched++] = {dst, n, u, v, quad.ux, quad.vx};
+        if (batched == BATCH) {
+            flush();
+        }
     });
+    flush();
 }
 
 } // namespace engine::raster

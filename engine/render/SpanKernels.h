@@ -21,7 +21,8 @@ struct Shade {
 
 // A run of `count` pixels of a textured quad. Sample positions are in texels, 32.32
 // fixed point, already shifted so that the integer part is the lower of the two texels
-// blended and the top 8 fraction bits are the weight of the upper one.
+// blended and the top 8 fraction bits are the weight of the upper one. (du, dv) steps
+// from one pixel to the next; it is the same for every run of a quad.
 struct TexturedSpan {
     uint8_t* dst = nullptr;
     int count = 0;
@@ -50,7 +51,10 @@ inline void sampleBilinear(const TexelView& t, int64_t u, int64_t v, uint8_t* ou
 
 struct SpanKernels {
     const char* name;
-    void (*textured)(const TexturedSpan& span, const TexelView& texels, const Shade& shade);
+    // The runs of one quad, handed over together so that what holds for the whole quad
+    // is worked out once.
+    void (*textured)(const TexturedSpan* spans, int count, const TexelView& texels,
+                     const Shade& shade);
     // Texels that land one to one on pixels: no filtering.
     void (*aligned)(uint8_t* dst, const uint8_t* src, int count, const Shade& shade);
     void (*solid)(uint8_t* dst, int count, const Shade& shade);

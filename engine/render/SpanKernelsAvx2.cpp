@@ -62,15 +62,15 @@ struct Avx2 {
         return _mm256_inserti128_si256(_mm256_castsi128_si256(Sse2::texelPairs(p, offset)),
                                        Sse2::texelPairs(p + 2, offset), 1);
     }
-    static Reg fractions(int64_t u, int64_t du, int64_t v, int64_t dv) {
-        return _mm256_setr_epi32(low(u), low(u + du), low(v), low(v + dv), low(u + 2 * du),
-                                 low(u + 3 * du), low(v + 2 * dv), low(v + 3 * dv));
+    // Samples 0 and 1 in the low lane as SSE2 has them, 2 and 3 one step later.
+    static Reg fractions(__m128i first, __m128i step2) {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(first), _mm_add_epi32(first, step2),
+                                       1);
     }
-    static Reg fractionStep(int64_t du, int64_t dv) {
-        return _mm256_setr_epi32(low(4 * du), low(4 * du), low(4 * dv), low(4 * dv), low(4 * du),
-                                 low(4 * du), low(4 * dv), low(4 * dv));
+    static __m128i lowLane(Reg v) { return _mm256_castsi256_si128(v); }
+    static Reg fractionStep(__m128i step2) {
+        return _mm256_broadcastsi128_si256(_mm_add_epi32(step2, step2));
     }
-    static int low(int64_t a) { return int(uint32_t(a)); }
 };
 
 } // namespace

@@ -37,13 +37,16 @@ inline void shadePixel(uint8_t* d, const uint8_t* texel, const Shade& shade) {
     }
 }
 
-template <BlendMode M> void textured(const TexturedSpan& span, const TexelView& t, const Shade& s) {
-    int64_t u = span.u, v = span.v;
-    uint8_t* d = span.dst;
-    for (int i = 0; i < span.count; ++i, d += 4, u += span.du, v += span.dv) {
-        uint8_t texel[4];
-        sampleBilinear(t, u, v, texel);
-        shadePixel<M>(d, texel, s);
+template <BlendMode M>
+void textured(const TexturedSpan* spans, int count, const TexelView& t, const Shade& s) {
+    for (const TexturedSpan* span = spans; span != spans + count; ++span) {
+        int64_t u = span->u, v = span->v;
+        uint8_t* d = span->dst;
+        for (int i = 0; i < span->count; ++i, d += 4, u += span->du, v += span->dv) {
+            uint8_t texel[4];
+            sampleBilinear(t, u, v, texel);
+            shadePixel<M>(d, texel, s);
+        }
     }
 }
 
@@ -59,16 +62,16 @@ template <BlendMode M> void solid(uint8_t* dst, int count, const Shade& s) {
     }
 }
 
-void texturedAny(const TexturedSpan& span, const TexelView& t, const Shade& s) {
+void texturedAny(const TexturedSpan* spans, int count, const TexelView& t, const Shade& s) {
     switch (s.mode) {
     case BlendMode::Over:
-        return textured<BlendMode::Over>(span, t, s);
+        return textured<BlendMode::Over>(spans, count, t, s);
     case BlendMode::Erase:
-        return textured<BlendMode::Erase>(span, t, s);
+        return textured<BlendMode::Erase>(spans, count, t, s);
     case BlendMode::Copy:
-        return textured<BlendMode::Copy>(span, t, s);
+        return textured<BlendMode::Copy>(spans, count, t, s);
     case BlendMode::Generic:
-        return textured<BlendMode::Generic>(span, t, s);
+        return textured<BlendMode::Generic>(spans, count, t, s);
     }
 }
 

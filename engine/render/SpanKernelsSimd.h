@@ -8,6 +8,7 @@
 
 #include "engine/render/SpanKernels.h"
 
+#include <algorithm>
 #include <cstring>
 #include <emmintrin.h>
 
@@ -65,14 +66,32 @@ struct Sse2 {
     static Reg texelPairs(const uint8_t* const* p, ptrdiff_t offset) {
         return _mm_unpacklo_epi32(load64(p[0] + offset), load64(p[1] + offset));
     }
-    // Low 32 bits of u and v of the next samples, per lane [ua ub va vb]; and their step.
-    static Reg fractions(int64_t u, int64_t du, int64_t v, int64_t dv) {
+    // Low 32 bits of u and v of two samples [ua ub va vb], and the step to the next two.
+    static __m128i firstFractions(int64_t u, int64_t du, int64_t v, int64_t dv) {
         return _mm_setr_epi32(low(u), low(u + du), low(v), low(v + dv));
     }
-    static Reg fractionStep(int64_t du, int64_t dv) {
+    static __m128i fractionStep2(int64_t du, int64_t dv) {
         return _mm_setr_epi32(low(2 * du), low(2 * du), low(2 * dv), low(2 * dv));
     }
+    // The same for the PIXELS samples of a register.
+    static Reg fractions(__m128i first, __m128i) { return first; }
+    static __m128i lowLane(Reg v) { return v; }
+    static Reg fractionStep(__m128i step2) { return step2; }
     static int low(int64_t a) { return int(uint32_t(a)); }
+};
+
+// What holds for every run of one quad, worked out once: the vertex colour in lanes and
+// the step of the weights' fractions, for SSE2 registers and for V's.
+template <class V> struct RunConstants {
+    __m128i color2, step2;
+    typename V::Reg color, step;
+
+    RunConstants(const Shade& shade, int64_t du, int64_t dv)
+        : color2(Sse2::colorLanes(shade.color)), step2(Sse2::fractionStep2(du, dv)),
+          color(V::colorLanes(shade.color)), step(V::fractionStep(step2)) {}
+    RunConstants(__m128i c2, __m128i s2, typename V::Reg c, typename V::Reg s)
+        : color2(c2), step2(s2), color(c), step(s) {}
+    RunConstants<Sse2> narrow() const { return {color2, step2, color2, step2}; }
 };
 
 // round(x / 255) in every 16-bit lane, x <= 255 * 255: ((x + 128) * 257) >> 16 equals
@@ -292,39 +311,40 @@ void clampedRun(const TexturedSpan& span, int i0, int i1, const TexelView& t, __
 // The weights come from the fractions' top bytes, kept and stepped in a register. Along
 // a texture row (Level) the pair of rows and their weights are fixed for the whole run.
 template <class V, BlendMode M, bool Modulate, bool Level>
-void insideRun(const TexturedSpan& span, int i0, int i1, const TexelView& t, const Shade& shade,
-               const uint8_t* levelRow, typename V::Reg levelWy) {
+void insideRun(const TexturedSpan& span, int i0, int i1, const TexelView& t,
+               const RunConstants<V>& k, const uint8_t* levelRow, typename V::Reg levelWy) {
     constexpr int N = V::PIXELS;
     // Locals, so that stores into the target do not force these to be read again.
     const uint8_t* const data = t.data;
     const ptrdiff_t stride = t.stride;
     const int64_t du = span.du, dv = span.dv;
-    const auto color = V::colorLanes(shade.color);
     int64_t u = span.u + du * i0, v = span.v + dv * i0;
     uint8_t* dst = span.dst + ptrdiff_t(i0) * 4;
-    auto frac = V::fractions(u, du, v, dv);
-    const auto step = V::fractionStep(du, dv);
+    auto frac = V::fractions(Sse2::firstFractions(u, du, v, dv), k.step2);
     int i = i0;
     for (; i + N <= i1; i += N, dst += 4 * N) {
         const uint8_t* p[N];
-        for (int k = 0; k < N; ++k) {
-            const uint8_t* row = Level ? levelRow : data + ((v + k * dv) >> 32) * stride;
-            p[k] = row + ((u + k * du) >> 32) * 4;
+        for (int j = 0; j < N; ++j) {
+            const uint8_t* row = Level ? levelRow : data + ((v + j * dv) >> 32) * stride;
+            p[j] = row + ((u + j * du) >> 32) * 4;
         }
         u += N * du;
         if constexpr (!Level) {
             v += N * dv;
         }
         auto w = V::template srli32<24>(frac);
-        frac = V::add32(frac, step);
+        frac = V::add32(frac, k.step);
         w = V::packs32(w, w);
         w = V::unpacklo16(w, w);
         auto wx = V::unpacklo32(w, w);
         auto wy = Level ? levelWy : V::unpackhi32(w, w);
-        put<V, M, Modulate>(dst, sample<V>(p, stride, wx, wy), color);
+        put<V, M, Modulate>(dst, sample<V>(p, stride, wx, wy), k.color);
     }
-    if (i < i1) {
-        clampedRun<M, Modulate>(span, i, i1, t, Sse2::colorLanes(shade.color));
+    if constexpr (V::PIXELS > Sse2::PIXELS) {
+        insideRun<Sse2, M, Modulate, Level>(span, i, i1, t, k.narrow(), levelRow,
+                                            V::lowLane(levelWy));
+    } else if (i < i1) {
+        clampedRun<M, Modulate>(span, i, i1, t, k.color2);
     }
 }
 
@@ -335,8 +355,7 @@ template <class V> constexpr bool wide(int count) {
 }
 
 template <class V, BlendMode M, bool Modulate>
-void texturedRow(const TexturedSpan& span, const TexelView& t, const Shade& shade) {
-    const __m128i color = Sse2::colorLanes(shade.color);
+void texturedRow(const TexturedSpan& span, const TexelView& t, const RunConstants<V>& k) {
     int n = span.count;
     int a = 0, b = n;
     if (span.dv == 0) {
@@ -349,14 +368,15 @@ void texturedRow(const TexturedSpan& span, const TexelView& t, const Shade& shad
         while (b > a && !insideX(t, span.u + span.du * (b - 1))) {
             --b;
         }
-        clampedRun<M, Modulate>(span, 0, a, t, color);
+        clampedRun<M, Modulate>(span, 0, a, t, k.color2);
         const uint8_t* row = t.data + y * t.stride;
         if (wide<V>(b - a)) {
-            insideRun<V, M, Modulate, true>(span, a, b, t, shade, row, V::splat16(int(fy)));
+            insideRun<V, M, Modulate, true>(span, a, b, t, k, row, V::splat16(int(fy)));
         } else {
-            insideRun<Sse2, M, Modulate, true>(span, a, b, t, shade, row, Sse2::splat16(int(fy)));
+            insideRun<Sse2, M, Modulate, true>(span, a, b, t, k.narrow(), row,
+                                               Sse2::splat16(int(fy)));
         }
-        clampedRun<M, Modulate>(span, b, n, t, color);
+        clampedRun<M, Modulate>(span, b, n, t, k.color2);
         return;
     }
     while (a < b && !inside(t, span.u + span.du * a, span.v + span.dv * a)) {
@@ -365,40 +385,65 @@ void texturedRow(const TexturedSpan& span, const TexelView& t, const Shade& shad
     while (b > a && !inside(t, span.u + span.du * (b - 1), span.v + span.dv * (b - 1))) {
         --b;
     }
-    clampedRun<M, Modulate>(span, 0, a, t, color);
+    clampedRun<M, Modulate>(span, 0, a, t, k.color2);
     if (wide<V>(b - a)) {
-        insideRun<V, M, Modulate, false>(span, a, b, t, shade, nullptr, V::zero());
+        insideRun<V, M, Modulate, false>(span, a, b, t, k, nullptr, V::zero());
     } else {
-        insideRun<Sse2, M, Modulate, false>(span, a, b, t, shade, nullptr, Sse2::zero());
+        insideRun<Sse2, M, Modulate, false>(span, a, b, t, k.narrow(), nullptr, Sse2::zero());
     }
-    clampedRun<M, Modulate>(span, b, n, t, color);
+    clampedRun<M, Modulate>(span, b, n, t, k.color2);
 }
 
 // --- the kernel table -------------------------------------------------------------------
 
 template <class V> struct SimdKernels {
-    template <BlendMode M>
-    static void texturedMode(const TexturedSpan& span, const TexelView& t, const Shade& shade) {
-        if (shade.modulate) {
-            texturedRow<V, M, true>(span, t, shade);
-        } else {
-            texturedRow<V, M, false>(span, t, shade);
+    template <BlendMode M, bool Modulate>
+    static void texturedRuns(const TexturedSpan* spans, int count, const TexelView& t,
+                             const Shade& shade) {
+        const RunConstants<V> k(shade, spans[0].du, spans[0].dv);
+        for (int i = 0; i < count; ++i) {
+            texturedRow<V, M, Modulate>(spans[i], t, k);
         }
     }
 
-    static void textured(const TexturedSpan& span, const TexelView& t, const Shade& shade) {
+    template <BlendMode M>
+    static void texturedMode(const TexturedSpan* spans, int count, const TexelView& t,
+                             const Shade& shade) {
+        if (shade.modulate) {
+            texturedRuns<M, true>(spans, count, t, shade);
+        } else {
+            texturedRuns<M, false>(spans, count, t, shade);
+        }
+    }
+
+    static void textured(const TexturedSpan* spans, int count, const TexelView& t,
+                         const Shade& shade) {
         // The 2 x 2 block needs two texels each way; narrower textures take the portable
         // path, as do blend factors without a fast path.
+        if (count == 0) {
+            return;
+        }
         if (t.width < 2 || t.height < 2 || shade.mode == BlendMode::Generic) {
-            return scalarSpanKernels().textured(span, t, shade);
+            return scalarSpanKernels().textured(spans, count, t, shade);
+        }
+        if constexpr (V::PIXELS > Sse2::PIXELS) {
+            // A quad of short runs (a chalk print) is done without touching the wider
+            // registers at all: setting them up costs more than they save.
+            int longest = 0;
+            for (int i = 0; i < count; ++i) {
+                longest = std::max(longest, spans[i].count);
+            }
+            if (!wide<V>(longest)) {
+                return SimdKernels<Sse2>::textured(spans, count, t, shade);
+            }
         }
         switch (shade.mode) {
         case BlendMode::Over:
-            return texturedMode<BlendMode::Over>(span, t, shade);
+            return texturedMode<BlendMode::Over>(spans, count, t, shade);
         case BlendMode::Erase:
-            return texturedMode<BlendMode::Erase>(span, t, shade);
+            return texturedMode<BlendMode::Erase>(spans, count, t, shade);
         default:
-            return texturedMode<BlendMode::Copy>(span, t, shade);
+            return texturedMode<BlendMode::Copy>(spans, count, t, shade);
         }
     }
 

@@ -1,3 +1,4 @@
+// The worker thread's queue, idle wait and orderly stop.
 #include "engine/runner/BackgroundWorker.h"
 
 namespace engine {

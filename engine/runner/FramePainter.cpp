@@ -1,3 +1,4 @@
+// Recording the scene, finding the changed region and redrawing it; frame capture.
 #include "engine/runner/FramePainter.h"
 
 #include "engine/render/DrawContext.h"

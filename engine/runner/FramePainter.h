@@ -32,6 +32,8 @@ public:
     // The last frame drawn, top row first; empty before the first frame.
     Ptr<Image> capture() const;
     bool hasFrame() const { return !pixels_.empty(); }
+    // The frame buffer itself: width x height premultiplied RGBA8, bottom row first.
+    const uint8_t* pixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
     const FrameStats& stats() const { return stats_; }
 
 private:

@@ -118,6 +118,10 @@ bool SceneRunner::drawFrame() {
                                static_cast<int>(std::lround(frameSize_.height)));
 }
 
+const uint8_t* SceneRunner::getFramePixels() const {
+    return framePainter_->pixels();
+}
+
 const FrameStats& SceneRunner::getFrameStats() const {
     return framePainter_->stats();
 }

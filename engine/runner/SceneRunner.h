@@ -84,6 +84,10 @@ public:
     bool drawFrame();
     // The last frame drawn, top row first (a frame is drawn first if none was yet).
     Ptr<Image> captureFrame();
+    // The frame buffer for a host to show: frame size, premultiplied RGBA8, bottom row
+    // first; null before the first frame. getFrameStats().lastFrameRects says what the
+    // last frame that drew changed.
+    const uint8_t* getFramePixels() const;
     // Frames drawn and pixels redrawn (FramePainter.h).
     const FrameStats& getFrameStats() const;
     // As on a phone put to sleep: every render target's texture loses its handle and

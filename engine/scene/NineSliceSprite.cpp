@@ -1,3 +1,4 @@
+// Nine-slice bands and drawing as up to nine textured quads with shared edges.
 #include "engine/scene/NineSliceSprite.h"
 
 #include "engine/platform/Log.h"

@@ -1,3 +1,4 @@
+// Sprite loading, texture rectangles and drawing as one textured quad.
 #include "engine/scene/Sprite.h"
 
 #include "engine/platform/Log.h"

@@ -35,8 +35,11 @@ protected:
 
 TEST_F(FrameTest, AFrameInWhichNothingChangedDrawsNothing) {
     layer(RED, 5, 5, 10, 10);
+    EXPECT_EQ(runner().getFramePixels(), nullptr);
     EXPECT_TRUE(runner().drawFrame()); // the first frame is drawn whole
     EXPECT_EQ(stats().lastFramePixels, 64u * 48u);
+    const uint8_t* bottomRow = runner().getFramePixels();
+    EXPECT_EQ(bottomRow[(5 * 64 + 5) * 4], 255); // red at (5, 5) from the bottom
     frames(3);
     EXPECT_FALSE(runner().drawFrame());
     EXPECT_FALSE(runner().drawFrame());

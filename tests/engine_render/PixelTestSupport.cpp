@@ -1,3 +1,4 @@
+// Pixel fixtures: surfaces, textures and images from colour lists, the render fixture.
 #include "PixelTestSupport.h"
 
 #include "engine/platform/FileUtils.h"

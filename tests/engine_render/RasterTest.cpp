@@ -1,4 +1,4 @@
-// Pixel arithmetic of the software renderer on tiny fixtures, under both kernel sets.
+// Pixel arithmetic of the software renderer on tiny fixtures, under every kernel set.
 #include "PixelTestSupport.h"
 #include "engine/render/SpanKernels.h"
 

@@ -1,6 +1,6 @@
-// The SSE2 kernels against the portable ones, pixel for pixel, over a busy random scene:
-// every blend fast path, tints, rotations, flips, minification, aligned copies, edge
-// clamping on textures one texel wide, and clips.
+// The SIMD kernels (SSE2, AVX2) against the portable ones, pixel for pixel, over a busy
+// random scene: every blend fast path, tints, rotations, flips, minification, aligned
+// copies, edge clamping on textures one texel wide, and clips.
 #include "PixelTestSupport.h"
 #include "engine/render/SpanKernels.h"
 
