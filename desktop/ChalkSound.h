@@ -1,0 +1,38 @@
+// The chalk sounds on the speakers: a ChalkSynth behind an SDL audio output of its own,
+// opened on the first sound. Without an output the sounds stay silent.
+#pragma once
+
+#include "desktop/ChalkSynth.h"
+
+#include <SDL.h>
+
+namespace desktop {
+
+class ChalkSound {
+public:
+    static constexpr int SAMPLE_RATE = 48000;
+
+    // `toSpeakers` false keeps the synth unheard (tests, machines without sound).
+    explicit ChalkSound(bool toSpeakers) : toSpeakers_(toSpeakers) {}
+    ~ChalkSound();
+    ChalkSound(const ChalkSound&) = delete;
+    ChalkSound& operator=(const ChalkSound&) = delete;
+
+    void tap();
+    void play(float level);
+    void stop();
+
+    const ChalkSynth& synth() const { return synth_; }
+
+private:
+    void openOutput();
+    static void callback(void* self, Uint8* stream, int length);
+
+    bool toSpeakers_;
+    bool opened_ = false;
+    SDL_AudioDeviceID device_ = 0;
+    // SDL converts from this rate if the output runs at another.
+    ChalkSynth synth_{SAMPLE_RATE};
+};
+
+} // namespace desktop
