@@ -2,6 +2,8 @@
 
 #include "engine/platform/Log.h"
 
+#include <SDL.h>
+
 namespace desktop {
 
 ChalkSound::~ChalkSound() {
@@ -49,7 +51,7 @@ void ChalkSound::stop() {
     synth_.stop();
 }
 
-void ChalkSound::callback(void* self, Uint8* stream, int length) {
+void ChalkSound::callback(void* self, uint8_t* stream, int length) {
     static_cast<ChalkSound*>(self)->synth_.render(reinterpret_cast<float*>(stream),
                                                   length / static_cast<int>(sizeof(float) * 2));
 }

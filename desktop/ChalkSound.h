@@ -4,7 +4,7 @@
 
 #include "desktop/ChalkSynth.h"
 
-#include <SDL.h>
+#include <cstdint>
 
 namespace desktop {
 
@@ -26,11 +26,12 @@ public:
 
 private:
     void openOutput();
-    static void callback(void* self, Uint8* stream, int length);
+    // SDL's audio call-back, on its audio thread.
+    static void callback(void* self, uint8_t* stream, int length);
 
     bool toSpeakers_;
     bool opened_ = false;
-    SDL_AudioDeviceID device_ = 0;
+    uint32_t device_ = 0; // an SDL_AudioDeviceID
     // SDL converts from this rate if the output runs at another.
     ChalkSynth synth_{SAMPLE_RATE};
 };

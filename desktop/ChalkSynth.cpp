@@ -26,7 +26,7 @@ void ChalkSynth::tap() {
 }
 
 void ChalkSynth::play(float level) {
-    level_.store(std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 0.0f,
+    level_.store(std::isnan(level) ? 0.0f : std::clamp(level, 0.0f, 1.0f),
                  std::memory_order_relaxed);
     plays_.fetch_add(1, std::memory_order_release);
 }

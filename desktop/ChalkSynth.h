@@ -17,7 +17,7 @@ public:
     explicit ChalkSynth(int sampleRate);
 
     void tap();
-    // The level is clamped to 0–1; anything not a number counts as 0.
+    // The level is clamped to 0–1; NaN counts as 0.
     void play(float level);
     void stop();
     // The level last asked for, after clamping.

@@ -72,6 +72,7 @@ void HostOverlay::showToast(const std::string& text) {
     engine::Ptr<engine::Label> label =
         engine::Label::createWithTTF(text, Settings::getFontName(), TOAST_FONT_SIZE);
     if (!label) {
+        engine::log("toast: no font to show \"%s\"", text.c_str());
         updateTicking();
         return;
     }
@@ -95,7 +96,8 @@ void HostOverlay::showToast(const std::string& text) {
     toastLabel_ = label.get();
     addChild(toast_);
     // A toast replacing a visible one does not flash through a new fade-in.
-    toastAge_ = wasShown ? FADE_IN_SECONDS : 0;
+    toastFadesIn_ = !wasShown;
+    toastAge_ = 0;
     step(0);
     updateTicking();
 }
@@ -152,8 +154,8 @@ void HostOverlay::step(double seconds) {
             toast_ = nullptr;
             toastLabel_ = nullptr;
         } else {
-            double fade = std::min(
-                {1.0, toastAge_ / FADE_IN_SECONDS, (TOAST_SECONDS - toastAge_) / FADE_OUT_SECONDS});
+            double fadeIn = toastFadesIn_ ? toastAge_ / FADE_IN_SECONDS : 1.0;
+            double fade = std::min({1.0, fadeIn, (TOAST_SECONDS - toastAge_) / FADE_OUT_SECONDS});
             toast_->setOpacity(static_cast<uint8_t>(std::lround(255 * std::max(fade, 0.0))));
         }
     }

@@ -49,6 +49,7 @@ private:
     engine::Ptr<engine::Node> toast_;
     engine::Label* toastLabel_ = nullptr;
     double toastAge_ = 0;
+    bool toastFadesIn_ = true;
     engine::Ptr<engine::Node> spinner_;
     engine::Sprite* spinnerDots_ = nullptr;
     double spinnerAge_ = 0;

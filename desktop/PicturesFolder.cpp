@@ -95,7 +95,10 @@ std::string PicturesFolder::freeName(const std::string& folder, std::time_t when
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
     std::string base = std::string(SUBFOLDER) + " " + stamp;
     std::string name = base + ".png";
-    for (int n = 2; exists(folder + "/" + name) && n <= MAX_SUFFIX; ++n) {
+    for (int n = 2; exists(folder + "/" + name); ++n) {
+        if (n > MAX_SUFFIX) {
+            return {};
+        }
         name = base;
         name.append(" (").append(std::to_string(n)).append(").png");
     }
@@ -104,7 +107,12 @@ std::string PicturesFolder::freeName(const std::string& folder, std::time_t when
 
 std::string PicturesFolder::writeCopy(const std::string& folder, const std::vector<char>& bytes,
                                       std::time_t when) {
-    std::string target = folder + "/" + freeName(folder, when);
+    std::string name = freeName(folder, when);
+    if (name.empty()) {
+        engine::log("share: no free name left in %s", folder.c_str());
+        return {};
+    }
+    std::string target = folder + "/" + name;
     if (!engine::FileUtils::writeFileAtomically(target, bytes.data(), bytes.size())) {
         return {};
     }

@@ -17,7 +17,7 @@ public:
     // log line saying why, when it cannot.
     static bool prepare(const std::string& folder);
     // "Tabrio 2026-12-22 20-31-05.png" in local time, with " (2)", " (3)"… when that
-    // name is taken in `folder`.
+    // name is taken in `folder`; empty when a thousand are.
     static std::string freeName(const std::string& folder, std::time_t when);
     // Writes a picture's bytes into the folder under a free name, atomically. The full
     // path written, or empty (and a log line) on failure.
