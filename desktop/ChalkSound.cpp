@@ -12,11 +12,13 @@ ChalkSound::~ChalkSound() {
     }
 }
 
-void ChalkSound::openOutput() {
-    if (opened_ || !toSpeakers_) {
-        return;
+ChalkSound::ChalkSound(bool toSpeakers) {
+    if (toSpeakers) {
+        openOutput();
     }
-    opened_ = true;
+}
+
+void ChalkSound::openOutput() {
     // The subsystem stays up until the window host quits SDL: the effects share it.
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::log("sound: no audio output for the chalk (%s)", SDL_GetError());
@@ -38,12 +40,10 @@ void ChalkSound::openOutput() {
 }
 
 void ChalkSound::tap() {
-    openOutput();
     synth_.tap();
 }
 
 void ChalkSound::play(float level) {
-    openOutput();
     synth_.play(level);
 }
 

@@ -1,5 +1,6 @@
 // The chalk sounds on the speakers: a ChalkSynth behind an SDL audio output of its own,
-// opened on the first sound. Without an output the sounds stay silent.
+// opened at once so that the first stroke does not wait for it. Without an output the
+// sounds stay silent.
 #pragma once
 
 #include "desktop/ChalkSynth.h"
@@ -13,7 +14,7 @@ public:
     static constexpr int SAMPLE_RATE = 48000;
 
     // `toSpeakers` false keeps the synth unheard (tests, machines without sound).
-    explicit ChalkSound(bool toSpeakers) : toSpeakers_(toSpeakers) {}
+    explicit ChalkSound(bool toSpeakers);
     ~ChalkSound();
     ChalkSound(const ChalkSound&) = delete;
     ChalkSound& operator=(const ChalkSound&) = delete;
@@ -29,8 +30,6 @@ private:
     // SDL's audio call-back, on its audio thread.
     static void callback(void* self, uint8_t* stream, int length);
 
-    bool toSpeakers_;
-    bool opened_ = false;
     uint32_t device_ = 0; // an SDL_AudioDeviceID
     // SDL converts from this rate if the output runs at another.
     ChalkSynth synth_{SAMPLE_RATE};
