@@ -5,11 +5,11 @@
 #include "host/HostLogSink.h"
 #include "support/TempDir.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
-#include <regex>
 
 using desktop::DesktopHost;
 using desktop::PicturesFolder;
@@ -39,6 +39,22 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
+
+// "Tabrio 2026-12-22 20-31-05.png", any digits.
+bool isTimeStamped(const std::string& name) {
+    const std::string shape = "Tabrio 0000-00-00 00-00-00.png";
+    if (name.size() != shape.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < shape.size(); ++i) {
+        bool ok = shape[i] == '0' ? std::isdigit(static_cast<unsigned char>(name[i])) != 0
+                                  : name[i] == shape[i];
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
 
 class Share : public test::DesktopHostFixture {
 protected:
@@ -92,9 +108,7 @@ TEST_F(Share, CopiesTheDrawingUnderATimeStampedNameAndSaysWhere) {
     frames(2); // written in the background, told in the next frame
     std::vector<std::string> names = filesIn(folder);
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_TRUE(
-        std::regex_match(names[0], std::regex(R"(Tabrio \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.png)")))
-        << names[0];
+    EXPECT_TRUE(isTimeStamped(names[0])) << names[0];
     EXPECT_EQ(test::readFile(folder + "/" + names[0]), "PNG bytes");
     EXPECT_EQ(overlay().getToastText(), text(DesktopHost::SHARED_KEY));
     EXPECT_NE(overlay().getToastText().find(folder), std::string::npos);
