@@ -91,9 +91,10 @@ bool Session::launch(engine::Size framePixels, std::unique_ptr<engine::AudioBack
         error = "--host-log: cannot create " + options_.hostLogPath;
         return false;
     }
-    // Host-activity calls are logged, and sharing counts as possible; the window's own
-    // host takes this place once it exists.
-    host::HostActivity::setBackend(std::make_shared<host::HeadlessHost>(hostLog_));
+    // Host-activity calls are logged; headless, sharing counts as possible and nothing
+    // else happens.
+    host::HostActivity::setBackend(hostFactory_ ? hostFactory_(hostLog_)
+                                                : std::make_shared<host::HeadlessHost>(hostLog_));
     if (!sound) {
         sound = std::make_unique<engine::NullAudioBackend>();
     }

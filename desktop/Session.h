@@ -7,6 +7,7 @@
 #include "desktop/Script.h"
 #include "engine/platform/AudioBackend.h"
 #include "engine/runner/Application.h"
+#include "host/HostBackend.h"
 #include "host/HostLogSink.h"
 
 #include <functional>
@@ -63,6 +64,11 @@ public:
     void setUrlOpener(std::function<bool(const std::string&)> opener) {
         urlOpener_ = std::move(opener);
     }
+    // Makes the host backend from the session's host log (the window's own host); unset,
+    // the headless host logs every call. Set before launch.
+    using HostFactory =
+        std::function<std::shared_ptr<host::HostBackend>(std::shared_ptr<host::HostLogSink>)>;
+    void setHostFactory(HostFactory factory) { hostFactory_ = std::move(factory); }
     const Options& options() const { return options_; }
     // The host log every outward call is written to (discarded without --host-log).
     const std::shared_ptr<host::HostLogSink>& hostLog() const { return hostLog_; }
@@ -72,6 +78,7 @@ private:
     std::shared_ptr<host::HostLogSink> hostLog_;
     std::unique_ptr<engine::Application> app_;
     std::function<bool(const std::string&)> urlOpener_;
+    HostFactory hostFactory_;
     bool inBackground_ = false;
 };
 

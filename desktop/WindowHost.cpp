@@ -1,5 +1,6 @@
 #include "desktop/WindowHost.h"
 
+#include "desktop/DesktopHost.h"
 #include "desktop/InputMapper.h"
 #include "desktop/SdlAudioBackend.h"
 #include "desktop/Session.h"
@@ -360,6 +361,9 @@ int WindowHost::run(const Options& options) {
             Session session(options);
             session.setUrlOpener(
                 [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+            session.setHostFactory([](std::shared_ptr<host::HostLogSink> log) {
+                return DesktopHost::create(std::move(log));
+            });
             if (!session.launch(
                     {static_cast<float>(window.pixelsWide), static_cast<float>(window.pixelsHigh)},
                     std::make_unique<SdlAudioBackend>(), error)) {

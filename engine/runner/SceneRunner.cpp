@@ -113,9 +113,9 @@ void SceneRunner::tick(float dt) {
 }
 
 bool SceneRunner::drawFrame() {
-    return framePainter_->draw(runningScene_.get(), getViewTransform(),
-                               static_cast<int>(std::lround(frameSize_.width)),
-                               static_cast<int>(std::lround(frameSize_.height)));
+    return framePainter_->draw(
+        runningScene_.get(), getViewTransform(), static_cast<int>(std::lround(frameSize_.width)),
+        static_cast<int>(std::lround(frameSize_.height)), hostOverlay_.get());
 }
 
 const uint8_t* SceneRunner::getFramePixels() const {

@@ -57,6 +57,10 @@ public:
 
     void runWithScene(const Ptr<Scene>& scene);
     Scene* getRunningScene() const { return runningScene_.get(); }
+    // A host's own node tree (toasts, a busy indicator) drawn above the running scene in
+    // design points. It is not part of the scene: it takes no touches and is not dumped.
+    void setHostOverlay(const Ptr<Node>& overlay) { hostOverlay_ = overlay; }
+    Node* getHostOverlay() const { return hostOverlay_.get(); }
     void endScene();
 
     // One frame: drain the main-thread queue, then timers and actions. Does nothing
@@ -127,6 +131,7 @@ private:
     ActionManager actionManager_;
     EventDispatcher dispatcher_;
     Ptr<Scene> runningScene_;
+    Ptr<Node> hostOverlay_;
 
     std::thread::id mainThread_ = std::this_thread::get_id();
     std::mutex queueMutex_;

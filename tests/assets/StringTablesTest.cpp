@@ -18,6 +18,8 @@ const std::vector<std::string>& keysAskedFor() {
         "app_name",
         "chalk_toast",
         "share_failed",
+        "share_saved_in_folder",
+        "share_copy_failed",
         "modules_math_menu_title",
         "modules_writing_menu_title",
         "chalk_size",
