@@ -1,8 +1,10 @@
 #include "app/BoardApp.h"
 
+#include "app/TabrioLayer.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "host/HostActivity.h"
 
 #include <cstdlib>
 
@@ -31,8 +33,26 @@ bool BoardApp::applicationDidFinishLaunching() {
     runner.setAnimationInterval(1.0 / 60);
     initMultipleResolutionSupport(runner);
     auto scene = engine::Scene::create();
+    if (auto board = TabrioLayer::create()) {
+        scene->addChild(board);
+    }
     runner.runWithScene(scene);
+    host::HostActivity::setOnWindowFocusChanged(&BoardApp::windowFocusChanged);
     return true;
+}
+
+void BoardApp::windowFocusChanged(bool focused) {
+    auto* runner = engine::SceneRunner::existingInstance();
+    engine::Scene* scene = runner ? runner->getRunningScene() : nullptr;
+    if (!scene) {
+        return;
+    }
+    for (const auto& child : scene->getChildren()) {
+        if (auto* board = dynamic_cast<TabrioLayer*>(child.get())) {
+            board->didBecomeActive(focused);
+            return;
+        }
+    }
 }
 
 void BoardApp::applicationDidEnterBackground() {

@@ -30,6 +30,8 @@ public:
     static void initMultipleResolutionSupport(engine::SceneRunner& runner);
     // The set whose height is nearest to `frameHeight`; ties go to the larger set.
     static const tagResource& chooseResource(float frameHeight);
+    // The host's window-focus report, handed to the board screen of the running scene.
+    static void windowFocusChanged(bool focused);
     // Directories searched for images with that set, in order.
     static std::vector<std::string> searchPathsFor(const tagResource& resource);
 };

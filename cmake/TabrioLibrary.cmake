@@ -12,10 +12,14 @@ function(tabrio_include_root name folder)
   set(TABRIO_INCLUDE_ROOT ${root} PARENT_SCOPE)
 endfunction()
 
-# tabrio_library(<name> [DEPENDS <libraries linked publicly>...] [PRIVATE <libraries>...])
+# tabrio_library(<name> [DEPENDS <libraries linked publicly>...] [PRIVATE <libraries>...]
+#                [EXCLUDE <sources of the folder kept out, such as a program's main>...])
 function(tabrio_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   # A subfolder with a CMakeLists.txt of its own is a library of its own (settings/slots).
   file(GLOB_RECURSE nested LIST_DIRECTORIES false ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(file ${nested})

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Color.h"
+#include "engine/core/Ref.h"
 
 #include <cstdint>
 #include <string>
@@ -34,6 +35,20 @@ inline constexpr char SETTINGS_MODULES_MATH_RESULTS_ENABLED[] =
     "SETTINGS_MODULES_MATH_RESULTS_ENABLED";
 inline constexpr char SETTINGS_MODULES_MATH_MULTITABLE_ENABLED[] =
     "SETTINGS_MODULES_MATH_MULTITABLE_ENABLED";
+
+// Saved drawings: "SETTINGS_SAVE_<slot>.png" and its framed thumbnail
+// "SETTINGS_SAVE_THUMBNAIL_<slot>.png", directly in the writable directory.
+inline constexpr char SETTINGS_SAVE_FILE_PREFIX[] = "SETTINGS_SAVE_";
+inline constexpr char SETTINGS_SAVE_FILE_THUMBNAIL_PREFIX[] = "SETTINGS_SAVE_THUMBNAIL_";
+// The slot frame picture; its size is every thumbnail's.
+inline constexpr char SETTINGS_SAVE_THUMBNAIL_FRAME[] = "save_thumbnail.png";
+
+class DrawingCanvas;
+namespace engine {
+class Button;
+class Image;
+class Sprite;
+} // namespace engine
 
 class Settings {
 public:
@@ -115,6 +130,30 @@ public:
     static void showToast(const std::string& text, bool flag);
     static void showLoading();
     static void hideLoading();
+
+    // --- drawing slots ----------------------------------------------------------------
+    // Defined in settings/slots (library settings_slots, above canvas): they take the
+    // canvas and make widgets.
+    //
+    // The thumbnail's name when `thumbnail`, else the drawing's; the full path in the
+    // writable directory when `fullPath`, else the bare name; "" when `mustExist` and
+    // there is no such file.
+    static std::string saveGetImageFileName(int slot, bool fullPath, bool thumbnail,
+                                            bool mustExist);
+    static bool saveExists(int slot);
+    // Replaces the canvas's drawing (and empties its history) with the slot's. False, with
+    // the canvas untouched, when the slot has no file or the file cannot be decoded.
+    static bool load(DrawingCanvas* canvas, int slot);
+    // A push button tagged with the slot, built by updateThumbnailButton.
+    static engine::Ptr<engine::Button> createThumbnail(int slot, bool save);
+    // The frame picture with the slot's drawing stretched over it. In open mode (`save`
+    // false) a slot without a drawing it can show is disabled and dimmed.
+    static void updateThumbnailButton(engine::Button* button, bool save);
+    // Writes the slot's thumbnail (the drawing shrunk into the frame) and returns a sprite
+    // showing the same. Empty when the frame picture or the drawing cannot be shown.
+    static engine::Ptr<engine::Sprite> save(const engine::Image& image, int slot);
+    // Forgets the cached pictures of the slot's files, for when they are rewritten.
+    static void saveForgetCachedImages(int slot);
 
     // --- chalk colour list codec ------------------------------------------------------
     // Six upper-case hexadecimal digits, red first.

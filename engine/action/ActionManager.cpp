@@ -64,6 +64,17 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
     return n;
 }
 
+bool ActionManager::hasActiveActions() const {
+    for (const auto* list : {&entries_, &added_}) {
+        for (const auto& e : *list) {
+            if (!e.removed && e.target->isRunning()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void ActionManager::update(float dt) {
     updating_ = true;
     for (size_t i = 0; i < entries_.size(); ++i) {

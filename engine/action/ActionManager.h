@@ -15,6 +15,8 @@ public:
     void removeAllActionsFromTarget(const Node* target);
     void removeAllActions();
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // Whether any action of a running node will step on the next frame.
+    bool hasActiveActions() const;
 
     void update(float dt);
 

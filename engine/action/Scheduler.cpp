@@ -63,6 +63,18 @@ bool Scheduler::isScheduled(const std::string& key, const Node* target) const {
     return false;
 }
 
+double Scheduler::secondsUntilNextFiring() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto* list : {&entries_, &added_}) {
+        for (const auto& e : *list) {
+            if (!e->removed && (!e->target || e->target->isRunning())) {
+                next = std::min(next, std::max(e->untilNext, 0.0));
+            }
+        }
+    }
+    return next;
+}
+
 void Scheduler::update(float dt) {
     updating_ = true;
     // Timers scheduled during this pass start with the next frame.

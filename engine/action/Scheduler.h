@@ -26,6 +26,9 @@ public:
     void unscheduleAllForTarget(const Node* target);
     void unscheduleAll();
     bool isScheduled(const std::string& key, const Node* target) const;
+    // Time until the next timer of a running target (or a system timer) fires: 0 for a
+    // per-frame timer, infinity when none is waiting. Lets a host sleep while idle.
+    double secondsUntilNextFiring() const;
 
     void update(float dt);
 

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-bool FramePainter::draw(Node* scene, const Affine& view, int width, int height) {
+bool FramePainter::draw(Node* scene, const Affine& view, int width, int height, Node* overlay) {
     if (width <= 0 || height <= 0) {
         return false;
     }
@@ -22,10 +22,12 @@ bool FramePainter::draw(Node* scene, const Affine& view, int width, int height) 
     renderer_.setTarget({pixels_.data(), width_, height_, ptrdiff_t(width_) * 4});
     DrawList next;
     renderer_.beginRecording(next);
-    if (scene) {
-        DrawContext ctx;
-        ctx.transform = view;
-        scene->visit(renderer_, ctx);
+    for (Node* root : {scene, overlay}) {
+        if (root) {
+            DrawContext ctx;
+            ctx.transform = view;
+            root->visit(renderer_, ctx);
+        }
     }
     renderer_.endRecording();
 

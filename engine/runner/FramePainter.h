@@ -24,9 +24,10 @@ struct FrameStats {
 
 class FramePainter {
 public:
-    // Draws `scene` (may be null: a black frame) through `view` into a frame of width x
-    // height pixels, rows bottom-up. False when nothing changed and no pixel was drawn.
-    bool draw(Node* scene, const Affine& view, int width, int height);
+    // Draws `scene` (may be null: a black frame), then `overlay` above it, through `view`
+    // into a frame of width x height pixels, rows bottom-up. False when nothing changed
+    // and no pixel was drawn.
+    bool draw(Node* scene, const Affine& view, int width, int height, Node* overlay = nullptr);
     // The next frame redraws every pixel.
     void invalidate() { fullRedraw_ = true; }
     // The last frame drawn, top row first; empty before the first frame.

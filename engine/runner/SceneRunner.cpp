@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -112,9 +113,9 @@ void SceneRunner::tick(float dt) {
 }
 
 bool SceneRunner::drawFrame() {
-    return framePainter_->draw(runningScene_.get(), getViewTransform(),
-                               static_cast<int>(std::lround(frameSize_.width)),
-                               static_cast<int>(std::lround(frameSize_.height)));
+    return framePainter_->draw(
+        runningScene_.get(), getViewTransform(), static_cast<int>(std::lround(frameSize_.width)),
+        static_cast<int>(std::lround(frameSize_.height)), hostOverlay_.get());
 }
 
 const uint8_t* SceneRunner::getFramePixels() const {
@@ -138,8 +139,36 @@ void SceneRunner::loseGraphicsContext() {
 }
 
 void SceneRunner::postToMainThread(std::function<void()> task) {
+    std::function<void()> wakeup;
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(std::move(task));
+        wakeup = wakeup_;
+    }
+    if (wakeup) {
+        wakeup();
+    }
+}
+
+void SceneRunner::setMainThreadWakeup(std::function<void()> wakeup) {
     std::lock_guard lock(queueMutex_);
-    queue_.push_back(std::move(task));
+    wakeup_ = std::move(wakeup);
+}
+
+double SceneRunner::secondsUntilNextWork() {
+    if (!animating_) {
+        return std::numeric_limits<double>::infinity();
+    }
+    {
+        std::lock_guard lock(queueMutex_);
+        if (!queue_.empty()) {
+            return 0;
+        }
+    }
+    if (actionManager_.hasActiveActions()) {
+        return 0;
+    }
+    return scheduler_.secondsUntilNextFiring();
 }
 
 void SceneRunner::drainMainThreadQueue() {

@@ -57,6 +57,10 @@ public:
 
     void runWithScene(const Ptr<Scene>& scene);
     Scene* getRunningScene() const { return runningScene_.get(); }
+    // A host's own node tree (toasts, a busy indicator) drawn above the running scene in
+    // design points. It is not part of the scene: it takes no touches and is not dumped.
+    void setHostOverlay(const Ptr<Node>& overlay) { hostOverlay_ = overlay; }
+    Node* getHostOverlay() const { return hostOverlay_.get(); }
     void endScene();
 
     // One frame: drain the main-thread queue, then timers and actions. Does nothing
@@ -67,6 +71,13 @@ public:
 
     // Safe from any thread; runs at the start of a later frame on the main thread.
     void postToMainThread(std::function<void()> task);
+    // Called (on the posting thread) after every post, so a host sleeping between
+    // frames wakes up for the task.
+    void setMainThreadWakeup(std::function<void()> wakeup);
+    // Time until a frame has work to do: 0 while actions run, a per-frame timer is
+    // scheduled or tasks are queued; infinity when nothing is pending or the animation
+    // loop is stopped.
+    double secondsUntilNextWork();
     // The main thread is the one that created the runner.
     bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
@@ -120,10 +131,12 @@ private:
     ActionManager actionManager_;
     EventDispatcher dispatcher_;
     Ptr<Scene> runningScene_;
+    Ptr<Node> hostOverlay_;
 
     std::thread::id mainThread_ = std::this_thread::get_id();
     std::mutex queueMutex_;
     std::deque<std::function<void()>> queue_;
+    std::function<void()> wakeup_;
 
     std::unique_ptr<FramePainter> framePainter_;
     bool frameWaitsForBackground_ = true;

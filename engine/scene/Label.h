@@ -28,6 +28,7 @@ public:
     bool init(const std::string& text, const std::string& fontFile, float fontSize,
               const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
     const char* typeName() const override { return "Label"; }
+    std::string dumpText() const override { return text_; }
 
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }

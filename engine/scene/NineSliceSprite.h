@@ -26,6 +26,7 @@ public:
     // are cleared. False (nothing changed) when the file cannot be loaded.
     bool initWithFile(const std::string& file);
     const char* typeName() const override { return "NineSliceSprite"; }
+    std::string dumpImage() const override { return fileName_; }
 
     void setTexture(const Ptr<Texture>& texture);
     Texture* getTexture() const { return texture_.get(); }

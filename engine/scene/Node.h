@@ -26,6 +26,10 @@ public:
 
     // Most derived class name without namespace, as scene dumps report it.
     virtual const char* typeName() const { return "Node"; }
+    // What a scene dump says the node shows: the picture file as it was asked for, and
+    // the text; empty where the node shows neither.
+    virtual std::string dumpImage() const { return {}; }
+    virtual std::string dumpText() const { return {}; }
 
     // --- geometry -------------------------------------------------------------------
     const Vec2& getPosition() const { return position_; }
@@ -140,8 +144,9 @@ public:
     // --- drawing ----------------------------------------------------------------------
     // Draws this node's own content; `ctx` carries the node-to-target transform.
     virtual void draw(Renderer& renderer, const DrawContext& ctx);
-    // Draws the subtree in order: children below zero, the node, the rest.
-    void visit(Renderer& renderer, const DrawContext& parent);
+    // Draws the subtree in order: children below zero, the node, the rest. Overridden
+    // by nodes that wrap their subtree (a scroll view clips it).
+    virtual void visit(Renderer& renderer, const DrawContext& parent);
     // Calls fn for every node of the subtree, hidden ones included, in drawing order.
     void forEachInDrawOrder(const std::function<void(Node*)>& fn);
 

@@ -26,6 +26,7 @@ public:
     // size becomes its size. False (the sprite unchanged) when the file cannot be loaded.
     bool initWithFile(const std::string& file);
     const char* typeName() const override { return "Sprite"; }
+    std::string dumpImage() const override { return fileName_; }
 
     // Shows the whole texture: texture rectangle and content size reset to it. The file
     // name is forgotten.

@@ -17,6 +17,9 @@ const std::vector<std::string>& keysAskedFor() {
     static const std::vector<std::string> keys = {
         "app_name",
         "chalk_toast",
+        "share_failed",
+        "share_saved_in_folder",
+        "share_copy_failed",
         "modules_math_menu_title",
         "modules_writing_menu_title",
         "chalk_size",
@@ -55,6 +58,7 @@ const std::vector<std::string>& keysAskedFor() {
         "settings_about_rate",
         "save_save_message",
         "save_load_message",
+        "save_failed_message",
         "commun_cancel",
         "commun_yes",
         "parent_label",

@@ -288,7 +288,7 @@ const CorruptCase corruptCases[] = {
     {"TruncatedBeforeEnd",
      [] {
          auto png = validPng();
-         png.resize(png.size() - 12); // the IEND chunk
+         png.erase(png.end() - 12, png.end()); // the IEND chunk
          return png;
      }},
     {"BadCrcInPixels",

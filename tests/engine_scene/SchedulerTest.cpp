@@ -1,5 +1,10 @@
+#include "engine/action/Action.h"
 #include "engine/scene/Node.h"
 #include "support/EngineFixture.h"
+
+#include <atomic>
+#include <limits>
+#include <thread>
 
 using namespace engine;
 
@@ -76,4 +81,38 @@ TEST_F(Timers, CallbackMayUnscheduleAnotherAndScheduleAnew) {
     frames(1);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 0);
+}
+
+TEST_F(Timers, TheRunnerSaysHowLongItMayIdle) {
+    auto n = Node::create();
+    scene->addChild(n);
+    EXPECT_EQ(runner().secondsUntilNextWork(), std::numeric_limits<double>::infinity());
+    n->scheduleOnce([](float) {}, 1.0f, "later");
+    EXPECT_NEAR(runner().secondsUntilNextWork(), 1.0, 1e-6);
+    frames(30);
+    EXPECT_NEAR(runner().secondsUntilNextWork(), 0.5, 1e-6);
+
+    // Work every frame: a running action, a queued task, a per-frame timer.
+    n->runAction(DelayTime::create(0.2f));
+    EXPECT_EQ(runner().secondsUntilNextWork(), 0);
+    frames(13);
+    runner().postToMainThread([] {});
+    EXPECT_EQ(runner().secondsUntilNextWork(), 0);
+    frames(1);
+    n->schedule([](float) {}, "each");
+    EXPECT_EQ(runner().secondsUntilNextWork(), 0);
+
+    // Paused and stopped work does not count.
+    n->removeFromParentAndCleanup(false);
+    EXPECT_EQ(runner().secondsUntilNextWork(), std::numeric_limits<double>::infinity());
+    scene->addChild(n);
+    runner().stopAnimation();
+    EXPECT_EQ(runner().secondsUntilNextWork(), std::numeric_limits<double>::infinity());
+}
+
+TEST_F(Timers, PostingFromAnotherThreadWakesTheHost) {
+    std::atomic<int> wakeups = 0;
+    runner().setMainThreadWakeup([&] { ++wakeups; });
+    std::thread([this] { runner().postToMainThread([] {}); }).join();
+    EXPECT_EQ(wakeups, 1);
 }

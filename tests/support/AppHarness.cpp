@@ -70,6 +70,7 @@ void AppHarness::cancel(int id, float x, float y) {
 void AppHarness::frames(int n) {
     for (int i = 0; i < n; ++i) {
         runner().tick(1.0f / 60);
+        runner().drawFrame();
     }
 }
 

@@ -1,0 +1,749 @@
+#include "app/TabrioLayer.h"
+
+#include "canvas/WetDrawingCanvas.h"
+#include "engine/action/Action.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Log.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/runner/SceneRunner.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/NineSliceSprite.h"
+#include "engine/scene/Sprite.h"
+#include "host/HostActivity.h"
+#include "modules/ModuleMath.h"
+#include "modules/ModuleWritings.h"
+#include "settings/LanguageManager.h"
+#include "settings/Settings.h"
+#include "settings_ui/SettingsMenu.h"
+#include "settings_ui/SettingsSaveMenu.h"
+#include "tools/SettingsChalkMenu.h"
+
+#include <string>
+
+using engine::Ptr;
+using engine::Size;
+using engine::Vec2;
+
+namespace {
+
+constexpr int BOARD_COLOR_DARK = 0;
+constexpr int BOARD_COLOR_GREEN = 1;
+
+Size visibleSize() {
+    return engine::SceneRunner::instance().getVisibleSize();
+}
+
+// The ruling picture for a background type; empty for the plain board (0 and 1).
+std::string gridFileName(int type) {
+    if (type <= 1) {
+        return {};
+    }
+    std::string suffix;
+    if (type == 4) {
+        suffix = engine::Device::getLanguageCode() == "fr" ? "_fr" : "_us";
+    }
+    return "grid_" + std::to_string(type - 1) + suffix + ".png";
+}
+
+} // namespace
+
+Ptr<TabrioLayer> TabrioLayer::create() {
+    return engine::makeInitialized<TabrioLayer>();
+}
+
+bool TabrioLayer::init() {
+    chalkSelectionCount = 0;
+    if (!Layer::init()) {
+        return false;
+    }
+    Size visible = visibleSize();
+    setAnchorPoint({0, 0});
+    setPosition(engine::SceneRunner::instance().getVisibleOrigin());
+    setContentSize(visible);
+    Vec2 centre(visible.width / 2, visible.height / 2);
+
+    // A ruling that a learning module imposed does not survive a restart.
+    if (Settings::modulesDidChangeBackground()) {
+        Settings::modulesSetChangeBackground(false);
+        Settings::setBackgroundType(0);
+    }
+
+    boardContainer = engine::Node::create();
+    boardContainer->setContentSize(visible);
+
+    auto colorSprite = engine::Sprite::create();
+    auto gridSprite = engine::Sprite::create();
+    for (auto* sprite : {colorSprite.get(), gridSprite.get()}) {
+        sprite->setAnchorPoint({0.5f, 0.5f});
+        sprite->setPosition(centre);
+    }
+    boardContainer->addChild(colorSprite, 0);
+    boardContainer->addChild(gridSprite, 0);
+    backgroundColorSprite = colorSprite.get();
+    backgroundGridSprite = gridSprite.get();
+
+    if (auto board = createCanvas()) {
+        boardContainer->addChild(board, 1);
+        canvas = board.get();
+    }
+
+    auto noiseSprite = engine::Sprite::create();
+    noiseSprite->setAnchorPoint({0.5f, 0.5f});
+    noiseSprite->setPosition(centre);
+    boardContainer->addChild(noiseSprite, 3);
+    backgroundNoiseSprite = noiseSprite.get();
+
+    auto frame = engine::NineSliceSprite::create();
+    frame->setAnchorPoint({0.5f, 0.5f});
+    boardContainer->addChild(frame, 4);
+    frameSprite = frame.get();
+
+    auto title = engine::Label::createWithTTF(
+        LanguageManager::getInstance().getStringForKey("app_name"), Settings::getFontName(), 50,
+        Size(0, 0), engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+    if (title) {
+        title->setAnchorPoint({0, 1});
+        title->setPosition(40, visible.height);
+        boardContainer->addChild(title, 5);
+        titleLabel = title.get();
+    }
+
+    auto view = ZoomView::create(visible, boardContainer);
+    if (!view) {
+        return false;
+    }
+    view->setDirection(engine::ScrollView::Direction::Both);
+    view->setMinScale(1);
+    view->setMaxScale(4);
+    view->setTouchEnabled(false);
+    view->setAnchorPoint({0, 0});
+    view->setPosition(0, 0);
+    addChild(view, 0);
+    zoomView = view.get();
+
+    createTools();
+    createModulePicker();
+    createSpongeCursor();
+
+    updateFromSettings();
+    return true;
+}
+
+void TabrioLayer::onExitTransitionDidStart() {
+    Layer::onExitTransitionDidStart();
+    boardContainer = nullptr;
+}
+
+void TabrioLayer::showStretched(engine::Sprite* sprite, const std::string& file, Size visible) {
+    sprite->initWithFile(file);
+    Size picture = sprite->getContentSize();
+    if (picture.width > 0 && picture.height > 0) {
+        sprite->setScale(visible.width / picture.width, visible.height / picture.height);
+    }
+}
+
+void TabrioLayer::updateFromSettings() {
+    Size visible = visibleSize();
+    updateBackground(visible);
+    updateFrame(visible);
+    updateTools(visible);
+    updateWetCanvas(visible);
+    updateCurrentModule();
+}
+
+float TabrioLayer::toolInset() {
+    return Settings::getFrameType() == 1 ? 30 : 35;
+}
+
+float TabrioLayer::toolRestY() {
+    return Settings::getFrameType() == 1 ? 30 : 0;
+}
+
+void TabrioLayer::createTools() {
+    Size visible = visibleSize();
+    using namespace std::placeholders;
+    auto arrow = engine::Button::create("tools_arrow.png");
+    if (arrow) {
+        arrow->setAnchorPoint({0.5f, 0});
+        arrow->setPosition(arrow->getContentSize().width / 2, 0);
+        arrow->setTouchCallback(std::bind(&TabrioLayer::arrowButtonTouched, this, _1, _2));
+        addChild(arrow, 1);
+    }
+    if (auto chalks = MenuChalks::create()) {
+        chalks->setAnchorPoint({0, 0});
+        chalks->setPosition(60, 0);
+        chalks->setOnColorSelected(std::bind(&TabrioLayer::menuChalkColorSelected, this, _1));
+        chalks->setOnColorNeedToChange(
+            [this](int position) { menuChalkColorNeedToChange(position); });
+        addChild(chalks, 1);
+        menuChalks = chalks.get();
+    }
+    if (auto eraser = MenuEraser::create()) {
+        eraser->setAnchorPoint({0.5f, 0});
+        eraser->setPosition(visible.width / 2, 0);
+        eraser->setOnSelected([this] { menuEraserSelected(); });
+        addChild(eraser, 1);
+        menuEraser = eraser.get();
+    }
+    if (auto actions = MenuActions::create()) {
+        actions->setAnchorPoint({1, 0});
+        actions->setOnUndo([this] { menuActionsUndo(); });
+        actions->setOnRedo([this] { menuActionsRedo(); });
+        actions->setOnZoomEnabled([this](bool on) { menuActionsZoom(on); });
+        actions->setOnClear([this] { menuActionsClear(); });
+        actions->setOnSettings([this] { menuActionsSettings(); });
+        addChild(actions, 1);
+        menuActions = actions.get();
+    }
+}
+
+void TabrioLayer::createSpongeCursor() {
+    if (!menuEraser || !menuEraser->getSprite() || !menuEraser->getSprite()->getTexture()) {
+        return;
+    }
+    auto cursor = engine::Sprite::createWithTexture(
+        engine::Ptr<engine::Texture>(menuEraser->getSprite()->getTexture()));
+    cursor->setVisible(false);
+    cursor->setAnchorPoint({0.5f, 0.5f});
+    addChild(cursor, 1);
+    spongeCursor = cursor.get();
+    if (canvas) {
+        canvas->setEraserSprite(spongeCursor);
+    }
+}
+
+void TabrioLayer::createModulePicker() {
+    if (auto picker = MenuModules::create()) {
+        picker->setAnchorPoint({1, 1});
+        picker->setOnSelected([this](MenuModules::ModuleType kind) { menuModulesSelected(kind); });
+        addChild(picker, 1);
+        menuModules = picker.get();
+    }
+}
+
+void TabrioLayer::updateTools(Size visible) {
+    if (menuActions) {
+        menuActions->setPosition(visible.width - toolInset(), toolRestY());
+        menuActions->updateFromSettings();
+    }
+    updateModules(visible);
+    if (canvas) {
+        canvas->resetDisabledTouches();
+        for (engine::Node* tool :
+             {static_cast<engine::Node*>(menuChalks), static_cast<engine::Node*>(menuEraser),
+              static_cast<engine::Node*>(menuActions)}) {
+            if (tool) {
+                canvas->addDisablesTouches(tool);
+            }
+        }
+    }
+}
+
+void TabrioLayer::updateWetCanvas(Size visible) {
+    if (Settings::isWetSpongeEnabled() && !wetCanvas) {
+        if (auto wet = WetDrawingCanvas::create(static_cast<int>(visible.width),
+                                                static_cast<int>(visible.height))) {
+            wet->setAnchorPoint({0.5f, 0.5f});
+            wet->setPosition(visible.width / 2, visible.height / 2);
+            boardContainer->addChild(wet, 2);
+            wetCanvas = wet.get();
+        }
+    }
+    if (wetCanvas) {
+        wetCanvas->resetDisabledTouches();
+        if (canvas) {
+            wetCanvas->setDisabledTouches(canvas->getDisabledTouches());
+        }
+        enableWetCanvas(Settings::isWetSpongeEnabled() && canvas && canvas->isEraseMode());
+    }
+}
+
+void TabrioLayer::updateModules(Size visible) {
+    bool shown = Settings::modulesAreShown();
+    if (menuModules) {
+        menuModules->setVisible(shown);
+        menuModules->setPosition(visible.width - toolInset(), visible.height - toolRestY());
+        menuModules->updateFromSettings();
+    }
+    if (!shown && currentModule) {
+        closeCurrentModule();
+    }
+}
+
+void TabrioLayer::updateCurrentModule() {
+    if (currentModule) {
+        currentModule->updateFromSettings();
+    }
+}
+
+void TabrioLayer::closeCurrentModule() {
+    Modules* module = currentModule;
+    currentModule = nullptr;
+    module->cancel();
+}
+
+void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
+    if (currentModule) {
+        if (currentModule->isValidType(kind)) {
+            currentModule->setType(kind);
+            return;
+        }
+        closeCurrentModule();
+    }
+    Size visible = visibleSize();
+    int width = static_cast<int>(visible.width), height = static_cast<int>(visible.height);
+    Ptr<Modules> module;
+    if (Modules::isMathType(kind)) {
+        module = ModuleMath::create(width, height, this, kind);
+        Settings::setBackgroundType(1);
+    } else if (Modules::isWritingsType(kind)) {
+        module = ModuleWritings::create(width, height, kind);
+        if (Settings::getBackgroundType() != 4) {
+            Settings::setBackgroundType(4);
+            Settings::modulesSetChangeBackground(true);
+        }
+    }
+    if (module) {
+        module->setOnNeedToClear([this] { modulesNeedToClear(); });
+        module->setPosition(visible.width / 2, visible.height / 2);
+        boardContainer->addChild(module, 2);
+        currentModule = module.get();
+        updateFromSettings();
+    }
+    if (!currentModule && Settings::modulesDidChangeBackground()) {
+        Settings::modulesSetChangeBackground(false);
+        Settings::setBackgroundType(0);
+        updateFromSettings();
+    }
+}
+
+void TabrioLayer::menuChalkColorNeedToChange(int position) {
+    Size size = getContentSize();
+    auto menu = SettingsChalkMenu::create(position, size.width, size.height);
+    if (!menu) {
+        return;
+    }
+    menu->setOnSettingsChanged([this] { settingsChalkChanged(); });
+    addChild(menu, 10);
+    chalkSelectionCount = 0;
+}
+
+void TabrioLayer::settingsChalkChanged() {
+    if (menuChalks) {
+        menuChalks->updateColors();
+    }
+    if (canvas) {
+        if (menuChalks) {
+            canvas->setColor(menuChalks->getSelectedColor());
+        }
+        canvas->setStrokeWidth(Settings::chalkGetStrokeWidth());
+        canvas->setAngle(Settings::chalkGetAngle());
+    }
+}
+
+void TabrioLayer::menuActionsSettings() {
+    Size visible = visibleSize();
+    auto menu = SettingsMenu::create(visible.width, visible.height);
+    if (!menu) {
+        return;
+    }
+    menu->setOnSettingsChanged([this] { updateFromSettings(); });
+    menu->setOnSaveMenuOpened([this](bool save) { settingsSaveMenuOpened(save); });
+    menu->setOnShareOpened([this](int code) { settingsShareMenuOpened(code); });
+    addChild(menu, 10);
+}
+
+void TabrioLayer::settingsSaveMenuOpened(bool save) {
+    openParent(save ? ACTION_SAVE : ACTION_OPEN);
+}
+
+void TabrioLayer::settingsShareMenuOpened(int) {
+    openParent(ACTION_SHARE);
+}
+
+void TabrioLayer::openParent(int code) {
+    // Sharing asks for the gate when switched on; opening and saving when switched off.
+    bool gated =
+        Settings::isParentModeEnabled() &&
+        (((code == ACTION_OPEN || code == ACTION_SAVE) && !Settings::isOpenSaveEnabled()) ||
+         (code == ACTION_SHARE && Settings::isSharingEnabled()));
+    if (!gated) {
+        afterParent(code);
+        return;
+    }
+    Size visible = visibleSize();
+    auto gate = ParentView::create(visible.width, visible.height);
+    if (!gate) {
+        return;
+    }
+    gate->setAnchorPoint({0.5f, 0.5f});
+    gate->setPosition(visible.width / 2, visible.height / 2);
+    gate->setOnAnswered([this](ParentView* sender, bool answered, bool correct) {
+        parentCheckReturn(sender, answered, correct);
+    });
+    gate->setTag(code);
+    addChild(gate, 999);
+}
+
+void TabrioLayer::parentCheckReturn(ParentView* gate, bool, bool correct) {
+    if (correct) {
+        afterParent(gate->getTag());
+    }
+}
+
+void TabrioLayer::afterParent(int code) {
+    if (code == ACTION_OPEN || code == ACTION_SAVE) {
+        Size size = getContentSize();
+        if (auto menu =
+                SettingsSaveMenu::create(code == ACTION_SAVE, size.width, size.height, canvas)) {
+            addChild(menu, 10);
+        }
+    } else if (code == ACTION_SHARE) {
+        share();
+    }
+}
+
+bool TabrioLayer::settingsCanShare() {
+    engine::log("Fromm cpp : Can share");
+    return host::HostActivity::fromCPPCanShare();
+}
+
+Ptr<engine::Node> TabrioLayer::shareCopyOf(engine::Node* node, Size canvasSize) {
+    if (!node || !node->isVisible()) {
+        return nullptr;
+    }
+    Ptr<engine::Node> copy;
+    bool keepPlacement = true;
+    if (node == canvas) {
+        auto sprite = engine::Sprite::createWithTexture(Ptr<engine::Texture>(canvas->getTexture()));
+        sprite->setAnchorPoint({0.5f, 0.5f});
+        sprite->setPosition(canvasSize.width * 0.5f, canvasSize.height * 0.5f);
+        // The canvas keeps its rows bottom-up, so its texture shows upside down as is.
+        sprite->setFlippedY(true);
+        copy = sprite;
+        keepPlacement = false;
+    } else if (node == frameSprite) {
+        auto frame = engine::NineSliceSprite::create(
+            frameSprite->getTag() == 1 ? "background_border_small.png" : "background_border.png");
+        if (!frame) {
+            return nullptr;
+        }
+        frame->setContentSize(frameSprite->getContentSize());
+        frame->setCapInsets(frameSprite->getCapInsets());
+        copy = frame;
+    } else if (node == titleLabel) {
+        copy = engine::Label::createWithTTF(titleLabel->getString(), Settings::getFontName(), 50,
+                                            Size(0, 0), engine::TextHAlignment::LEFT,
+                                            engine::TextVAlignment::TOP);
+    } else if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) {
+        copy = engine::Sprite::createWithTexture(Ptr<engine::Texture>(sprite->getTexture()));
+    }
+    if (!copy) {
+        return nullptr;
+    }
+    copy->setScale(node->getScaleX(), node->getScaleY());
+    copy->setRotation(node->getRotation());
+    if (keepPlacement) {
+        copy->setAnchorPoint(node->getAnchorPoint());
+        copy->setPosition(node->getPosition());
+    }
+    return copy;
+}
+
+void TabrioLayer::share() {
+    if (!settingsCanShare() || !canvas) {
+        return;
+    }
+    engine::log("Fromm cpp : Share");
+    Settings::showLoading();
+    Size size(static_cast<float>(canvas->getWidth()), static_cast<float>(canvas->getHeight()));
+    auto target = engine::RenderTarget::create(canvas->getWidth(), canvas->getHeight());
+    if (!target) {
+        Settings::hideLoading();
+        Settings::showToast(LanguageManager::getInstance().getStringForKey("share_failed"), false);
+        return;
+    }
+    target->begin();
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(backgroundColorSprite),
+          static_cast<engine::Node*>(backgroundGridSprite), static_cast<engine::Node*>(canvas),
+          static_cast<engine::Node*>(backgroundNoiseSprite),
+          static_cast<engine::Node*>(frameSprite), static_cast<engine::Node*>(titleLabel)}) {
+        if (auto copy = shareCopyOf(node, size)) {
+            target->renderNode(copy.get());
+        }
+    }
+    target->end();
+    target->saveToFile(
+        SHARE_FILE_NAME, engine::RenderTarget::ImageFormat::PNG, true,
+        [this](engine::RenderTarget* t, const std::string& path) { settingsShareReady(t, path); });
+}
+
+void TabrioLayer::settingsShareReady(engine::RenderTarget*, const std::string& path) {
+    Settings::hideLoading();
+    // A write that failed is said so; the host gets no path to a picture that is not there.
+    if (path.empty()) {
+        Settings::showToast(LanguageManager::getInstance().getStringForKey("share_failed"), false);
+        return;
+    }
+    engine::log("Finished rendering at %s.", path.c_str());
+    host::HostActivity::fromCPPShare(path);
+}
+
+void TabrioLayer::modulesNeedToClear() {
+    if (canvas) {
+        canvas->clear();
+    }
+}
+
+void TabrioLayer::enableWetCanvas(bool on) {
+    if (wetCanvas) {
+        wetCanvas->setEnabled(on);
+    }
+}
+
+void TabrioLayer::arrowButtonTouched(engine::Widget* sender, engine::Widget::TouchEventType kind) {
+    auto* arrow = dynamic_cast<engine::Button*>(sender);
+    if (kind != engine::Widget::TouchEventType::Ended || !arrow) {
+        return;
+    }
+    bool hiding = !arrow->isFlippedX();
+    arrow->setFlippedX(hiding);
+    for (engine::Node* tool :
+         {static_cast<engine::Node*>(menuChalks), static_cast<engine::Node*>(menuActions),
+          static_cast<engine::Node*>(menuModules), static_cast<engine::Node*>(menuEraser)}) {
+        if (tool) {
+            tool->stopAllActions();
+        }
+    }
+    Size visible = getContentSize();
+    float inset = toolInset();
+    float restY = toolRestY();
+    constexpr float duration = 0.3f;
+    auto moveTo = [&](engine::Node* tool, Vec2 target) {
+        if (tool) {
+            tool->runAction(engine::MoveTo::create(duration, target));
+        }
+    };
+    if (menuChalks) {
+        float x = hiding ? -menuChalks->getContentSize().width : 60;
+        moveTo(menuChalks, {x, menuChalks->getPositionY()});
+    }
+    if (menuActions) {
+        moveTo(menuActions, hiding
+                                ? Vec2(visible.width + menuActions->getContentSize().width, restY)
+                                : Vec2(visible.width - inset, restY));
+    }
+    if (engine::Node* picker = menuModules) {
+        moveTo(picker,
+               hiding ? Vec2(visible.width + picker->getContentSize().width, visible.height - restY)
+                      : Vec2(visible.width - inset, visible.height - restY));
+    }
+    if (menuEraser) {
+        float trayHeight = menuChalks ? menuChalks->getContentSize().height : 0;
+        moveTo(menuEraser, {menuEraser->getPositionX(), hiding ? -trayHeight : 0});
+    }
+}
+
+void TabrioLayer::menuChalkColorSelected(engine::Color3B color) {
+    if (canvas) {
+        canvas->setColor(color);
+        canvas->setEraseMode(false);
+    }
+    enableWetCanvas(false);
+    if (menuEraser) {
+        menuEraser->setSelected(false);
+    }
+    if (menuActions) {
+        menuActions->enableZoomMode(false);
+    }
+    if (++chalkSelectionCount > 4) {
+        chalkSelectionCount = 0;
+        Settings::showToast(LanguageManager::getInstance().getStringForKey("chalk_toast"), false);
+    }
+}
+
+void TabrioLayer::menuEraserSelected() {
+    if (menuChalks) {
+        menuChalks->disable();
+    }
+    if (canvas) {
+        canvas->setEraseMode(true);
+    }
+    enableWetCanvas(Settings::isWetSpongeEnabled());
+    if (menuActions) {
+        menuActions->enableZoomMode(false);
+    }
+}
+
+void TabrioLayer::menuActionsUndo() {
+    if (canvas) {
+        canvas->undo();
+    }
+}
+
+void TabrioLayer::menuActionsRedo() {
+    if (canvas) {
+        canvas->redo();
+    }
+}
+
+void TabrioLayer::menuActionsClear() {
+    if (canvas) {
+        canvas->clear();
+    }
+    if (wetCanvas) {
+        wetCanvas->clear();
+    }
+}
+
+void TabrioLayer::menuActionsZoom(bool on) {
+    if (menuChalks) {
+        menuChalks->setEnabled(!on);
+    }
+    if (menuEraser) {
+        menuEraser->setEnabled(!on);
+    }
+    if (canvas) {
+        canvas->setEnabled(!on);
+    }
+    zoomView->setTouchEnabled(on);
+    enableWetCanvas(!on && canvas && canvas->isEraseMode() && Settings::isWetSpongeEnabled());
+    if (!on) {
+        float width = Settings::chalkGetEraserStrokeWidth() / zoomView->getZoomScale();
+        if (canvas) {
+            canvas->setEraserStrokeWidth(width);
+        }
+        if (wetCanvas) {
+            wetCanvas->setStrokeWidth(width);
+        }
+    }
+}
+
+void TabrioLayer::updateBackground(Size visible) {
+    auto neverLoaded = [](const engine::Node* n) {
+        return n->getContentSize().width == 0 || n->getContentSize().height == 0;
+    };
+    bool dark = Settings::isBackgroundDark();
+    int colorTag = dark ? BOARD_COLOR_DARK : BOARD_COLOR_GREEN;
+    if (backgroundColorSprite->getTag() != colorTag || neverLoaded(backgroundColorSprite)) {
+        backgroundColorSprite->setTag(colorTag);
+        showStretched(backgroundColorSprite,
+                      dark ? "background_color_black.png" : "background_color_green.png", visible);
+    }
+
+    int type = Settings::getBackgroundType();
+    if (backgroundGridSprite->getTag() != type || neverLoaded(backgroundGridSprite)) {
+        backgroundGridSprite->setTag(type);
+        backgroundGridSprite->setVisible(type > 1);
+        if (type > 1) {
+            showStretched(backgroundGridSprite, gridFileName(type), visible);
+        }
+    }
+
+    if (backgroundNoiseSprite->getTag() != colorTag || neverLoaded(backgroundNoiseSprite)) {
+        backgroundNoiseSprite->setTag(colorTag);
+        showStretched(backgroundNoiseSprite,
+                      dark ? "background_noise_black.png" : "background_noise_green.png", visible);
+    }
+}
+
+void TabrioLayer::updateFrame(Size visible) {
+    int type = Settings::getFrameType();
+    if (type == 0) {
+        frameSprite->setVisible(false);
+        frameSprite->setTag(0);
+    } else if (frameSprite->getTag() != type || frameSprite->getContentSize().width == 0 ||
+               frameSprite->getContentSize().height == 0) {
+        frameSprite->setVisible(true);
+        frameSprite->setTag(type);
+        frameSprite->initWithFile(type == 1 ? "background_border_small.png"
+                                            : "background_border.png");
+        frameSprite->setContentSize(visible);
+        frameSprite->setPosition(visible.width / 2, visible.height / 2);
+        Size s = frameSprite->getContentSize();
+        float fx = type == 1 ? 0.05f : 0.08f;
+        float fy = type == 1 ? 0.05f : 0.1f;
+        frameSprite->setCapInsets(engine::Rect(
+            s.width * fx, s.height * fy, s.width - 2 * s.width * fx, s.height - 2 * s.height * fy));
+    }
+    if (titleLabel) {
+        titleLabel->setVisible(type == 2);
+    }
+}
+
+void TabrioLayer::didBecomeActive(bool active) {
+    if (active == isActive) {
+        return;
+    }
+    isActive = active;
+    if (active) {
+        repairDrawingSurfaces();
+    }
+}
+
+Ptr<DrawingCanvas> TabrioLayer::createCanvas() {
+    Size visible = visibleSize();
+    auto board = DrawingCanvas::create(static_cast<int>(visible.width),
+                                       static_cast<int>(visible.height), true, true, true, true);
+    if (!board) {
+        return nullptr;
+    }
+    board->setAnchorPoint({0.5f, 0.5f});
+    board->setPosition(visible.width / 2, visible.height / 2);
+    using namespace std::placeholders;
+    board->setOnTouchBeganListener(std::bind(&TabrioLayer::canvasOnTouchBegan, this, _1, _2, _3));
+    board->setOnTouchEndedListener(std::bind(&TabrioLayer::canvasOnTouchEnded, this, _1, _2, _3));
+    board->setOnHistoryStateChangedListener(
+        std::bind(&TabrioLayer::canvasOnHistoryChanged, this, _1, _2, _3));
+    return board;
+}
+
+void TabrioLayer::repairDrawingSurfaces() {
+    if (canvas && canvas->needToReset()) {
+        // The snapshots are counted, so the copied list keeps them past the old canvas.
+        auto history = canvas->getHistoryList();
+        int index = canvas->getHistoryIndex();
+        bool eraseMode = canvas->isEraseMode();
+        auto zones = canvas->getDisabledTouches();
+        Ptr<engine::Sprite> sponge(canvas->getEraserSprite());
+
+        boardContainer->removeChild(canvas, true);
+        canvas = nullptr;
+        if (auto board = createCanvas()) {
+            board->setDisabledTouches(zones);
+            board->setHistoryList(history, false);
+            board->setHistoryIndex(index);
+            board->setEraseMode(eraseMode);
+            board->setEraserSprite(sponge.get());
+            boardContainer->addChild(board, 1);
+            canvas = board.get();
+            if (index > 0) {
+                canvas->historyLoad(index);
+            }
+        }
+    }
+    if (wetCanvas && wetCanvas->needToReset()) {
+        wetCanvas->resetCanvas();
+    }
+}
+
+void TabrioLayer::canvasOnHistoryChanged(DrawingCanvas*, bool canUndo, bool canRedo) {
+    if (menuActions) {
+        menuActions->updateHistory(canUndo, canRedo);
+    }
+}
+
+void TabrioLayer::canvasOnTouchBegan(DrawingCanvas* sender, engine::Touch*,
+                                     DrawingCanvas::TouchEvent) {
+    // The sponge cursor follows the finger instead of the button.
+    if (sender->isEraseMode() && Settings::isSpongeMovingEnabled() && menuEraser) {
+        menuEraser->setVisible(false);
+    }
+}
+
+void TabrioLayer::canvasOnTouchEnded(DrawingCanvas*, engine::Touch*, DrawingCanvas::TouchEvent) {
+    if (menuEraser) {
+        menuEraser->setVisible(true);
+    }
+}

@@ -1,0 +1,118 @@
+// The board screen: the board (colour, ruling, canvas, chalk dust, frame, title) inside
+// its zoom view, the tools around it, the current learning module and the overlays.
+#pragma once
+
+#include "app/ZoomView.h"
+#include "canvas/DrawingCanvas.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "modules/Modules.h"
+#include "tools/MenuActions.h"
+#include "tools/MenuChalks.h"
+#include "tools/MenuEraser.h"
+#include "tools/MenuModules.h"
+#include "ui/ParentView.h"
+
+namespace engine {
+class Sprite;
+class NineSliceSprite;
+class Label;
+} // namespace engine
+
+class WetDrawingCanvas;
+
+class TabrioLayer : public engine::Layer {
+public:
+    static engine::Ptr<TabrioLayer> create();
+    bool init() override;
+    const char* typeName() const override { return "TabrioLayer"; }
+    void onExitTransitionDidStart() override;
+
+    // Applies the stored settings to the board, the tools and the current module.
+    void updateFromSettings();
+    // The host window gained (true) or lost focus.
+    void didBecomeActive(bool active);
+
+    // Tool handlers.
+    void arrowButtonTouched(engine::Widget* sender, engine::Widget::TouchEventType kind);
+    void menuChalkColorSelected(engine::Color3B color);
+    void menuEraserSelected();
+    void menuActionsUndo();
+    void menuActionsRedo();
+    void menuActionsClear();
+    void menuActionsZoom(bool on);
+
+    // Overlays, parent-gated actions and sharing. Action codes: 1 open, 2 save, 3 share.
+    static constexpr int ACTION_OPEN = 1;
+    static constexpr int ACTION_SAVE = 2;
+    static constexpr int ACTION_SHARE = 3;
+    static constexpr const char* SHARE_FILE_NAME = "tempShareImage.png";
+    void menuChalkColorNeedToChange(int position);
+    void settingsChalkChanged();
+    void menuActionsSettings();
+    void settingsSaveMenuOpened(bool save);
+    void settingsShareMenuOpened(int ignored);
+    void openParent(int code);
+    void parentCheckReturn(ParentView* gate, bool answered, bool correct);
+    void afterParent(int code);
+    bool settingsCanShare();
+    void settingsShareReady(engine::RenderTarget* target, const std::string& path);
+
+    // Learning-module handlers.
+    void menuModulesSelected(MenuModules::ModuleType kind);
+    void modulesNeedToClear();
+
+    // Canvas handlers.
+    void canvasOnHistoryChanged(DrawingCanvas* sender, bool canUndo, bool canRedo);
+    void canvasOnTouchBegan(DrawingCanvas* sender, engine::Touch* touch,
+                            DrawingCanvas::TouchEvent event);
+    void canvasOnTouchEnded(DrawingCanvas* sender, engine::Touch* touch,
+                            DrawingCanvas::TouchEvent event);
+
+    // Fields, in the board's order. Children are owned by the scene graph; the board keeps
+    // one extra reference to its container while it is on screen.
+    bool isActive = false;
+    int chalkSelectionCount = 0;
+    engine::Ptr<engine::Node> boardContainer;
+    ZoomView* zoomView = nullptr;
+    DrawingCanvas* canvas = nullptr;
+    WetDrawingCanvas* wetCanvas = nullptr;
+    engine::Sprite* backgroundColorSprite = nullptr;
+    engine::Sprite* backgroundGridSprite = nullptr;
+    engine::Sprite* backgroundNoiseSprite = nullptr;
+    engine::NineSliceSprite* frameSprite = nullptr;
+    MenuChalks* menuChalks = nullptr;
+    MenuEraser* menuEraser = nullptr;
+    MenuActions* menuActions = nullptr;
+    MenuModules* menuModules = nullptr;
+    engine::Label* titleLabel = nullptr;
+    Modules* currentModule = nullptr;
+    // Follows the finger while the sponge wipes, above the zoom view.
+    engine::Sprite* spongeCursor = nullptr;
+
+private:
+    engine::Ptr<DrawingCanvas> createCanvas();
+    void createTools();
+    void createSpongeCursor();
+    void createModulePicker();
+    void updateModules(engine::Size visible);
+    // Cancels the current module; it may be destroyed, so the field is cleared first.
+    void closeCurrentModule();
+    // Where the action bar and the module picker rest, by frame type.
+    static float toolInset();
+    static float toolRestY();
+    void updateTools(engine::Size visible);
+    void updateWetCanvas(engine::Size visible);
+    void enableWetCanvas(bool on);
+    void updateCurrentModule();
+    void share();
+    // A free-standing copy of a board node for the share image; null for a hidden one.
+    engine::Ptr<engine::Node> shareCopyOf(engine::Node* node, engine::Size canvasSize);
+    // Rebuilds a canvas whose drawing surface was lost, keeping its history.
+    void repairDrawingSurfaces();
+    void updateBackground(engine::Size visible);
+    void updateFrame(engine::Size visible);
+    // Loads `file` into the sprite and stretches it to exactly the board's size.
+    static void showStretched(engine::Sprite* sprite, const std::string& file,
+                              engine::Size visible);
+};

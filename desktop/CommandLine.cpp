@@ -1,0 +1,159 @@
+#include "desktop/CommandLine.h"
+
+#include <cctype>
+#include <charconv>
+#include <map>
+
+namespace desktop {
+namespace {
+
+bool parseSide(std::string_view text, int& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && out >= 1 &&
+           out <= CommandLine::MAX_FRAME_SIDE;
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    size_t x = text.find('x');
+    return x != std::string::npos && parseSide(std::string_view(text).substr(0, x), w) &&
+           parseSide(std::string_view(text).substr(x + 1), h);
+}
+
+// Two letters, as the device reports its language ("fr", "en").
+bool isLanguageCode(const std::string& s) {
+    if (s.size() != 2) {
+        return false;
+    }
+    for (char c : s) {
+        if (!std::isalpha(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return s;
+}
+
+CommandLineResult fail(std::string message) {
+    return {std::nullopt, std::move(message)};
+}
+
+} // namespace
+
+CommandLineResult CommandLine::parse(const std::vector<std::string>& args) {
+    Options o;
+    bool headless = false;
+    bool help = false;
+    std::map<std::string, std::string*> paths = {
+        {"--data-dir", &o.dataDir},         {"--resources", &o.resourceDir},
+        {"--script", &o.scriptPath},        {"--screenshot", &o.screenshotPath},
+        {"--dump-scene", &o.dumpScenePath}, {"--host-log", &o.hostLogPath},
+        {"--record", &o.recordPath},
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> value;
+        if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        bool takesValue = paths.count(name) || name == "--size" || name == "--lang";
+        if (takesValue && !value) {
+            if (i + 1 >= args.size()) {
+                return fail(name + " needs a value");
+            }
+            value = args[++i];
+        } else if (!takesValue && value) {
+            return fail(name + " takes no value");
+        }
+
+        if (name == "--help" || name == "-h") {
+            help = true;
+        } else if (name == "--headless") {
+            headless = true;
+        } else if (name == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (name == "--demo") {
+            o.demo = true;
+        } else if (name == "--size") {
+            if (!parseSize(*value, o.width, o.height)) {
+                return fail("--size needs WIDTHxHEIGHT in pixels, each 1 to " +
+                            std::to_string(MAX_FRAME_SIDE) + " (for example 1024x768), not \"" +
+                            *value + "\"");
+            }
+        } else if (name == "--lang") {
+            if (!isLanguageCode(*value)) {
+                return fail("--lang needs a language code such as fr or en, not \"" + *value +
+                            "\"");
+            }
+            o.language = lower(*value);
+        } else if (auto it = paths.find(name); it != paths.end()) {
+            if (value->empty()) {
+                return fail(name + " needs a non-empty value");
+            }
+            *it->second = *value;
+        } else if (name.rfind("-", 0) == 0) {
+            return fail("unknown option " + name);
+        } else {
+            return fail("unexpected argument \"" + name + "\"");
+        }
+    }
+
+    if (help) {
+        o.mode = Options::Mode::Help;
+        return {o, {}};
+    }
+    if (headless) {
+        if (o.scriptPath.empty()) {
+            return fail("--headless needs --script FILE (or --script - for standard input)");
+        }
+        if (o.fullscreen) {
+            return fail("--fullscreen needs the window; it cannot go with --headless");
+        }
+        if (!o.recordPath.empty()) {
+            return fail("--record needs the window; it cannot go with --headless");
+        }
+        o.mode = Options::Mode::Headless;
+    } else if (!o.scriptPath.empty()) {
+        return fail("--script runs headless: add --headless");
+    }
+    return {o, {}};
+}
+
+std::string CommandLine::usage() {
+    return R"(Usage:
+  tabrio [--size WxH] [--fullscreen] [--lang xx] [--data-dir DIR] [--resources DIR]
+         [--record FILE] [--screenshot OUT.png] [--dump-scene OUT.json] [--host-log OUT.jsonl]
+         [--demo]
+  tabrio --headless --script FILE|- [--size WxH] [--lang xx] [--data-dir DIR]
+         [--resources DIR] [--screenshot OUT.png] [--dump-scene OUT.json] [--host-log OUT.jsonl]
+         [--demo]
+
+Opens the chalkboard in a window, or runs a session script without a display.
+
+  --size WxH          frame size in pixels (default 1024x768)
+  --fullscreen        fill the screen (window mode)
+  --lang xx           device language, such as fr or en (default: the system's)
+  --data-dir DIR      where drawings and settings are kept
+                      (default: $XDG_DATA_HOME/tabrio, else ~/.local/share/tabrio)
+  --resources DIR     where pictures, fonts, sounds and texts are found
+                      (default: $TABRIO_RESOURCES, else the build's resources)
+  --record FILE       write what the user does as a script that replays headless
+  --demo              show a small demo scene instead of the board
+  --headless          run without a window; needs --script
+  --script FILE|-     the session script (JSON); - reads standard input
+  --screenshot OUT    write the last frame as PNG when the session ends
+  --dump-scene OUT    write the scene graph as JSON when the session ends
+  --host-log OUT      write every call to the host as JSON lines
+  --help              show this text
+
+Exit codes: 0 done, 1 the session failed, 2 wrong command line or script.
+)";
+}
+
+} // namespace desktop

@@ -1,0 +1,21 @@
+// Numbers in the JSON the desktop writes: the shortest text that reads back as the same
+// float or double (120 rather than 120.0, 0.3 rather than 0.30000001192092896).
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <rapidjson/rapidjson.h>
+
+namespace desktop {
+
+template <typename Writer, typename T> void writeNumber(Writer& w, T value) {
+    if (!std::isfinite(value)) {
+        w.Null();
+        return;
+    }
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    w.RawValue(buf, static_cast<size_t>(end - buf), rapidjson::kNumberType);
+}
+
+} // namespace desktop

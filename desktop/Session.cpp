@@ -1,0 +1,201 @@
+#include "desktop/Session.h"
+
+#include "app/BoardApp.h"
+#include "desktop/DemoApp.h"
+#include "desktop/LoggedAudioBackend.h"
+#include "desktop/SceneDumper.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/NullAudioBackend.h"
+#include "engine/render/Image.h"
+#include "engine/runner/SceneRunner.h"
+#include "host/HeadlessHost.h"
+#include "host/HostActivity.h"
+#include "host/HostLogFile.h"
+#include "host/JsonLine.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace desktop {
+namespace {
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The host log of a session run without --host-log.
+class DiscardedLog final : public host::HostLogSink {
+public:
+    void writeLine(std::string_view) override {}
+};
+
+std::string withSeparator(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') {
+        dir += '/';
+    }
+    return dir;
+}
+
+} // namespace
+
+Session::Session(Options options) : options_(std::move(options)) {}
+
+Session::~Session() {
+    engine::SceneRunner::destroyInstance();
+    app_.reset();
+    host::HostActivity::setBackend(nullptr);
+    host::HostActivity::setOnWindowFocusChanged({});
+    engine::AudioEngine::destroyInstance();
+    engine::KeyValueStore::destroyInstance();
+    engine::Device::reset();
+    engine::FileUtils::getInstance().reset();
+}
+
+std::string Session::resourceRoot(const Options& options) {
+    if (!options.resourceDir.empty()) {
+        return options.resourceDir;
+    }
+    if (const char* env = std::getenv("TABRIO_RESOURCES"); env && *env) {
+        return env;
+    }
+    return TABRIO_DEFAULT_RESOURCES;
+}
+
+bool Session::launch(engine::Size framePixels, std::unique_ptr<engine::AudioBackend> sound,
+                     std::string& error) {
+    std::string root = resourceRoot(options_);
+    if (!isDirectory(root)) {
+        if (!options_.resourceDir.empty()) {
+            error = "--resources: " + root + " is not a directory";
+            return false;
+        }
+        engine::log("resources: %s is not a directory; pictures and sounds will be missing",
+                    root.c_str());
+    }
+    engine::FileUtils::getInstance().setResourceRoot(withSeparator(root));
+    if (!options_.dataDir.empty()) {
+        engine::FileUtils::getInstance().setWritablePath(withSeparator(options_.dataDir));
+    }
+    if (!options_.language.empty()) {
+        engine::Device::setLanguageOverride(options_.language);
+    }
+
+    if (options_.hostLogPath.empty()) {
+        hostLog_ = std::make_shared<DiscardedLog>();
+    } else if (!(hostLog_ = host::HostLogFile::create(options_.hostLogPath))) {
+        error = "--host-log: cannot create " + options_.hostLogPath;
+        return false;
+    }
+    // Host-activity calls are logged; headless, sharing counts as possible and nothing
+    // else happens.
+    host::HostActivity::setBackend(hostFactory_ ? hostFactory_(hostLog_)
+                                                : std::make_shared<host::HeadlessHost>(hostLog_));
+    if (!sound) {
+        sound = std::make_unique<engine::NullAudioBackend>();
+    }
+    engine::AudioEngine::getInstance().setBackend(
+        std::make_unique<LoggedAudioBackend>(std::move(sound), hostLog_));
+    // Opened addresses are logged; without an opener (headless) they go nowhere else.
+    engine::Device::setOpenURLHandler([this](const std::string& url) {
+        host::JsonLine line;
+        line.addInteger("frame",
+                        static_cast<int64_t>(engine::SceneRunner::instance().getFrameCount()))
+            .addString("open_url", url);
+        hostLog_->writeLine(line.str());
+        return !urlOpener_ || urlOpener_(url);
+    });
+
+    auto& runner = engine::SceneRunner::instance();
+    runner.setFrameSize(framePixels);
+    if (options_.demo) {
+        app_ = std::make_unique<DemoApp>();
+    } else {
+        app_ = std::make_unique<BoardApp>();
+    }
+    app_->initGLContextAttrs();
+    if (!app_->applicationDidFinishLaunching()) {
+        error = "the app did not finish launching";
+        return false;
+    }
+    return true;
+}
+
+void Session::advance(float dt) {
+    engine::SceneRunner::instance().tick(dt);
+}
+
+bool Session::draw() {
+    auto& runner = engine::SceneRunner::instance();
+    return runner.isAnimating() && runner.drawFrame();
+}
+
+void Session::touch(ScriptStep::Kind phase, int id, engine::Vec2 boardPoint) {
+    auto& runner = engine::SceneRunner::instance();
+    engine::Vec2 p = boardPoint + runner.getVisibleOrigin();
+    auto& d = runner.getEventDispatcher();
+    switch (phase) {
+    case ScriptStep::Kind::Down:
+        d.touchBegan(id, p);
+        break;
+    case ScriptStep::Kind::Move:
+        d.touchMoved(id, p);
+        break;
+    case ScriptStep::Kind::Up:
+        d.touchEnded(id, p);
+        break;
+    default:
+        d.touchCancelled(id, p);
+        break;
+    }
+}
+
+void Session::focus(bool hasFocus) {
+    host::HostActivity::windowFocusChanged(hasFocus);
+}
+
+void Session::background(bool entering) {
+    if (entering == inBackground_ || !app_) {
+        return;
+    }
+    inBackground_ = entering;
+    if (entering) {
+        app_->applicationDidEnterBackground();
+    } else {
+        app_->applicationWillEnterForeground();
+    }
+}
+
+void Session::loseContext() {
+    engine::SceneRunner::instance().loseGraphicsContext();
+}
+
+bool Session::screenshot(const std::string& path) {
+    engine::Ptr<engine::Image> frame = engine::SceneRunner::instance().captureFrame();
+    if (!frame) {
+        engine::log("screenshot: no frame to write to %s", path.c_str());
+        return false;
+    }
+    return frame->saveToFile(path, false);
+}
+
+bool Session::dumpScene(const std::string& path) {
+    return SceneDumper::writeToFile(engine::SceneRunner::instance().getRunningScene(), path);
+}
+
+bool Session::writeOutputs() {
+    bool ok = true;
+    if (!options_.screenshotPath.empty()) {
+        ok = screenshot(options_.screenshotPath) && ok;
+    }
+    if (!options_.dumpScenePath.empty()) {
+        ok = dumpScene(options_.dumpScenePath) && ok;
+    }
+    return ok;
+}
+
+} // namespace desktop

@@ -1,0 +1,382 @@
+#include "desktop/WindowHost.h"
+
+#include "desktop/DesktopHost.h"
+#include "desktop/InputMapper.h"
+#include "desktop/SdlAudioBackend.h"
+#include "desktop/Session.h"
+#include "desktop/SessionRecorder.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Image.h"
+#include "engine/runner/SceneRunner.h"
+
+#include <SDL.h>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <pthread.h>
+#include <thread>
+#include <vector>
+
+namespace desktop {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double FRAME_SECONDS = 1.0 / 60;
+const char* const TITLE = "Tabrio";
+
+// SIGUSR1 is taken by a thread of its own (it is blocked everywhere else) and turned
+// into an SDL event, since nothing else is safe to call from a signal handler.
+class SnapshotSignal {
+public:
+    // Before SDL starts any thread, so that every later thread inherits the block.
+    SnapshotSignal() {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGUSR1);
+        pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        thread_ = std::thread([this, set] {
+            for (;;) {
+                int sig = 0;
+                if (sigwait(&set, &sig) != 0 || stopping_) {
+                    return;
+                }
+                if (Uint32 type = eventType_) {
+                    SDL_Event e{};
+                    e.type = type;
+                    SDL_PushEvent(&e);
+                }
+            }
+        });
+    }
+    ~SnapshotSignal() {
+        stopping_ = true;
+        pthread_kill(thread_.native_handle(), SIGUSR1);
+        thread_.join();
+    }
+
+    // Signals before this is set (SDL not started yet) are dropped.
+    void setEventType(Uint32 type) { eventType_ = type; }
+
+private:
+    std::atomic<Uint32> eventType_ = 0;
+    std::atomic<bool> stopping_ = false;
+    std::thread thread_;
+};
+
+struct SdlWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int pixelsWide = 0, pixelsHigh = 0;
+
+    ~SdlWindow() {
+        if (texture) {
+            SDL_DestroyTexture(texture);
+        }
+        if (renderer) {
+            SDL_DestroyRenderer(renderer);
+        }
+        if (window) {
+            SDL_DestroyWindow(window);
+        }
+    }
+
+    bool open(const Options& o, std::string& error) {
+        Uint32 flags =
+            SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                  o.height, flags);
+        if (!window) {
+            error = SDL_GetError();
+            return false;
+        }
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer) {
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer || SDL_GetRendererOutputSize(renderer, &pixelsWide, &pixelsHigh) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        // Bytes R, G, B, A in memory, as the engine keeps its pixels.
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                    pixelsWide, pixelsHigh);
+        if (!texture) {
+            error = SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+
+    // Window coordinates (points) to drawable pixels.
+    engine::Vec2 toPixels(float x, float y) const {
+        int w = 1, h = 1;
+        SDL_GetWindowSize(window, &w, &h);
+        return {x * pixelsWide / std::max(w, 1), y * pixelsHigh / std::max(h, 1)};
+    }
+
+    void show(const engine::Image* frame) {
+        if (frame && frame->getWidth() == pixelsWide && frame->getHeight() == pixelsHigh) {
+            SDL_UpdateTexture(texture, nullptr, frame->getData(), pixelsWide * 4);
+        }
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    }
+};
+
+class Loop {
+public:
+    Loop(Session& session, SdlWindow& window, const Options& options, Uint32 userEvents)
+        : session_(session), window_(window), options_(options), wakeEvent_(userEvents),
+          snapshotEvent_(userEvents + 1),
+          mapper_([this](InputMapper::Phase p, int id, engine::Vec2 px) { touch(p, id, px); }) {}
+
+    int run() {
+        auto& runner = engine::SceneRunner::instance();
+        // Real time: a frame does not wait for a background save; its completion wakes
+        // the loop instead.
+        runner.setFrameWaitsForBackgroundWork(false);
+        runner.setMainThreadWakeup([type = wakeEvent_] {
+            SDL_Event e{};
+            e.type = type;
+            SDL_PushEvent(&e);
+        });
+        auto last = Clock::now();
+        session_.frame(0);
+        present();
+        std::vector<SDL_Event> events;
+        while (!quit_) {
+            waitForWork(last, events);
+            auto now = Clock::now();
+            // The clock catches up before input is handled: timers fire on time, and an
+            // animation started by this input begins with the next frame, not mid-jump.
+            session_.advance(static_cast<float>(std::chrono::duration<double>(now - last).count()));
+            last = now;
+            for (const SDL_Event& e : events) {
+                handle(e);
+            }
+            events.clear();
+            if (session_.draw() || exposed_) {
+                present();
+            }
+            if (snapshot_) {
+                snapshot_ = false;
+                session_.writeOutputs();
+            }
+        }
+        runner.setMainThreadWakeup({});
+        return finish();
+    }
+
+private:
+    // Sleeps until there is input, a timer is due, or (while something animates) the
+    // next frame is due. With vsync a drawn frame has already waited for the screen, so
+    // the wait is short; without it, this keeps an animation at the frame rate.
+    void waitForWork(Clock::time_point last, std::vector<SDL_Event>& events) {
+        double untilWork = engine::SceneRunner::instance().secondsUntilNextWork();
+        double elapsed = std::chrono::duration<double>(Clock::now() - last).count();
+        double wait = std::isinf(untilWork) ? untilWork : std::max(untilWork, FRAME_SECONDS);
+        int timeoutMs =
+            std::isinf(wait) ? -1 : static_cast<int>(std::ceil((wait - elapsed) * 1000));
+        SDL_Event e;
+        bool got;
+        if (std::isinf(wait)) {
+            got = SDL_WaitEvent(&e) == 1;
+        } else if (timeoutMs <= 0) {
+            got = SDL_PollEvent(&e) == 1;
+        } else {
+            got = SDL_WaitEventTimeout(&e, timeoutMs) == 1;
+        }
+        if (got) {
+            events.push_back(e);
+            while (SDL_PollEvent(&e) == 1) {
+                events.push_back(e);
+            }
+        }
+    }
+
+    double now() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            window(e.window.event);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            // Touch screens also send mouse events; their fingers arrive on their own.
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                mapper_.mouseDown(window_.toPixels(e.button.x, e.button.y),
+                                  (SDL_GetModState() & KMOD_CTRL) != 0);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                mapper_.mouseMove(window_.toPixels(e.motion.x, e.motion.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                mapper_.mouseUp(window_.toPixels(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!e.key.repeat &&
+                (e.key.keysym.sym == SDLK_LCTRL || e.key.keysym.sym == SDLK_RCTRL)) {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                mapper_.ctrlChanged(e.type == SDL_KEYDOWN,
+                                    window_.toPixels(static_cast<float>(x), static_cast<float>(y)));
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            engine::Vec2 p(e.tfinger.x * window_.pixelsWide, e.tfinger.y * window_.pixelsHigh);
+            if (e.type == SDL_FINGERDOWN) {
+                mapper_.fingerDown(e.tfinger.touchId, e.tfinger.fingerId, p);
+            } else if (e.type == SDL_FINGERMOTION) {
+                mapper_.fingerMove(e.tfinger.touchId, e.tfinger.fingerId, p);
+            } else {
+                mapper_.fingerUp(e.tfinger.touchId, e.tfinger.fingerId, p);
+            }
+            break;
+        }
+        default:
+            if (e.type == snapshotEvent_) {
+                snapshot_ = true;
+            }
+            break;
+        }
+    }
+
+    void window(Uint8 event) {
+        switch (event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST: {
+            bool focused = event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            if (!focused) {
+                // A gesture whose release the window will never see.
+                mapper_.cancelAll();
+            }
+            recorder_.focus(focused, now());
+            session_.focus(focused);
+            break;
+        }
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            if (session_.isInBackground() != (event == SDL_WINDOWEVENT_MINIMIZED)) {
+                recorder_.background(event == SDL_WINDOWEVENT_MINIMIZED, now());
+                session_.background(event == SDL_WINDOWEVENT_MINIMIZED);
+            }
+            exposed_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            exposed_ = true;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void touch(InputMapper::Phase phase, int id, engine::Vec2 pixel) {
+        auto& runner = engine::SceneRunner::instance();
+        engine::Vec2 board = runner.convertFramePixelToPoint(pixel) - runner.getVisibleOrigin();
+        static constexpr ScriptStep::Kind kinds[] = {ScriptStep::Kind::Down, ScriptStep::Kind::Move,
+                                                     ScriptStep::Kind::Up,
+                                                     ScriptStep::Kind::Cancel};
+        ScriptStep::Kind kind = kinds[static_cast<int>(phase)];
+        recorder_.touch(kind, id, board, now());
+        session_.touch(kind, id, board);
+    }
+
+    void present() {
+        exposed_ = false;
+        engine::Ptr<engine::Image> frame = engine::SceneRunner::instance().captureFrame();
+        window_.show(frame.get());
+    }
+
+    int finish() {
+        int code = 0;
+        if (!session_.writeOutputs()) {
+            code = 1;
+        }
+        if (!options_.recordPath.empty()) {
+            if (recorder_.save(options_.recordPath)) {
+                std::cerr << "tabrio: recorded the session in " << options_.recordPath << "\n";
+            } else {
+                code = 1;
+            }
+        }
+        return code;
+    }
+
+    Session& session_;
+    SdlWindow& window_;
+    const Options& options_;
+    Uint32 wakeEvent_, snapshotEvent_;
+    InputMapper mapper_;
+    SessionRecorder recorder_;
+    Clock::time_point start_ = Clock::now();
+    bool quit_ = false;
+    bool exposed_ = false;
+    bool snapshot_ = false;
+};
+
+} // namespace
+
+int WindowHost::run(const Options& options) {
+    SnapshotSignal signal;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "tabrio: no display to open a window on (" << SDL_GetError() << ")\n";
+        return NO_DISPLAY;
+    }
+    // Without a display SDL falls back to drivers that show nothing; a window nobody can
+    // see or close would run for ever, unless such a driver was asked for by name.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+        std::cerr << "tabrio: no display to open a window on (SDL found only its " << driver
+                  << " driver)\n";
+        SDL_Quit();
+        return NO_DISPLAY;
+    }
+    Uint32 userEvents = SDL_RegisterEvents(2);
+    signal.setEventType(userEvents + 1);
+    int code;
+    {
+        SdlWindow window;
+        std::string error;
+        if (!window.open(options, error)) {
+            std::cerr << "tabrio: cannot open a window: " << error << "\n";
+            code = NO_DISPLAY;
+        } else {
+            Session session(options);
+            session.setUrlOpener(
+                [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+            session.setHostFactory([](std::shared_ptr<host::HostLogSink> log) {
+                return DesktopHost::create(std::move(log));
+            });
+            if (!session.launch(
+                    {static_cast<float>(window.pixelsWide), static_cast<float>(window.pixelsHigh)},
+                    std::make_unique<SdlAudioBackend>(), error)) {
+                std::cerr << "tabrio: " << error << "\n";
+                code = 1;
+            } else {
+                code = Loop(session, window, options, userEvents).run();
+            }
+        }
+    }
+    signal.setEventType(0);
+    SDL_Quit();
+    return code;
+}
+
+} // namespace desktop

@@ -1,0 +1,409 @@
+#include "modules/ModuleMath.h"
+
+#include "engine/action/Action.h"
+#include "engine/platform/Log.h"
+#include "engine/runner/SceneRunner.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "modules/CalculationOperands.h"
+#include "modules/GlyphMetrics.h"
+#include "settings/LanguageManager.h"
+#include "settings/Settings.h"
+#include "ui/NodeHelper.h"
+
+#include <algorithm>
+
+using engine::Button;
+using engine::ColorLayer;
+using engine::Node;
+using engine::Ptr;
+using engine::Sprite;
+using engine::Vec2;
+using engine::Widget;
+using Layout = NodeHelper::LayoutSubviewsType;
+
+namespace {
+
+constexpr float FADE_SECONDS = 0.3f;
+constexpr uint8_t SOLUTION_OPACITY = 170;
+
+float widthOf(const Node& n) {
+    return n.getBoundingBox().size.width;
+}
+float heightOf(const Node& n) {
+    return n.getBoundingBox().size.height;
+}
+
+void scaleToHeight(Node& n, float height) {
+    float own = n.getContentSize().height;
+    if (own > 0) {
+        n.setScale(height / own);
+    }
+}
+
+Ptr<Sprite> scaledSprite(const std::string& name, float height) {
+    Ptr<Sprite> sprite = Sprite::create(name);
+    if (sprite) {
+        scaleToHeight(*sprite, height);
+    }
+    return sprite;
+}
+
+} // namespace
+
+Ptr<ModuleMath> ModuleMath::create(int width, int height, Node* host, Kind type) {
+    Ptr<ModuleMath> module(new ModuleMath());
+    if (!module->init() || !module->initContent(width, height, host, type)) {
+        return nullptr;
+    }
+    return module;
+}
+
+ModuleMath::~ModuleMath() {
+    // The overlays live on the host and call back into this module.
+    cancelResult();
+    cancelMultiTable();
+}
+
+bool ModuleMath::initContent(int width, int height, Node* host, Kind type) {
+    if (!Modules::initContent(width, height, host)) {
+        return false;
+    }
+    acceptsMath_ = true;
+    if (!isValidType(type)) {
+        return false;
+    }
+    type_ = type;
+    float w = static_cast<float>(width), h = static_cast<float>(height);
+
+    buildDifficultyPanel();
+    int stored = CalculationOperands::clampLevel(Settings::modulesMathGetDifficulty());
+    if (auto* star = dynamic_cast<Widget*>(starRow()->getChildByTag(stored))) {
+        difficultyChanged(star, TouchType::Began);
+    }
+
+    nextButton_ = makeButton("module_button_next.png", &ModuleMath::nextTouched);
+    nextButton_->setAnchorPoint({1, 1});
+    nextButton_->setPosition(w - 100, h - 100);
+    addChild(nextButton_);
+
+    resultButton_ = makeButton("module_math_button_result.png", &ModuleMath::resultTouched);
+    resultButton_->setAnchorPoint({1, 1});
+    resultButton_->setPosition(w - 100, h - 100 - 1.5f * nextButton_->getContentSize().height);
+    addChild(resultButton_);
+
+    multiTableButton_ =
+        makeButton("module_math_button_multiTable.png", &ModuleMath::multiTableTouched);
+    multiTableButton_->setAnchorPoint({0.5f, 0.5f});
+    multiTableButton_->setPosition(difficultyPanel_->getBoundingBox().midX(), h * 0.5f);
+    addChild(multiTableButton_);
+
+    updateFromSettings();
+    return true;
+}
+
+Ptr<Button> ModuleMath::makeButton(const std::string& image,
+                                   void (ModuleMath::*handler)(Widget*, TouchType)) {
+    Ptr<Button> button = Button::create(image);
+    button->setTouchCallback(
+        [this, handler](Widget* sender, TouchType type) { (this->*handler)(sender, type); });
+    return button;
+}
+
+void ModuleMath::buildDifficultyPanel() {
+    std::vector<Ptr<Node>> stars;
+    for (int level = 1; level <= 3; ++level) {
+        Ptr<Button> star =
+            makeButton("module_math_button_star_off.png", &ModuleMath::difficultyChanged);
+        star->setTag(level);
+        // Its visibility is the star's state, so a missing picture still counts.
+        Ptr<Node> lit = Sprite::create("module_math_button_star_on.png");
+        if (!lit) {
+            lit = Node::create();
+        }
+        lit->setAnchorPoint({0.5f, 0.5f});
+        lit->setPosition(star->getContentSize().width * 0.5f, star->getContentSize().height * 0.5f);
+        lit->setVisible(false);
+        star->addChild(lit);
+        stars.push_back(star);
+    }
+    std::vector<Ptr<Node>> parts;
+    if (Ptr<Node> title = engine::Label::createWithTTF(
+            LanguageManager::getInstance().getStringForKey("modules_math_difficulty"),
+            Settings::getFontName(), 40)) {
+        parts.push_back(title);
+    }
+    parts.push_back(NodeHelper::createNode(stars, Layout::HorizontalCenter, 0, 0, 0, 0, 0));
+    difficultyPanel_ = NodeHelper::createNode(parts, Layout::VerticalCenter, 0, 0, 0, 0, 0);
+    difficultyPanel_->setAnchorPoint({0, 1});
+    difficultyPanel_->setPosition(100, getContentSize().height - 100);
+    addChild(difficultyPanel_);
+}
+
+Node* ModuleMath::starRow() const {
+    return difficultyPanel_ ? difficultyPanel_->getChildren().back().get() : nullptr;
+}
+
+int ModuleMath::getShownDifficulty() const {
+    Node* row = starRow();
+    int level = 0;
+    while (level < 3 && row) {
+        Node* star = row->getChildByTag(level + 1);
+        if (!star || star->getChildrenCount() == 0 || !star->getChildren()[0]->isVisible()) {
+            break;
+        }
+        ++level;
+    }
+    return level;
+}
+
+void ModuleMath::lightStars(int level) {
+    Node* row = starRow();
+    for (int k = 1; k <= 3 && row; ++k) {
+        Node* star = row->getChildByTag(k);
+        if (star && star->getChildrenCount() > 0) {
+            star->getChildren()[0]->setVisible(level > k - 1);
+        }
+    }
+}
+
+void ModuleMath::difficultyChanged(Widget* sender, TouchType type) {
+    if (type != TouchType::Began || !sender || sender->getParent() != starRow()) {
+        return;
+    }
+    int current = getShownDifficulty();
+    int touched = sender->getTag();
+    // Touching the highest lit star again lowers the level, but never below 1.
+    int level = touched == current ? std::max(current - 1, 1) : touched;
+    if (level == current) {
+        return;
+    }
+    Settings::modulesMathSetDifficulty(level);
+    lightStars(level);
+    reset();
+    updateFromSettings();
+}
+
+void ModuleMath::reset() {
+    // A solution on screen belongs to the exercise being replaced.
+    cancelResult();
+    if (exercise_) {
+        exercise_->removeFromParentAndCleanup(true);
+        exercise_ = nullptr;
+    }
+    exercise_ = createCalculation(type_, Settings::modulesMathGetDifficulty());
+    if (exercise_) {
+        addChild(exercise_);
+    } else {
+        engine::log("ModuleMath: no exercise could be built for kind %d", static_cast<int>(type_));
+    }
+    needToClear();
+}
+
+void ModuleMath::nextTouched(Widget*, TouchType type) {
+    if (type == TouchType::Began) {
+        reset();
+    }
+}
+
+void ModuleMath::resultTouched(Widget*, TouchType type) {
+    if (type == TouchType::Began) {
+        if (solutionOverlay_ || !exercise_ || !getHost()) {
+            return;
+        }
+        Ptr<Node> solved = createCalculation(exercise_.get(), true);
+        const auto& size = getContentSize();
+        solutionOverlay_ = ColorLayer::create({0, 0, 0, 0}, size.width, size.height);
+        getHost()->addChild(solutionOverlay_, OVERLAY_Z);
+        solutionOverlay_->addChild(solved);
+        solutionOverlay_->runAction(engine::FadeTo::create(FADE_SECONDS, SOLUTION_OPACITY));
+        solutionShown_ = true;
+    } else if ((type == TouchType::Ended || type == TouchType::Canceled) && solutionOverlay_) {
+        solutionOverlay_->stopAllActions();
+        solutionOverlay_->runAction(engine::Sequence::create({
+            engine::FadeTo::create(FADE_SECONDS, 0),
+            engine::CallFunc::create([this] { cancelResult(); }),
+        }));
+    }
+}
+
+void ModuleMath::cancelResult() {
+    if (!solutionOverlay_ || !solutionShown_) {
+        return;
+    }
+    solutionShown_ = false;
+    Ptr<ColorLayer> overlay = std::move(solutionOverlay_);
+    overlay->removeFromParentAndCleanup(true);
+}
+
+void ModuleMath::multiTableTouched(Widget*, TouchType type) {
+    if (type != TouchType::Ended || tableOverlay_ || !getHost()) {
+        return;
+    }
+    Ptr<Button> table =
+        makeButton("module_math_mutipliTable.png", &ModuleMath::multiTableCancelTouched);
+    table->setIgnoreAnchorPointForPosition(false);
+    table->setPressedActionEnabled(false);
+    table->setZoomScale(0);
+    engine::Size visible = engine::SceneRunner::instance().getVisibleSize();
+    scaleToHeight(*table, visible.height);
+    table->setAnchorPoint({0.5f, 0.5f});
+    float height = heightOf(*table);
+    table->setPosition(visible.width * 0.5f, visible.height * 0.5f + height);
+    getHost()->addChild(table, OVERLAY_Z);
+    table->runAction(engine::MoveBy::create(FADE_SECONDS, {0, -height}));
+    tableOverlay_ = table;
+    tableShown_ = true;
+}
+
+void ModuleMath::multiTableCancelTouched(Widget*, TouchType type) {
+    if (type != TouchType::Ended || !tableOverlay_) {
+        return;
+    }
+    engine::Size visible = engine::SceneRunner::instance().getVisibleSize();
+    tableOverlay_->stopAllActions();
+    tableOverlay_->setPosition(visible.width * 0.5f, visible.height * 0.5f);
+    tableOverlay_->runAction(engine::Sequence::create({
+        engine::MoveBy::create(FADE_SECONDS, {0, heightOf(*tableOverlay_)}),
+        engine::CallFunc::create([this] { cancelMultiTable(); }),
+    }));
+}
+
+void ModuleMath::cancelMultiTable() {
+    if (!tableOverlay_ || !tableShown_) {
+        return;
+    }
+    tableShown_ = false;
+    Ptr<Button> table = std::move(tableOverlay_);
+    table->removeFromParentAndCleanup(true);
+}
+
+void ModuleMath::cancel() {
+    cancelResult();
+    cancelMultiTable();
+    Modules::cancel(); // may destroy this module
+}
+
+void ModuleMath::setType(Kind type) {
+    Modules::setType(type);
+    if (isMathType(type)) {
+        reset();
+        updateFromSettings();
+    } else {
+        type_ = Kind::None;
+        cancel(); // may destroy this module
+    }
+}
+
+void ModuleMath::updateFromSettings() {
+    if (difficultyPanel_) {
+        difficultyPanel_->setVisible(Settings::modulesMathIsDifficultyEnabled());
+    }
+    if (resultButton_) {
+        resultButton_->setVisible(Settings::modulesMathIsResultsEnabled());
+    }
+    if (multiTableButton_) {
+        bool tableKind = type_ == Kind::MathMultiplication || type_ == Kind::MathDivision;
+        multiTableButton_->setVisible(Settings::modulesMathIsMultiTableEnabled() && tableKind);
+    }
+}
+
+// --- exercises --------------------------------------------------------------------------
+
+Ptr<Node> ModuleMath::createCalculation(Kind type, int difficulty) const {
+    std::optional<Calculation> c = CalculationOperands::draw(type, difficulty);
+    if (!c) {
+        return nullptr;
+    }
+    return createCalculation(c->first, c->second, c->result, type, false);
+}
+
+Ptr<Node> ModuleMath::createCalculation(const Node* exercise, bool showResult) const {
+    if (!exercise || exercise->getChildrenCount() < 4) {
+        return nullptr;
+    }
+    const auto& parts = exercise->getChildren();
+    int op = parts[3]->getTag();
+    Kind type = op >= 1 && op <= 3 ? static_cast<Kind>(op) : Kind::MathDivision;
+    return createCalculation(static_cast<unsigned>(parts[0]->getTag()),
+                             static_cast<unsigned>(parts[1]->getTag()),
+                             static_cast<unsigned>(parts[2]->getTag()), type, showResult);
+}
+
+Ptr<Node> ModuleMath::createCalculation(unsigned first, unsigned second, unsigned result, Kind type,
+                                        bool showResult) const {
+    if (!isMathType(type)) {
+        return nullptr;
+    }
+    const float s = screenScale();
+    const bool division = type == Kind::MathDivision;
+    const bool french = GlyphMetrics::isFrenchDevice();
+
+    Ptr<Node> a = createNumber(first), b = createNumber(second), r = createNumber(result);
+    Ptr<Sprite> sign = division ? scaledSprite(french ? "module_math_calculation_div_fr.png"
+                                                      : "module_math_calculation_div_us.png",
+                                               (french ? 489 : 130) * s)
+                                : scaledSprite("module_math_calculation_bar.png", 5 * s);
+    if (!a || !b || !r || !sign) {
+        return nullptr;
+    }
+    a->setTag(static_cast<int>(first));
+    b->setTag(static_cast<int>(second));
+    r->setTag(static_cast<int>(result));
+    sign->setTag(static_cast<int>(type));
+    std::vector<Ptr<Node>> parts = {a, b, r, sign};
+
+    if (division && french) {
+        // The divisor and quotient stand right of the sign, the quotient under the divisor.
+        float right = widthOf(*a) + 40 + std::max(widthOf(*b), widthOf(*r));
+        sign->setAnchorPoint({0, 0});
+        sign->setPosition(widthOf(*a) + 20, 0);
+        a->setAnchorPoint({0, 1});
+        a->setPosition(0, heightOf(*sign));
+        b->setAnchorPoint({1, 1});
+        b->setPosition(right, heightOf(*sign));
+        r->setAnchorPoint({1, 1});
+        r->setPosition(right, heightOf(*sign) - heightOf(*b) - 30);
+    } else if (division) {
+        // Long division the American way: the divisor before the bracket, the dividend
+        // under it and the quotient above the dividend. (Child order and tags stay those
+        // of every exercise: dividend first.)
+        float right = widthOf(*b) + 55 + std::max(widthOf(*a), widthOf(*r));
+        float middle = heightOf(*sign) * 0.5f;
+        sign->setAnchorPoint({0, 0});
+        sign->setPosition(widthOf(*b) + 10, 0);
+        b->setAnchorPoint({0, 0.5f});
+        b->setPosition(0, middle);
+        a->setAnchorPoint({1, 0.5f});
+        a->setPosition(right, middle);
+        r->setAnchorPoint({1, 0});
+        r->setPosition(right, heightOf(*sign) + (heightOf(*sign) - heightOf(*a)) * 0.5f);
+    } else {
+        const char* names[] = {"module_math_calculation_plus.png",
+                               "module_math_calculation_minus.png",
+                               "module_math_calculation_multi.png"};
+        Ptr<Sprite> op = scaledSprite(names[static_cast<int>(type) - 1], 47 * s);
+        if (!op) {
+            return nullptr;
+        }
+        // Numbers right-aligned 10 points inside the bar's end, 15 points between rows.
+        float right = widthOf(*sign) - 10;
+        r->setAnchorPoint({1, 0});
+        r->setPosition(right, 0);
+        sign->setAnchorPoint({0, 0});
+        sign->setPosition(0, r->getPositionY() + heightOf(*r) + 15);
+        b->setAnchorPoint({1, 0});
+        b->setPosition(right, sign->getPositionY() + heightOf(*sign) + 15);
+        a->setAnchorPoint({1, 0});
+        a->setPosition(right, b->getPositionY() + heightOf(*b) + 15);
+        op->setAnchorPoint({0, 0.5f});
+        op->setPosition(10, b->getPositionY() + heightOf(*b) * 0.5f);
+        parts.push_back(op);
+    }
+
+    Ptr<Node> exercise = NodeHelper::createNode(parts, Layout::Fit, 0, 0, 0, 0, 0);
+    exercise->setAnchorPoint({1, 1});
+    exercise->setPosition(getContentSize().width - 220, getContentSize().height - 100);
+    r->setVisible(showResult);
+    return exercise;
+}

@@ -1,0 +1,111 @@
+#include "modules/ModuleWritings.h"
+
+#include "engine/scene/Sprite.h"
+#include "modules/WordLists.h"
+
+using engine::Button;
+using engine::Node;
+using engine::Ptr;
+using engine::Widget;
+
+Ptr<ModuleWritings> ModuleWritings::create(int width, int height, Kind type) {
+    Ptr<ModuleWritings> module(new ModuleWritings());
+    if (!module->init() || !module->initContent(width, height, type)) {
+        return nullptr;
+    }
+    return module;
+}
+
+bool ModuleWritings::initContent(int width, int height, Kind type) {
+    if (!Modules::initContent(width, height, nullptr)) {
+        return false;
+    }
+    acceptsWriting_ = true;
+    if (!isValidType(type)) {
+        return false;
+    }
+    words_ = WordLists::forDevice();
+    float w = static_cast<float>(width);
+
+    nextButton_ = Button::create("module_button_next.png");
+    nextButton_->setAnchorPoint({0.5f, 0});
+    float arrowWidth = nextButton_->getContentSize().width;
+    nextButton_->setPosition(w - 100 - 0.5f * arrowWidth, 100);
+    nextButton_->setTouchCallback([this](Widget* s, TouchType t) { nextTouched(s, t); });
+    addChild(nextButton_);
+
+    // The same arrow mirrored, half an arrow's width to the left of the other.
+    prevButton_ = Button::create("module_button_next.png");
+    prevButton_->setFlippedX(true);
+    prevButton_->setAnchorPoint({0.5f, 0});
+    prevButton_->setPosition(w - 100 - 2 * arrowWidth, 100);
+    prevButton_->setTouchCallback([this](Widget* s, TouchType t) { prevTouched(s, t); });
+    addChild(prevButton_);
+
+    setType(type);
+    return true;
+}
+
+void ModuleWritings::setType(Kind type) {
+    Modules::setType(type);
+    if (!isValidType(type)) {
+        type_ = Kind::None;
+        cancel(); // may destroy this module
+        return;
+    }
+    index_ = 0;
+    count_ = type == Kind::WritingNumbers ? 10
+             : type == Kind::WritingWords ? static_cast<int>(words_.size())
+                                          : 26;
+    reset();
+    updateFromSettings();
+}
+
+void ModuleWritings::reset() {
+    const std::vector<Ptr<Node>> children = getChildren();
+    for (size_t i = children.size(); i-- > 0;) {
+        Node* child = children[i].get();
+        if (!dynamic_cast<Button*>(child)) {
+            removeChild(child, true);
+        }
+    }
+    switch (type_) {
+    case Kind::WritingCapitals:
+    case Kind::WritingLowercase: {
+        bool capital = type_ == Kind::WritingCapitals;
+        char letter = static_cast<char>('a' + index_);
+        // The joined model above the print model.
+        addChild(createCharacter(letter, capital, true, 0, true));
+        addChild(createCharacter(letter, capital, false, 0, true));
+        break;
+    }
+    case Kind::WritingNumbers:
+        addChild(createCharacter(static_cast<char>('0' + index_), false, false, 0, true));
+        break;
+    case Kind::WritingWords:
+        addChild(createWord(pool_.draw(words_)));
+        break;
+    default:
+        break;
+    }
+    needToClear();
+}
+
+void ModuleWritings::step(int delta) {
+    if (type_ != Kind::WritingWords && count_ > 0) {
+        index_ = (index_ + delta + count_) % count_;
+    }
+    reset();
+}
+
+void ModuleWritings::nextTouched(Widget*, TouchType type) {
+    if (type == TouchType::Ended) {
+        step(1);
+    }
+}
+
+void ModuleWritings::prevTouched(Widget*, TouchType type) {
+    if (type == TouchType::Ended) {
+        step(-1);
+    }
+}

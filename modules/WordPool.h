@@ -1,0 +1,17 @@
+// Draws words at random so that every word of the list is shown once before any word
+// comes back; the pool refills from the list, in list order, once it is empty.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class WordPool {
+public:
+    // Empty only when the list is.
+    std::string draw(const std::vector<std::string>& words);
+    // Words not yet drawn since the pool was last filled.
+    size_t remaining() const { return pool_.size(); }
+
+private:
+    std::vector<std::string> pool_;
+};

@@ -1,0 +1,176 @@
+// Builds the slot grid, asks before acting on a slot, runs the save or load and closes.
+#include "settings_ui/SettingsSaveMenu.h"
+
+#include "canvas/DrawingCanvas.h"
+#include "engine/action/Action.h"
+#include "settings/LanguageManager.h"
+#include "settings/Settings.h"
+
+#include <algorithm>
+
+using engine::Ptr;
+using engine::Widget;
+
+namespace {
+
+std::string text(const char* key) {
+    return LanguageManager::getInstance().getStringForKey(key);
+}
+
+} // namespace
+
+Ptr<SettingsSaveMenu> SettingsSaveMenu::create(bool save, float width, float height,
+                                               DrawingCanvas* canvas) {
+    Ptr<SettingsSaveMenu> menu(new SettingsSaveMenu());
+    if (!menu->initOverlay(width, height) || !menu->initContent(save, width, height, canvas)) {
+        return nullptr;
+    }
+    return menu;
+}
+
+bool SettingsSaveMenu::initContent(bool save, float width, float height, DrawingCanvas* canvas) {
+    canvas_ = canvas;
+    save_ = save;
+    busy_ = finished_ = confirming_ = false;
+    chosenSlot_ = -1;
+    getBackground()->setTouchCallback(
+        [this](Widget* sender, Widget::TouchEventType type) { touchedBackground(sender, type); });
+
+    grid_ = engine::Node::create();
+    if (!grid_) {
+        return false;
+    }
+    float buttonWidth = 0;
+    float buttonHeight = 0;
+    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+        Ptr<engine::Button> button = Settings::createThumbnail(slot, save);
+        if (!button) {
+            return false;
+        }
+        button->setTouchCallback([this](Widget* sender, Widget::TouchEventType type) {
+            thumbnailTouched(sender, type);
+        });
+        grid_->addChild(button);
+        buttonWidth = std::max(buttonWidth, button->getContentSize().width);
+        buttonHeight = std::max(buttonHeight, button->getContentSize().height);
+    }
+    const engine::Size gridSize{COLUMNS * buttonWidth + (COLUMNS - 1) * SPACING,
+                                ROWS * buttonHeight + (ROWS - 1) * SPACING};
+    grid_->setContentSize(gridSize);
+    grid_->setAnchorPoint({0.5f, 0.5f});
+    grid_->setPosition(width / 2, height / 2);
+    addChild(grid_);
+
+    // Slots run row by row from the top left.
+    for (const Ptr<engine::Node>& button : grid_->getChildren()) {
+        int row = button->getTag() / COLUMNS;
+        int column = button->getTag() - COLUMNS * row;
+        button->setAnchorPoint({0.5f, 0.5f});
+        button->setPosition(column * (buttonWidth + SPACING) + buttonWidth / 2,
+                            gridSize.height - (row * (buttonHeight + SPACING) + buttonHeight / 2));
+    }
+    return true;
+}
+
+engine::Button* SettingsSaveMenu::getSlotButton(int slot) const {
+    return dynamic_cast<engine::Button*>(grid_ ? grid_->getChildByTag(slot) : nullptr);
+}
+
+void SettingsSaveMenu::thumbnailTouched(Widget* sender, Widget::TouchEventType type) {
+    // One question at a time, and none once the one save or load has started.
+    if (type != Widget::TouchEventType::Ended || confirming_ || busy_ || finished_ || isExiting()) {
+        return;
+    }
+    const engine::Size& size = getContentSize();
+    Ptr<Confirm> dialog = Confirm::create(size.width, size.height,
+                                          text(save_ ? "save_save_message" : "save_load_message"),
+                                          {text("commun_cancel"), text("commun_yes")});
+    if (!dialog) {
+        return;
+    }
+    confirming_ = true;
+    dialog->setAnchorPoint({0.5f, 0.5f});
+    dialog->setPosition(size.width / 2, size.height / 2);
+    dialog->setData(sender);
+    dialog->setOnSelected(
+        [this](Confirm* answered, int index) { messageConfirmed(answered, index); });
+    addChild(dialog);
+}
+
+void SettingsSaveMenu::messageConfirmed(Confirm* dialog, int index) {
+    if (index == 1 && dialog) {
+        doSaveOrLoad(dynamic_cast<engine::Button*>(dialog->getData()));
+    }
+    confirming_ = false;
+}
+
+void SettingsSaveMenu::doSaveOrLoad(engine::Button* slotButton) {
+    if (busy_ || !slotButton) {
+        return;
+    }
+    busy_ = true;
+    chosenSlot_ = slotButton->getTag();
+    Settings::showLoading();
+    if (!save_) {
+        Settings::load(canvas_, chosenSlot_);
+        finishSaveOrLoad(canvas_, "");
+        return;
+    }
+    if (!canvas_) {
+        finishSaveOrLoad(nullptr, "");
+        return;
+    }
+    // The menu stays alive until the write reports, even if it was taken off the screen.
+    Ptr<SettingsSaveMenu> keep(this);
+    canvas_->saveToFile(Settings::saveGetImageFileName(chosenSlot_, false, false, false),
+                        engine::RenderTarget::ImageFormat::PNG, true,
+                        [keep](engine::RenderTarget* target, const std::string& path) {
+                            keep->finishSaveOrLoad(target, path);
+                        });
+}
+
+void SettingsSaveMenu::finishSaveOrLoad(engine::RenderTarget* target, const std::string& path) {
+    (void)target;
+    Settings::hideLoading();
+    if (save_) {
+        // Whatever was cached of the slot may no longer be what is on disk.
+        Settings::saveForgetCachedImages(chosenSlot_);
+        // A failed write leaves the slot's previous file as it was.
+        if (path.empty()) {
+            Settings::showToast(text("save_failed_message"), false);
+        }
+    }
+    finished_ = true;
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(CLOSE_DELAY), engine::CallFunc::create([this] { exit(); })}));
+}
+
+bool SettingsSaveMenu::isOnSlot(engine::Vec2 world) const {
+    for (const Ptr<engine::Node>& child : grid_->getChildren()) {
+        auto* button = dynamic_cast<const Widget*>(child.get());
+        if (button && button->hitTest(world)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SettingsSaveMenu::touchedBackground(Widget* sender, Widget::TouchEventType type) {
+    if (type != Widget::TouchEventType::Ended || busy_ || finished_) {
+        return;
+    }
+    // A disabled slot lets its touch through to the background; it must not close the menu.
+    if (isOnSlot(sender->getTouchEndPosition())) {
+        return;
+    }
+    exit();
+}
+
+void SettingsSaveMenu::onExitTransitionDidStart() {
+    canvas_ = nullptr;
+    // The slot pictures are large; nothing else shows them once the menu is gone.
+    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+        Settings::saveForgetCachedImages(slot);
+    }
+    Overlay::onExitTransitionDidStart();
+}

@@ -1,0 +1,213 @@
+#include "BoardFixture.h"
+#include "canvas/WetDrawingCanvas.h"
+#include "host/HostActivity.h"
+#include "host/RecordingHost.h"
+#include "settings/LanguageManager.h"
+#include "settings/Settings.h"
+#include "tools/SettingsChalkMenu.h"
+
+#include <gtest/gtest.h>
+
+using engine::Vec2;
+
+namespace {
+
+class BoardTools : public ::testing::Test {
+protected:
+    void SetUp() override { host::HostActivity::setBackend(recorder); }
+    void TearDown() override { host::HostActivity::setBackend(nullptr); }
+
+    TabrioLayer* board() { return test::boardOf(h); }
+    engine::Button* arrow() {
+        for (auto* b : h.findAll<engine::Button>()) {
+            if (b->getParent() == board() && b->getLocalZOrder() == 1) {
+                return b;
+            }
+        }
+        return nullptr;
+    }
+    void tapArrow() {
+        engine::Button* a = arrow();
+        Vec2 p = a->convertToWorldSpace({a->getContentSize().width / 2, 5}) -
+                 h.runner().getVisibleOrigin();
+        h.down(5, p.x, p.y);
+        h.up(5, p.x, p.y);
+    }
+    void pickChalk() { board()->menuChalkColorSelected({200, 30, 30}); }
+
+    std::shared_ptr<host::RecordingHost> recorder = std::make_shared<host::RecordingHost>();
+    test::AppHarness h{test::boardOptions()};
+};
+
+} // namespace
+
+TEST_F(BoardTools, ToolsArePlacedAndTheCanvasAvoidsThem) {
+    EXPECT_EQ(board()->menuChalks->getPosition(), Vec2(60, 0));
+    EXPECT_EQ(board()->menuEraser->getPosition(), Vec2(512, 0));
+    EXPECT_EQ(board()->menuActions->getPosition(), Vec2(1024 - 35, 0));
+    auto zones = board()->canvas->getDisabledTouches();
+    ASSERT_EQ(zones.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        engine::Node* tool = i == 0   ? static_cast<engine::Node*>(board()->menuChalks)
+                             : i == 1 ? static_cast<engine::Node*>(board()->menuEraser)
+                                      : static_cast<engine::Node*>(board()->menuActions);
+        Vec2 a = tool->getAnchorPointInPoints();
+        EXPECT_EQ(zones[i].origin, tool->getPosition() - a) << i;
+        EXPECT_EQ(zones[i].size, tool->getContentSize()) << i;
+    }
+    ASSERT_NE(board()->spongeCursor, nullptr);
+    EXPECT_FALSE(board()->spongeCursor->isVisible());
+    EXPECT_EQ(board()->canvas->getEraserSprite(), board()->spongeCursor);
+    EXPECT_EQ(board()->spongeCursor->getTexture(), board()->menuEraser->getSprite()->getTexture());
+}
+
+TEST_F(BoardTools, SmallFrameRaisesTheActionBar) {
+    Settings::setFrameType(1);
+    board()->updateFromSettings();
+    EXPECT_EQ(board()->menuActions->getPosition(), Vec2(1024 - 30, 30));
+}
+
+TEST_F(BoardTools, TheFifthChalkPickShowsTheHintOnce) {
+    for (int i = 0; i < 9; ++i) {
+        pickChalk();
+    }
+    ASSERT_EQ(recorder->count("fromCPPToast"), 1u);
+    EXPECT_EQ(std::get<std::string>(recorder->calls().back().args[0]),
+              LanguageManager::getInstance().getStringForKey("chalk_toast"));
+    pickChalk();
+    EXPECT_EQ(recorder->count("fromCPPToast"), 2u);
+}
+
+TEST_F(BoardTools, ChalkAndSpongeSwitchTheCanvasMode) {
+    board()->menuEraserSelected();
+    EXPECT_TRUE(board()->canvas->isEraseMode());
+    EXPECT_EQ(board()->menuChalks->getSelectedColorIndex(), -1);
+    pickChalk();
+    EXPECT_FALSE(board()->canvas->isEraseMode());
+    EXPECT_EQ(board()->canvas->getChalkColor(), (engine::Color4B{200, 30, 30, 255}));
+    EXPECT_FALSE(board()->menuEraser->isSelected());
+}
+
+TEST_F(BoardTools, ZoomModeHandsTouchesToTheZoomViewAndAPickEndsIt) {
+    board()->menuActions->enableZoomMode(true);
+    EXPECT_TRUE(board()->zoomView->isTouchEnabled());
+    EXPECT_FALSE(board()->canvas->isEnabled());
+    EXPECT_FALSE(board()->menuChalks->isEnabled());
+    EXPECT_FALSE(board()->menuEraser->isEnabled());
+
+    board()->zoomView->setZoomScale(2);
+    board()->menuEraserSelected();
+    EXPECT_FALSE(board()->menuActions->isZoomMode());
+    EXPECT_FALSE(board()->zoomView->isTouchEnabled());
+    EXPECT_TRUE(board()->canvas->isEnabled());
+    EXPECT_TRUE(board()->menuChalks->isEnabled());
+    EXPECT_FLOAT_EQ(board()->canvas->getEraserStrokeWidth(), 37.5f);
+}
+
+TEST_F(BoardTools, ArrowSlidesTheToolsAwayAndBackAndReversesMidway) {
+    for (int frameType : {2, 1}) {
+        Settings::setFrameType(frameType);
+        board()->updateFromSettings();
+        float inset = frameType == 1 ? 30 : 35, restY = frameType == 1 ? 30 : 0;
+        Vec2 actionsHome(1024 - inset, restY);
+        tapArrow();
+        h.seconds(0.3);
+        EXPECT_EQ(board()->menuChalks->getPosition(),
+                  Vec2(-board()->menuChalks->getContentSize().width, 0));
+        EXPECT_EQ(board()->menuActions->getPosition(),
+                  Vec2(1024 + board()->menuActions->getContentSize().width, restY));
+        EXPECT_EQ(board()->menuEraser->getPosition(),
+                  Vec2(512, -board()->menuChalks->getContentSize().height));
+        tapArrow();
+        h.seconds(0.3);
+        EXPECT_EQ(board()->menuChalks->getPosition(), Vec2(60, 0));
+        EXPECT_EQ(board()->menuActions->getPosition(), actionsHome);
+        EXPECT_EQ(board()->menuEraser->getPosition(), Vec2(512, 0));
+    }
+
+    tapArrow();
+    h.frames(6);
+    float midway = board()->menuChalks->getPositionX();
+    ASSERT_LT(midway, 60);
+    tapArrow();
+    h.frames(1);
+    EXPECT_GT(board()->menuChalks->getPositionX(), midway) << "turns back from where it is";
+    h.seconds(0.3);
+    EXPECT_EQ(board()->menuChalks->getPosition(), Vec2(60, 0));
+}
+
+TEST_F(BoardTools, CanvasRefusesTouchesStartingOnTheTools) {
+    Settings::setUndoRedoEnabled(true);
+    auto strokeAt = [&](Vec2 p) {
+        int before = board()->canvas->getHistoryIndex();
+        h.down(0, p.x, p.y);
+        h.move(0, p.x + 40, p.y + 40);
+        h.up(0, p.x + 40, p.y + 40);
+        h.frames(1);
+        return board()->canvas->getHistoryIndex() > before;
+    };
+    EXPECT_TRUE(strokeAt({300, 400}));
+    EXPECT_FALSE(strokeAt({100, 10})) << "on the chalk tray";
+    EXPECT_FALSE(strokeAt({512, 5})) << "on the sponge";
+    EXPECT_TRUE(strokeAt({1024 - 35 - 10, 300})) << "above the action bar";
+    // A real tap there would press an action button, so ask the canvas directly.
+    engine::Ptr<engine::Touch> onBar(new engine::Touch(0, {1024 - 35 - 10, 10}));
+    EXPECT_FALSE(board()->canvas->isTouchValid(onBar.get())) << "on the action bar";
+}
+
+TEST_F(BoardTools, WetCanvasIsMadeOnceAndOnlyDisabledWhenSwitchedOff) {
+    EXPECT_EQ(board()->wetCanvas, nullptr);
+    Settings::setWetSpongeEnabled(true);
+    board()->updateFromSettings();
+    WetDrawingCanvas* wet = board()->wetCanvas;
+    ASSERT_NE(wet, nullptr);
+    EXPECT_EQ(wet->getParent(), board()->boardContainer.get());
+    EXPECT_EQ(wet->getLocalZOrder(), 2);
+    EXPECT_FALSE(wet->getInnerCanvas()->isEnabled()) << "enabled only with the sponge";
+    board()->menuEraserSelected();
+    EXPECT_TRUE(wet->getInnerCanvas()->isEnabled());
+    EXPECT_EQ(wet->getInnerCanvas()->getDisabledTouches(), board()->canvas->getDisabledTouches());
+
+    Settings::setWetSpongeEnabled(false);
+    board()->updateFromSettings();
+    EXPECT_EQ(board()->wetCanvas, wet);
+    EXPECT_EQ(wet->getParent(), board()->boardContainer.get());
+    EXPECT_FALSE(wet->getInnerCanvas()->isEnabled());
+}
+
+TEST_F(BoardTools, SpongeButtonHidesWhileTheMovingSpongeWipes) {
+    board()->menuEraserSelected();
+    h.down(0, 300, 400);
+    EXPECT_FALSE(board()->menuEraser->isVisible());
+    h.up(0, 300, 400);
+    EXPECT_TRUE(board()->menuEraser->isVisible());
+
+    Settings::setSpongeMovingEnabled(false);
+    h.down(0, 300, 400);
+    EXPECT_TRUE(board()->menuEraser->isVisible());
+    h.up(0, 300, 400);
+}
+
+TEST_F(BoardTools, LongTouchOpensTheChalkSettingsAndClosingAppliesThem) {
+    for (int i = 0; i < 3; ++i) {
+        pickChalk();
+    }
+    board()->menuChalkColorNeedToChange(0);
+    auto menus = h.findAll<SettingsChalkMenu>();
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0]->getLocalZOrder(), 10);
+    EXPECT_EQ(board()->chalkSelectionCount, 0);
+
+    Settings::chalkSetColor({10, 200, 30}, 0);
+    Settings::chalkSetStrokeWidth(9);
+    Settings::chalkSetAngle(45);
+    board()->menuChalks->enable(0);
+    board()->settingsChalkChanged();
+    EXPECT_EQ(board()->canvas->getChalkColor(), (engine::Color4B{10, 200, 30, 255}));
+    EXPECT_FLOAT_EQ(board()->canvas->getStrokeWidth(), 9);
+    EXPECT_FLOAT_EQ(board()->canvas->getAngle(), 45);
+    for (int i = 0; i < 4; ++i) {
+        pickChalk();
+    }
+    EXPECT_EQ(recorder->count("fromCPPToast"), 0u) << "the hint comes five picks later";
+}

@@ -1,0 +1,316 @@
+// Scripted sessions on the real board: what a child's taps do, seen through the scene
+// dump, the screenshot and the host log, and what survives a restart.
+#include "desktop/HeadlessRunner.h"
+#include "engine/render/Image.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using desktop::HeadlessRunner;
+using desktop::Options;
+using desktop::Script;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Point {
+    float x, y;
+};
+
+class BoardSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("tabrio-board-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs one session of `steps` (JSON array items) on the board in `dir`/data and
+    // returns its final scene dump.
+    rapidjson::Document session(const std::string& steps, const std::string& language = "en") {
+        Options o;
+        o.mode = Options::Mode::Headless;
+        o.language = language;
+        o.dataDir = (dir / "data").string();
+        o.dumpScenePath = (dir / "dump.json").string();
+        o.screenshotPath = (dir / "shot.png").string();
+        o.hostLogPath = (dir / "host.jsonl").string();
+        std::string error;
+        auto script = Script::parse("{\"steps\": [" + steps + "]}", error);
+        EXPECT_TRUE(script) << error;
+        rapidjson::Document dump;
+        dump.SetObject();
+        if (script) {
+            EXPECT_EQ(HeadlessRunner::run(o, *script), 0);
+            dump.Parse(read(o.dumpScenePath).c_str());
+        }
+        EXPECT_TRUE(dump.IsObject()) << "the session left no scene dump";
+        return dump;
+    }
+    std::string hostLog() { return read(dir / "host.jsonl"); }
+
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static std::string tap(Point p) {
+        std::string xy = "\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y);
+        return "{\"do\":\"down\",\"id\":0," + xy + "},{\"do\":\"up\",\"id\":0," + xy + "}";
+    }
+
+    fs::path dir;
+};
+
+void collect(const rapidjson::Value& node, const char* type,
+             std::vector<const rapidjson::Value*>& out) {
+    if (std::string(node["type"].GetString()) == type) {
+        out.push_back(&node);
+    }
+    for (const auto& child : node["children"].GetArray()) {
+        collect(child, type, out);
+    }
+}
+
+std::vector<const rapidjson::Value*> all(const rapidjson::Value& root, const char* type) {
+    std::vector<const rapidjson::Value*> out;
+    collect(root, type, out);
+    return out;
+}
+
+// The first node of `type` showing `image` (any image when empty).
+const rapidjson::Value* showing(const rapidjson::Value& root, const char* type,
+                                const std::string& image) {
+    for (const auto* n : all(root, type)) {
+        bool named = n->HasMember("image") && (*n)["image"].IsString();
+        if (image.empty() || (named && (*n)["image"].GetString() == image)) {
+            return n;
+        }
+    }
+    return nullptr;
+}
+
+Point centre(const rapidjson::Value& node) {
+    const auto& b = node["box"];
+    return {b[0].GetFloat() + b[2].GetFloat() / 2, b[1].GetFloat() + b[3].GetFloat() / 2};
+}
+
+size_t countLines(const std::string& text, const std::string& needle) {
+    size_t n = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST_F(BoardSession, FreshBoardShowsItsPicturesFrameAndTitle) {
+    auto dump = session(R"({"do":"wait","seconds":0.1})");
+    ASSERT_TRUE(dump.IsObject());
+    const auto* zoom = showing(dump, "ZoomView", "");
+    ASSERT_TRUE(zoom);
+    std::string container = (*zoom)["children"][0]["type"].GetString();
+    EXPECT_EQ(container, "Node");
+    for (const char* picture : {"background_color_black.png", "background_noise_black.png"}) {
+        const auto* sprite = showing(*zoom, "Sprite", picture);
+        ASSERT_TRUE(sprite) << picture;
+        EXPECT_FLOAT_EQ((*sprite)["box"][2].GetFloat(), 1024);
+        EXPECT_FLOAT_EQ((*sprite)["box"][3].GetFloat(), 768);
+    }
+    EXPECT_TRUE(showing(*zoom, "NineSliceSprite", "background_border.png"));
+    const auto* title = showing(*zoom, "Label", "");
+    ASSERT_TRUE(title);
+    EXPECT_STREQ((*title)["text"].GetString(), "Tabrio");
+    EXPECT_TRUE(showing(*zoom, "DrawingCanvas", ""));
+}
+
+TEST_F(BoardSession, FiveChalkPicksToastTheHintOnceAndClearPlaysItsSound) {
+    auto first = session(R"({"do":"wait","seconds":0.1})");
+    auto sticks = all(first, "MenuChalks");
+    ASSERT_EQ(sticks.size(), 1u);
+    std::vector<Point> stickCentres;
+    for (const auto& stick : (*sticks[0])["children"].GetArray()) {
+        stickCentres.push_back(centre(stick));
+    }
+    ASSERT_GE(stickCentres.size(), 5u);
+    const auto* trash = showing(first, "Button", "actions_trash.png");
+    ASSERT_TRUE(trash);
+
+    std::string steps;
+    for (int i = 0; i < 5; ++i) {
+        steps += tap(stickCentres[(i + 1) % stickCentres.size()]) + ",";
+    }
+    steps += tap(centre(*trash));
+    session(steps);
+    std::string log = hostLog();
+    EXPECT_EQ(countLines(log, "\"method\":\"fromCPPToast\""), 1u) << log;
+    EXPECT_EQ(countLines(log, "hold your finger on it"), 1u) << log;
+    EXPECT_EQ(countLines(log, "\"effect\":\"sounds/bin.wav\""), 1u) << log;
+}
+
+TEST_F(BoardSession, ARulingPickedInTheMenuShowsAndSurvivesARestart) {
+    auto board = session(R"({"do":"wait","seconds":0.1})");
+    const auto* settings = showing(board, "Button", "actions_settings.png");
+    ASSERT_TRUE(settings);
+    std::string open = tap(centre(*settings)) + R"(,{"do":"wait","seconds":0.5})";
+    auto menu = session(open);
+    const auto* background = showing(menu, "Sprite", "settings_background.png");
+    ASSERT_TRUE(background);
+    std::string page = open + "," + tap(centre(*background)) + R"(,{"do":"wait","seconds":0.5})";
+    auto pageDump = session(page);
+    const auto* squares = showing(pageDump, "Sprite", "settings_background_grid_2.png");
+    ASSERT_TRUE(squares);
+    auto picked = session(page + "," + tap(centre(*squares)) + R"(,{"do":"wait","seconds":0.5})");
+    EXPECT_TRUE(showing(picked, "Sprite", "grid_2.png"));
+
+    auto restarted = session(R"({"do":"wait","seconds":0.1})");
+    EXPECT_TRUE(showing(restarted, "Sprite", "grid_2.png"));
+}
+
+namespace {
+
+std::string imageOf(const rapidjson::Value& node) {
+    return node.HasMember("image") && node["image"].IsString() ? node["image"].GetString() : "";
+}
+
+const rapidjson::Value* labelled(const rapidjson::Value& root, const std::string& text) {
+    for (const auto* n : all(root, "Label")) {
+        if (n->HasMember("text") && (*n)["text"].IsString() && (*n)["text"].GetString() == text) {
+            return n;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(BoardSession, ADrawingSavedInSlotThreeIsOnDiskAndInTheOpenGrid) {
+    auto board = session(R"({"do":"wait","seconds":0.1})");
+    const auto* settings = showing(board, "Button", "actions_settings.png");
+    ASSERT_TRUE(settings);
+    std::string steps =
+        R"({"do":"down","id":0,"x":300,"y":400},{"do":"move","id":0,"x":500,"y":450},)"
+        R"({"do":"up","id":0,"x":500,"y":450},)" +
+        tap(centre(*settings)) + R"(,{"do":"wait","seconds":0.5})";
+    auto menu = session(steps);
+    const auto* save = showing(menu, "Sprite", "settings_save.png");
+    ASSERT_TRUE(save);
+    steps += "," + tap(centre(*save)) + R"(,{"do":"wait","seconds":0.5})";
+    auto grid = session(steps);
+    auto slots = all(grid, "Button");
+    std::vector<const rapidjson::Value*> thumbnails;
+    for (const auto* b : slots) {
+        if (imageOf(*b).find("save_thumbnail") != std::string::npos) {
+            thumbnails.push_back(b);
+        }
+    }
+    ASSERT_EQ(thumbnails.size(), 20u);
+    // Slot 3: the fourth of the top row, counted from the top left.
+    std::sort(thumbnails.begin(), thumbnails.end(), [](const auto* a, const auto* b) {
+        Point pa = centre(*a), pb = centre(*b);
+        return pa.y != pb.y ? pa.y > pb.y : pa.x < pb.x;
+    });
+    steps += "," + tap(centre(*thumbnails[3])) + R"(,{"do":"wait","seconds":0.5})";
+    auto dialog = session(steps);
+    const auto* yes = labelled(dialog, "Yes");
+    ASSERT_TRUE(yes);
+    steps += "," + tap(centre(*yes)) + R"(,{"do":"wait","seconds":1.5})";
+    session(steps);
+    auto saved = engine::Image::createFromFile((dir / "data" / "SETTINGS_SAVE_3.png").string());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->getWidth(), 1024);
+
+    auto reopened = session(tap(centre(*settings)) + R"(,{"do":"wait","seconds":0.5},)" +
+                            tap(centre(*showing(menu, "Sprite", "settings_open.png"))) +
+                            R"(,{"do":"wait","seconds":0.5})");
+    size_t shown = 0;
+    // The slot's button shows the drawing on disk as a picture over its frame.
+    for (const auto* b : all(reopened, "Sprite")) {
+        shown += imageOf(*b).find("SETTINGS_SAVE_3") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 1u);
+}
+
+TEST_F(BoardSession, AboutLinksAreOpenedThroughTheDevice) {
+    auto board = session(R"({"do":"wait","seconds":0.1})");
+    std::string steps = tap(centre(*showing(board, "Button", "actions_settings.png"))) +
+                        R"(,{"do":"wait","seconds":0.5})";
+    auto menu = session(steps);
+    const auto* about = showing(menu, "Sprite", "settings_about.png");
+    ASSERT_TRUE(about);
+    steps += "," + tap(centre(*about)) + R"(,{"do":"wait","seconds":0.5})";
+    auto page = session(steps);
+    for (const char* address : {"contact@tabrio.example", "social.tabrio.example/tabrio"}) {
+        const auto* link = labelled(page, address);
+        ASSERT_TRUE(link) << address;
+        steps += "," + tap(centre(*link));
+    }
+    session(steps + R"(,{"do":"wait","seconds":0.1})");
+    std::string log = hostLog();
+    EXPECT_EQ(countLines(log, "\"open_url\":\"mailto:contact@tabrio.example\""), 1u) << log;
+    EXPECT_EQ(countLines(log, "\"open_url\":\"https://social.tabrio.example/tabrio\""), 1u) << log;
+}
+
+TEST_F(BoardSession, ShareAsksTheHostThenHandsItAPicture) {
+    auto board = session(R"({"do":"wait","seconds":0.1})");
+    std::string steps = tap(centre(*showing(board, "Button", "actions_settings.png"))) +
+                        R"(,{"do":"wait","seconds":0.5})";
+    auto menu = session(steps);
+    const auto* share = showing(menu, "Sprite", "settings_share.png");
+    ASSERT_TRUE(share);
+    session(steps + "," + tap(centre(*share)) + R"(,{"do":"wait","seconds":1})");
+    std::string log = hostLog();
+    size_t asked = log.find("\"method\":\"fromCPPCanShare\"");
+    size_t shared = log.find("\"method\":\"fromCPPShare\"");
+    ASSERT_NE(asked, std::string::npos) << log;
+    ASSERT_NE(shared, std::string::npos) << log;
+    EXPECT_LT(asked, shared);
+    std::string path = (dir / "data" / "tempShareImage.png").string();
+    EXPECT_NE(log.find("\"args\":[\"" + path + "\"]"), std::string::npos) << log;
+    auto picture = engine::Image::createFromFile(path);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->getWidth(), 1024);
+}
+
+TEST_F(BoardSession, ALongTouchedChalkTakesTheColourPickedInItsSettings) {
+    auto board = session(R"({"do":"wait","seconds":0.1})");
+    const auto* tray = showing(board, "MenuChalks", "");
+    ASSERT_TRUE(tray);
+    Point white = centre((*tray)["children"][0]);
+    std::string xy = "\"x\":" + std::to_string(white.x) + ",\"y\":" + std::to_string(white.y);
+    std::string steps = "{\"do\":\"down\",\"id\":0," + xy + R"(},{"do":"wait","seconds":1.1},)" +
+                        "{\"do\":\"up\",\"id\":0," + xy + R"(},{"do":"wait","seconds":0.5})";
+    auto overlay = session(steps);
+    const auto* picker = showing(overlay, "ColorPicker", "");
+    ASSERT_TRUE(picker) << "the long touch opened no chalk settings";
+    // The right of the hue ring is red; the upper right of the square inside it is the
+    // full colour (white chalk has none); a tap in the corner closes the overlay.
+    const auto& box = (*picker)["box"];
+    Point middle = centre(*picker);
+    Point ring{box[0].GetFloat() + box[2].GetFloat() * 0.96f, middle.y};
+    Point vivid{middle.x + box[2].GetFloat() * 0.2f, middle.y + box[3].GetFloat() * 0.2f};
+    steps += "," + tap(ring) + "," + tap(vivid) + "," + tap({8, 760}) +
+             R"(,{"do":"wait","seconds":0.5},)" +
+             R"({"do":"down","id":0,"x":300,"y":400},{"do":"move","id":0,"x":400,"y":400},)" +
+             R"({"do":"move","id":0,"x":500,"y":400},{"do":"up","id":0,"x":500,"y":400})";
+    auto after = session(steps);
+    EXPECT_FALSE(showing(after, "SettingsChalkMenu", ""));
+    auto shot = engine::Image::createFromFile((dir / "shot.png").string());
+    ASSERT_TRUE(shot);
+    // Board point (400, 400) is frame pixel (400, 768 - 400), rows from the top.
+    const uint8_t* px = shot->row(368) + 400 * 4;
+    EXPECT_GT(int(px[0]), int(px[1]) + 10)
+        << "the stroke is not red: " << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+}

@@ -1,0 +1,226 @@
+// Runs tabrio in a window under Xvfb and drags with xdotool's mouse: the demo chalk
+// follows, and on the board the drag leaves chalk along its path, as the scene dump and
+// the screenshot the app writes show.
+#include "engine/render/Image.h"
+#include "support/TempDir.h"
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <rapidjson/document.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every wait polls: at most this many attempts, this far apart.
+constexpr int ATTEMPTS = 300;
+constexpr auto PAUSE = std::chrono::milliseconds(50);
+
+std::string output(const std::string& command) {
+    std::string out;
+    if (std::FILE* p = ::popen(command.c_str(), "r")) {
+        std::array<char, 256> buf;
+        while (std::fgets(buf.data(), buf.size(), p)) {
+            out += buf.data();
+        }
+        ::pclose(p);
+    }
+    return out;
+}
+
+template <typename F> bool poll(F done) {
+    for (int i = 0; i < ATTEMPTS; ++i) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(PAUSE);
+    }
+    return false;
+}
+
+class Window : public ::testing::Test {
+protected:
+    // Starts the app showing the demo scene or the board, and waits for its window.
+    void start(bool demo) {
+        const char* binary = std::getenv("TABRIO_BINARY");
+        ASSERT_TRUE(binary) << "TABRIO_BINARY names the tabrio program";
+        shot = dir.path() + "shot.png";
+        dump = dir.path() + "scene.json";
+        std::string data = dir.path() + "data";
+        std::vector<std::string> args = {binary,       "--size",       "800x600",
+                                         "--data-dir", data,           "--screenshot",
+                                         shot,         "--dump-scene", dump};
+        if (demo) {
+            args.push_back("--demo");
+        }
+        std::vector<char*> argv;
+        for (auto& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        app = ::fork();
+        ASSERT_GE(app, 0);
+        if (app == 0) {
+            ::execv(binary, argv.data());
+            std::_Exit(127);
+        }
+        ASSERT_TRUE(poll([&] {
+            window = output("xdotool search --name '^Tabrio$' 2>/dev/null");
+            window = window.substr(0, window.find('\n'));
+            return !window.empty();
+        })) << "no Tabrio window appeared";
+    }
+
+    // Presses at window pixel (200, 150), moves in ten steps to (600, 450) and lets go.
+    void drag() {
+        std::string w = " --window " + window + " ";
+        std::string command = "xdotool mousemove" + w + "--sync 200 150 mousedown 1";
+        for (int i = 1; i <= 10; ++i) {
+            command += " mousemove" + w + std::to_string(200 + 40 * i) + " " +
+                       std::to_string(150 + 30 * i);
+        }
+        command += " mouseup 1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    void TearDown() override {
+        if (app > 0) {
+            ::kill(app, SIGKILL);
+            ::waitpid(app, nullptr, 0);
+        }
+    }
+
+    // Asks the running app for its scene dump and screenshot, and reads the dump.
+    std::optional<rapidjson::Document> snapshot() {
+        fs::remove(dump);
+        ::kill(app, SIGUSR1);
+        if (!poll([&] { return fs::exists(dump); })) {
+            return std::nullopt;
+        }
+        std::ifstream in(dump);
+        std::stringstream s;
+        s << in.rdbuf();
+        rapidjson::Document doc;
+        doc.Parse(s.str().c_str());
+        if (!doc.IsObject()) {
+            return std::nullopt;
+        }
+        return doc;
+    }
+
+    // The centre of the demo chalk (the node tagged 1 under the demo layer), board points.
+    static std::optional<std::pair<float, float>> chalkCentre(const rapidjson::Value& node) {
+        if (std::string(node["type"].GetString()) == "DemoLayer") {
+            for (const auto& c : node["children"].GetArray()) {
+                if (c["tag"].GetInt() == 1) {
+                    const auto& b = c["box"];
+                    return std::make_pair(b[0].GetFloat() + b[2].GetFloat() / 2,
+                                          b[1].GetFloat() + b[3].GetFloat() / 2);
+                }
+            }
+        }
+        for (const auto& c : node["children"].GetArray()) {
+            if (auto hit = chalkCentre(c)) {
+                return hit;
+            }
+        }
+        return std::nullopt;
+    }
+
+    int exitCode() {
+        int status = 0;
+        bool ended = poll([&] { return ::waitpid(app, &status, WNOHANG) == app; });
+        app = -1;
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    test::TempDir dir;
+    std::string shot, dump, window;
+    pid_t app = -1;
+};
+
+TEST_F(Window, DraggingWithTheMouseMovesTheDemoChalk) {
+    start(true);
+    // The first snapshot also says that the app's loop is running.
+    auto before = snapshot();
+    ASSERT_TRUE(before) << "the app wrote no scene dump";
+    auto start = chalkCentre(*before);
+    ASSERT_TRUE(start);
+    // An 800 x 600 window shows the whole 1024 x 768 design area at 0.78125 pixels a point.
+    EXPECT_FLOAT_EQ(start->first, 512);
+    EXPECT_FLOAT_EQ(start->second, 384);
+
+    drag();
+
+    // Window pixel (600, 450), y down, is board point (768, 192).
+    std::pair<float, float> end{-1, -1};
+    EXPECT_TRUE(poll([&] {
+        auto after = snapshot();
+        if (auto centre = after ? chalkCentre(*after) : std::nullopt) {
+            end = *centre;
+        }
+        return std::abs(end.first - 768) < 1 && std::abs(end.second - 192) < 1;
+    })) << "the chalk is at "
+        << end.first << ", " << end.second;
+
+    auto image = engine::Image::createFromFile(shot);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->getWidth(), 800);
+    ASSERT_EQ(image->getHeight(), 600);
+    const uint8_t* chalk = image->row(450) + 600 * 4;
+    EXPECT_EQ(chalk[0], 255);
+    EXPECT_EQ(chalk[1], 236);
+    EXPECT_EQ(chalk[2], 64);
+    const uint8_t* board = image->row(300) + 400 * 4;
+    EXPECT_EQ(board[0], 24);
+    EXPECT_EQ(board[1], 58);
+
+    ::kill(app, SIGTERM);
+    EXPECT_EQ(exitCode(), 0);
+}
+
+// Brightness of a window pixel of the screenshot, y down.
+int brightness(const engine::Image& image, int x, int y) {
+    const uint8_t* p = image.row(y) + x * 4;
+    return p[0] + p[1] + p[2];
+}
+
+TEST_F(Window, DraggingOnTheBoardLeavesChalkAlongThePath) {
+    start(false);
+    ASSERT_TRUE(snapshot()) << "the app wrote no scene dump";
+    auto blank = engine::Image::createFromFile(shot);
+    ASSERT_TRUE(blank);
+    drag();
+    // Along the path the chalk has whitened the board; beside it the board is unchanged.
+    EXPECT_TRUE(poll([&] {
+        if (!snapshot()) {
+            return false;
+        }
+        auto now = engine::Image::createFromFile(shot);
+        if (!now) {
+            return false;
+        }
+        bool chalked = true;
+        for (int i = 1; i < 10; ++i) {
+            int x = 200 + 40 * i, y = 150 + 30 * i;
+            chalked = chalked && brightness(*now, x, y) > brightness(*blank, x, y) + 30;
+        }
+        return chalked && brightness(*now, 560, 200) == brightness(*blank, 560, 200);
+    })) << "no chalk along the drag";
+    ::kill(app, SIGTERM);
+    EXPECT_EQ(exitCode(), 0);
+}
+
+} // namespace

@@ -1,0 +1,13 @@
+// Calling a control's call-back: a copy is called, so that the owner may replace or
+// clear the stored one from inside it.
+#pragma once
+
+#include <utility>
+
+template <typename Listener, typename... Args>
+void notify(const Listener& listener, Args&&... args) {
+    if (listener) {
+        auto call = listener;
+        call(std::forward<Args>(args)...);
+    }
+}
