@@ -2,6 +2,7 @@
 // dump, the screenshot and the host log, and what survives a restart.
 #include "desktop/HeadlessRunner.h"
 #include "engine/render/Image.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -70,6 +71,8 @@ protected:
         return "{\"do\":\"down\",\"id\":0," + xy + "},{\"do\":\"up\",\"id\":0," + xy + "}";
     }
 
+    // A directory of its own, so that runs side by side never share one.
+    test::TempDir temp;
     fs::path dir;
 };
 
