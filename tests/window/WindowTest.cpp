@@ -70,6 +70,10 @@ protected:
             argv.push_back(a.data());
         }
         argv.push_back(nullptr);
+        // The virtual display answers before the app is asked to open a window on it.
+        ASSERT_TRUE(poll([] {
+            return std::system("xdotool getdisplaygeometry >/dev/null 2>&1") == 0;
+        })) << "the virtual display never answered";
         app = ::fork();
         ASSERT_GE(app, 0);
         if (app == 0) {
