@@ -109,13 +109,13 @@ unsigned toEight(unsigned value, int depth) {
 }
 
 // Writes the case's file and the straight RGBA8 pixels a decoder must produce.
-void makeCase(const ColourCase& c, int w, int h, test::PngSpec& spec,
+void makeCase(const ColourCase& c, int w, int h, test::PngLayout& layout,
               std::vector<uint8_t>& straight) {
-    spec.width = w;
-    spec.height = h;
-    spec.colorType = c.colorType;
-    spec.bitDepth = c.bitDepth;
-    spec.interlaced = c.interlaced;
+    layout.width = w;
+    layout.height = h;
+    layout.colorType = c.colorType;
+    layout.bitDepth = c.bitDepth;
+    layout.interlaced = c.interlaced;
     int channels = 0;
     switch (c.colorType) {
     case PNG_COLOR_TYPE_GRAY:
@@ -137,23 +137,23 @@ void makeCase(const ColourCase& c, int w, int h, test::PngSpec& spec,
     const int paletteSize = 1 << std::min(depth, 4);
     if (c.colorType == PNG_COLOR_TYPE_PALETTE) {
         for (int i = 0; i < paletteSize; ++i) {
-            spec.palette.insert(spec.palette.end(),
-                                {uint8_t(i * 70 % 256), uint8_t(255 - i * 15), uint8_t(i * 9)});
+            layout.palette.insert(layout.palette.end(),
+                                  {uint8_t(i * 70 % 256), uint8_t(255 - i * 15), uint8_t(i * 9)});
         }
         if (c.transparency) {
-            spec.paletteAlpha = {0, 64, 200}; // later entries are opaque
+            layout.paletteAlpha = {0, 64, 200}; // later entries are opaque
         }
     }
     if (c.transparency && c.colorType != PNG_COLOR_TYPE_PALETTE) {
-        spec.transparentColor = true;
+        layout.transparentColor = true;
         for (int ch = 0; ch < 3; ++ch) {
             unsigned s = sample(0, ch, sampleDepth);
-            spec.transparent[ch] = uint16_t(depth == 16 ? s * 257 : s);
+            layout.transparent[ch] = uint16_t(depth == 16 ? s * 257 : s);
         }
     }
 
     size_t rowBytes = (size_t(w) * channels * depth + 7) / 8;
-    spec.rows.assign(rowBytes * h, 0);
+    layout.rows.assign(rowBytes * h, 0);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             int i = y * w + x;
@@ -165,7 +165,7 @@ void makeCase(const ColourCase& c, int w, int h, test::PngSpec& spec,
                 }
                 unsigned stored = depth == 16 ? values[ch] * 257 : values[ch];
                 size_t bit = size_t(x * channels + ch) * depth;
-                uint8_t* row = spec.rows.data() + y * rowBytes;
+                uint8_t* row = layout.rows.data() + y * rowBytes;
                 if (depth == 16) {
                     row[bit / 8] = uint8_t(stored >> 8);
                     row[bit / 8 + 1] = uint8_t(stored);
@@ -176,9 +176,9 @@ void makeCase(const ColourCase& c, int w, int h, test::PngSpec& spec,
             uint8_t rgba[4] = {0, 0, 0, 255};
             if (c.colorType == PNG_COLOR_TYPE_PALETTE) {
                 unsigned index = values[0];
-                std::copy_n(spec.palette.begin() + index * 3, 3, rgba);
-                if (index < spec.paletteAlpha.size()) {
-                    rgba[3] = spec.paletteAlpha[index];
+                std::copy_n(layout.palette.begin() + index * 3, 3, rgba);
+                if (index < layout.paletteAlpha.size()) {
+                    rgba[3] = layout.paletteAlpha[index];
                 }
             } else {
                 bool grey = channels <= 2;
@@ -192,7 +192,7 @@ void makeCase(const ColourCase& c, int w, int h, test::PngSpec& spec,
                 for (int ch = 0; ch < (grey ? 1 : 3); ++ch) {
                     keyed = keyed && values[ch] == sample(0, ch, sampleDepth);
                 }
-                if (spec.transparentColor && keyed) {
+                if (layout.transparentColor && keyed) {
                     rgba[3] = 0;
                 }
             }
@@ -210,10 +210,10 @@ class ColourTypes : public ::testing::TestWithParam<ColourCase> {};
 } // namespace
 
 TEST_P(ColourTypes, DecodeToPremultipliedRgba8) {
-    test::PngSpec spec;
+    test::PngLayout layout;
     std::vector<uint8_t> straight;
-    makeCase(GetParam(), 13, 9, spec, straight);
-    std::vector<uint8_t> png = test::writePng(spec);
+    makeCase(GetParam(), 13, 9, layout, straight);
+    std::vector<uint8_t> png = test::writePng(layout);
     Ptr<Image> image = Image::createFromPngData(png.data(), png.size());
     ASSERT_TRUE(image);
     ASSERT_EQ(image->getWidth(), 13);

@@ -7,7 +7,7 @@
 
 namespace test {
 
-struct PngSpec {
+struct PngLayout {
     int width = 0;
     int height = 0;
     int colorType = 0; // PNG_COLOR_TYPE_*
@@ -22,7 +22,7 @@ struct PngSpec {
     uint16_t transparent[3] = {0, 0, 0};
 };
 
-std::vector<uint8_t> writePng(const PngSpec& spec);
+std::vector<uint8_t> writePng(const PngLayout& layout);
 
 // Offset of the length field of the first chunk of that type; npos when absent.
 size_t findChunk(const std::vector<uint8_t>& png, const std::string& type);
