@@ -29,6 +29,15 @@ namespace {
 constexpr int BOARD_COLOR_DARK = 0;
 constexpr int BOARD_COLOR_GREEN = 1;
 
+// A background sprite or the frame that has not shown a picture yet.
+bool neverLoaded(const engine::Node* n) {
+    return n->getContentSize().width == 0 || n->getContentSize().height == 0;
+}
+
+void toastShareFailed() {
+    Settings::showToast(LanguageManager::getInstance().getStringForKey("share_failed"), false);
+}
+
 Size visibleSize() {
     return engine::SceneRunner::instance().getVisibleSize();
 }
@@ -460,7 +469,7 @@ void TabrioLayer::share() {
     auto target = engine::RenderTarget::create(canvas->getWidth(), canvas->getHeight());
     if (!target) {
         Settings::hideLoading();
-        Settings::showToast(LanguageManager::getInstance().getStringForKey("share_failed"), false);
+        toastShareFailed();
         return;
     }
     target->begin();
@@ -483,7 +492,7 @@ void TabrioLayer::settingsShareReady(engine::RenderTarget*, const std::string& p
     Settings::hideLoading();
     // A write that failed is said so; the host gets no path to a picture that is not there.
     if (path.empty()) {
-        Settings::showToast(LanguageManager::getInstance().getStringForKey("share_failed"), false);
+        toastShareFailed();
         return;
     }
     engine::log("Finished rendering at %s.", path.c_str());
@@ -621,9 +630,6 @@ void TabrioLayer::menuActionsZoom(bool on) {
 }
 
 void TabrioLayer::updateBackground(Size visible) {
-    auto neverLoaded = [](const engine::Node* n) {
-        return n->getContentSize().width == 0 || n->getContentSize().height == 0;
-    };
     bool dark = Settings::isBackgroundDark();
     int colorTag = dark ? BOARD_COLOR_DARK : BOARD_COLOR_GREEN;
     if (backgroundColorSprite->getTag() != colorTag || neverLoaded(backgroundColorSprite)) {
@@ -653,8 +659,7 @@ void TabrioLayer::updateFrame(Size visible) {
     if (type == 0) {
         frameSprite->setVisible(false);
         frameSprite->setTag(0);
-    } else if (frameSprite->getTag() != type || frameSprite->getContentSize().width == 0 ||
-               frameSprite->getContentSize().height == 0) {
+    } else if (frameSprite->getTag() != type || neverLoaded(frameSprite)) {
         frameSprite->setVisible(true);
         frameSprite->setTag(type);
         frameSprite->initWithFile(type == 1 ? "background_border_small.png"
