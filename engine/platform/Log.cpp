@@ -32,9 +32,18 @@ void log(const char* format, ...) {
     }
     va_end(args);
 
+    // A hook that itself logs (a bridge reporting its own failure) must not wait for the
+    // lock its thread holds: such lines go to standard error.
+    thread_local bool inHook = false;
+    if (inHook) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        return;
+    }
     std::lock_guard lock(hookMutex());
     if (hook()) {
+        inHook = true;
         hook()(line);
+        inHook = false;
     } else {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
