@@ -43,8 +43,8 @@ public:
     // Installs the hooks: writable directory, language, resources, and (with an engine
     // side) addresses opened and log lines written through it. Any thread: the engine's
     // main thread is the renderer's, which calls everything below. False, with a log
-    // line and nothing changed, when the files folder is not absolute or the asset
-    // source cannot be opened.
+    // line, when the files folder is not absolute or the asset source cannot be opened;
+    // only the engine side is installed then, so that the reason reaches the host.
     bool start(const PhoneStart& start, std::shared_ptr<HostBackend> engineSide);
 
     // A new surface means a new graphics context: after the first one, every render

@@ -31,7 +31,6 @@ public:
     // are composed as below whatever the reader (a zip reader takes the archive's path
     // as the directory that holds its entries). Null restores the default.
     void setResourceReader(std::shared_ptr<ResourceReader> reader);
-    const ResourceReader& getResourceReader() const { return *reader_; }
 
     // The first search path that holds the file wins; an absolute path is used as is.
     // Empty when the file is nowhere (only regular files count).

@@ -8,7 +8,7 @@ namespace engine {
 
 std::shared_ptr<ZipResourceReader> ZipResourceReader::open(const std::string& archivePath) {
     int error = 0;
-    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY, &error);
     if (!archive) {
         zip_error_t reason;
         zip_error_init_with_code(&reason, error);
