@@ -94,13 +94,17 @@ struct KeyValueStore::Impl {
         file.close();
         log("KeyValueStore: %s is damaged (%s); salvaging what can be read", path.c_str(),
             reason.c_str());
-        kvstore::Rows rows = kvstore::salvageRows(path);
-        log("KeyValueStore: salvaged %zu values", rows.size());
+        kvstore::Salvage salvage = kvstore::salvageRows(path);
+        log("KeyValueStore: salvaged %zu values%s", salvage.rows.size(),
+            salvage.complete ? ", every one there was" : "");
+        kvstore::Rows rows = std::move(salvage.rows);
         if (opening) {
             values = rows;
             holdsFile = true;
-            valuesLost = true;
-            events.push_back(Event::ValuesLost);
+            if (!salvage.complete) {
+                valuesLost = true;
+                events.push_back(Event::ValuesLost);
+            }
         } else if (holdsFile) {
             rows = values;
         } else {

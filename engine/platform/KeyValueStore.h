@@ -18,8 +18,9 @@ public:
         // held by another process): it is kept for this run and written again at the
         // next set or retryUnsavedChanges. Reported once until every change is written.
         ChangesNotSaved,
-        // The database was damaged: the values that could still be read were kept, the
-        // others are back to their defaults.
+        // The database was damaged past repair: the values that could still be read
+        // were kept, the others are back to their defaults. (A file whose every row
+        // could be read back is replaced without a word.)
         ValuesLost,
     };
     // One handler for the whole process; it may use the store it is given. Events are

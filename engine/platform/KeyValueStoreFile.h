@@ -80,8 +80,13 @@ private:
 // at `path` is kept as "<path>.corrupt-<n>" (with its journal) when `keepOld`.
 Result createDatabase(const std::string& path, const Rows& rows, bool keepOld);
 
+struct Salvage {
+    Rows rows;
+    // Every page read as sound once the header was put right: nothing was lost.
+    bool complete = false;
+};
 // Every row that can still be read from the damaged file at `path`, the file left as
 // it is.
-Rows salvageRows(const std::string& path);
+Salvage salvageRows(const std::string& path);
 
 } // namespace engine::kvstore

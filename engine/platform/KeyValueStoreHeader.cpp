@@ -92,9 +92,6 @@ bool repairHeader(std::string& bytes) {
     // The size in pages is trusted only while it is "valid for" the change counter.
     write32(h + 28, static_cast<uint32_t>(bytes.size() / page));
     write32(h + 92, read32(h + 24));
-    // A salvage only reads: the free list does not matter, a bad one must not stop it.
-    write32(h + 32, 0);
-    write32(h + 36, 0);
     if (read32(h + 44) > 4) {
         write32(h + 44, 4);
     }

@@ -50,6 +50,16 @@ public:
         }
     }
     ~Snapshot() { sqlite3_close(db_); }
+
+    // Every page of the snapshot reads as sound.
+    bool isSound() {
+        bool sound = false;
+        each("PRAGMA quick_check", [&](sqlite3_stmt* s) {
+            const unsigned char* verdict = sqlite3_column_text(s, 0);
+            sound = verdict && std::strcmp(reinterpret_cast<const char*>(verdict), "ok") == 0;
+        });
+        return sound;
+    }
     Snapshot(const Snapshot&) = delete;
     Snapshot& operator=(const Snapshot&) = delete;
 
@@ -76,7 +86,8 @@ private:
     bool usable_ = false;
 };
 
-void salvageFrom(const std::string& bytes, Rows& rows) {
+// True when every row was read: the snapshot is sound.
+bool salvageFrom(const std::string& bytes, Rows& rows) {
     Snapshot snapshot(bytes);
     auto keep = [&](sqlite3_stmt* s) { readRow(s, 0, rows); };
     // From both ends of the table: a bad page stops a walk, not the one from the other
@@ -101,21 +112,20 @@ void salvageFrom(const std::string& bytes, Rows& rows) {
             snapshot.each("SELECT key, type, value FROM entries WHERE key = ?1", keep, &key);
         }
     }
+    return snapshot.isSound();
 }
 
 } // namespace
 
-Rows salvageRows(const std::string& path) {
-    Rows rows;
+Salvage salvageRows(const std::string& path) {
+    Salvage salvage;
     std::string bytes = readWhole(path);
-    if (bytes.size() < HEADER_SIZE) {
-        return rows;
-    }
-    // A sound header comes out of the repair as it went in.
+    // Fields the repair rewrites on a sound header already hold those values, or do not
+    // matter to a reader.
     if (repairHeader(bytes)) {
-        salvageFrom(bytes, rows);
+        salvage.complete = salvageFrom(bytes, salvage.rows);
     }
-    return rows;
+    return salvage;
 }
 
 } // namespace engine::kvstore

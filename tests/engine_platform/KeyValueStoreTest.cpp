@@ -317,9 +317,10 @@ TEST_F(KeyValueStoreTest, ADamagedDatabaseIsSalvagedMovedAsideAndReplaced) {
             KeyValueStore store(path);
             EXPECT_TRUE(log.contains("is damaged"));
             EXPECT_FALSE(store.isInMemory());
-            EXPECT_TRUE(store.mayHaveLostValues());
+            const bool lost = damage.salvaged != Salvaged::Everything;
+            EXPECT_EQ(store.mayHaveLostValues(), lost);
             expectSalvaged(store);
-            EXPECT_EQ(events, std::vector<Event>{Event::ValuesLost});
+            EXPECT_EQ(events, lost ? std::vector<Event>{Event::ValuesLost} : std::vector<Event>{});
             store.setIntegerForKey("after", 5);
         }
         EXPECT_EQ(test::readFile(path + ".corrupt-1"), "an earlier one");

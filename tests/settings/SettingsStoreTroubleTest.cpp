@@ -33,6 +33,8 @@ struct Trouble {
     std::optional<Fault::Kind> fault;
     // Damage done to the database before the board starts, or none.
     std::function<void(const std::string& path)> damage;
+    // The damage loses values, and the user is told the settings were reset.
+    bool reset = false;
 };
 
 void overwrite(const std::string& path, size_t offset, const std::string& bytes) {
@@ -48,18 +50,21 @@ const std::vector<Trouble>& troubles() {
         {"read-only folder", Fault::ReadOnlyFolder, {}},
         {"locked for writing", Fault::LockedForWriting, {}},
         {"locked wholly", Fault::LockedWholly, {}},
-        {"damaged header", {}, [](const std::string& p) { overwrite(p, 18, "\x07\x07"); }},
+        // Repaired: every row can be read back, so nothing was reset.
+        {"damaged header", {}, [](const std::string& p) { overwrite(p, 18, "\x07\x07"); }, false},
         // The root page of the table and everything after it.
         {"damaged page",
          {},
-         [](const std::string& p) { overwrite(p, 4096, std::string(8192, '\x5a')); }},
-        {"zero length", {}, [](const std::string& p) { std::ofstream(p, std::ios::trunc); }},
+         [](const std::string& p) { overwrite(p, 4096, std::string(8192, '\x5a')); },
+         true},
+        {"zero length", {}, [](const std::string& p) { std::ofstream(p, std::ios::trunc); }, true},
         {"a directory in its place",
          {},
          [](const std::string& p) {
              std::filesystem::remove(p);
              std::filesystem::create_directories(p + "/inside");
-         }},
+         },
+         true},
     };
     return table;
 }
@@ -160,8 +165,9 @@ TEST_P(SettingsStoreTrouble, TheBoardAndThePageAgreeAndTheGateStays) {
     board.emplace(options());
     ASSERT_NE(layer(), nullptr);
     EXPECT_TRUE(Settings::isParentModeEnabled()) << "damage never opens the gate";
+    const std::vector<std::string> resetToast{text("settings_reset")};
     if (trouble.damage) {
-        EXPECT_EQ(toasts(), std::vector<std::string>{text("settings_reset")});
+        EXPECT_EQ(toasts(), trouble.reset ? resetToast : std::vector<std::string>{});
     }
 
     // Black, through the page, on whatever the board showed; then once more the other way
@@ -179,7 +185,8 @@ TEST_P(SettingsStoreTrouble, TheBoardAndThePageAgreeAndTheGateStays) {
     closeMenu(menu);
 
     if (trouble.damage) {
-        EXPECT_EQ(toasts().size(), 1u) << "the fresh store saves";
+        EXPECT_EQ(toasts(), trouble.reset ? resetToast : std::vector<std::string>{})
+            << "the fresh store saves";
     } else {
         EXPECT_EQ(toasts(), (std::vector<std::string>{text("settings_not_saved")}));
     }

@@ -1,8 +1,6 @@
 #include "support/StoreFault.h"
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/capability.h>
