@@ -1,6 +1,6 @@
-// Salvage from a damaged store file: its bytes are read into memory, as they are and
-// with the header put right, and the table is walked every way SQLite can walk it, so
-// that one bad page loses only the rows on it.
+// Salvage from a damaged store file: its bytes are read into memory with the header put
+// right, and the table is walked every way SQLite can walk it, so that one bad page
+// loses only the rows on it.
 #include "engine/platform/KeyValueStoreFile.h"
 #include "engine/platform/KeyValueStoreHeader.h"
 
