@@ -165,6 +165,10 @@ TEST_P(SettingsStoreTrouble, TheBoardAndThePageAgreeAndTheGateStays) {
     board.emplace(options());
     ASSERT_NE(layer(), nullptr);
     EXPECT_TRUE(Settings::isParentModeEnabled()) << "damage never opens the gate";
+    // Opening and saving were never put behind the gate; where that cannot be known, they
+    // are.
+    const bool unknown = trouble.reset || trouble.fault == Fault::LockedWholly;
+    EXPECT_EQ(Settings::isOpenSaveEnabled(), !unknown);
     const std::vector<std::string> resetToast{text("settings_reset")};
     if (trouble.damage) {
         EXPECT_EQ(toasts(), trouble.reset ? resetToast : std::vector<std::string>{});
