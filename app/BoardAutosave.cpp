@@ -50,7 +50,9 @@ void BoardAutosave::save(const BoardState& state, std::vector<Ptr<Image>> snapsh
         return;
     }
     Version version{changes_, state};
-    const Version& latest = pending_ ? pending_->version : inFlight_ ? inFlight_->version : written_;
+    const Version& latest = pending_    ? pending_->version
+                            : inFlight_ ? inFlight_->version
+                                        : written_;
     if (version == latest) {
         return;
     }
@@ -117,7 +119,7 @@ void BoardAutosave::start(Request request) {
     });
 }
 
-void BoardAutosave::landed(const std::shared_ptr<Flight>& flight) {
+void BoardAutosave::landed(std::shared_ptr<Flight> flight) {
     if (!inFlight_ || flight != flight_) {
         return; // already taken in by finish()
     }

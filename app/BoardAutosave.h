@@ -57,7 +57,7 @@ private:
 
     void start(Request request);
     // The write in flight has finished: keep its encodings, report, start what waits.
-    void landed(const std::shared_ptr<Flight>& flight);
+    void landed(std::shared_ptr<Flight> flight);
     BoardStateFile::Png cachedPng(const engine::Image* picture) const;
 
     std::string path_;

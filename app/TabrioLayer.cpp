@@ -1,9 +1,9 @@
 #include "app/TabrioLayer.h"
 
 #include "canvas/WetDrawingCanvas.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/action/Action.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/runner/SceneRunner.h"
