@@ -17,7 +17,7 @@ BoardAutosave::~BoardAutosave() {
     }
 }
 
-std::optional<BoardStateFile::Contents> BoardAutosave::load() const {
+std::optional<BoardStateFile::Contents> BoardAutosave::load() {
     auto& files = engine::FileUtils::getInstance();
     if (!files.isFileExist(path_)) {
         return std::nullopt;
@@ -31,6 +31,11 @@ std::optional<BoardStateFile::Contents> BoardAutosave::load() const {
         return std::nullopt;
     }
     engine::log("Board state restored from %s", path_.c_str());
+    cache_.clear();
+    cache_.emplace_back(contents->drawing, contents->pngs[0]);
+    for (size_t i = 0; i < contents->snapshots.size(); ++i) {
+        cache_.emplace_back(contents->snapshots[i], contents->pngs[i + 1]);
+    }
     return contents;
 }
 

@@ -22,7 +22,8 @@ public:
     const std::string& getPath() const { return path_; }
     // The file's contents; empty, with a log line saying why, when there is none or it
     // cannot be read (the file is then left for inspection and overwritten later).
-    std::optional<BoardStateFile::Contents> load() const;
+    // Its pictures need no encoding when they are written again.
+    std::optional<BoardStateFile::Contents> load();
 
     // The drawing and state the board starts with, already on disk as far as it matters.
     void started(engine::Ptr<engine::Image> drawing, const BoardState& state);

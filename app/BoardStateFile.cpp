@@ -138,6 +138,8 @@ std::optional<BoardStateFile::Contents> BoardStateFile::decode(const std::vector
     }
     for (size_t i = 0; i < pngs.size(); ++i) {
         auto image = engine::Image::createFromPngData(pngs[i].first, pngs[i].second);
+        contents.pngs.push_back(std::make_shared<const std::vector<uint8_t>>(
+            pngs[i].first, pngs[i].first + pngs[i].second));
         if (!image) {
             error = "picture " + std::to_string(i) + " cannot be decoded";
             return std::nullopt;

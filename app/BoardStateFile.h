@@ -38,6 +38,8 @@ public:
         BoardState state;
         engine::Ptr<engine::Image> drawing;
         std::vector<engine::Ptr<engine::Image>> snapshots;
+        // The bytes each picture was decoded from, drawing first.
+        std::vector<Png> pngs;
     };
     // Empty, with the reason, unless the bytes are a whole, intact state whose numbers
     // make sense together.

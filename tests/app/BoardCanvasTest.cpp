@@ -1,5 +1,6 @@
 #include "BoardFixture.h"
 #include "canvas/DrawingCanvas.h"
+#include "canvas/WetDrawingCanvas.h"
 #include "engine/render/Image.h"
 #include "host/HostActivity.h"
 #include "settings/Settings.h"
@@ -44,7 +45,8 @@ protected:
 } // namespace
 
 TEST_F(BoardCanvas, FocusRepairsOnlyWhenItTurnsTrue) {
-    DrawingCanvas* canvas = board()->canvas;
+    // Held, so that a replacement could not take the same address.
+    engine::Ptr<DrawingCanvas> canvas(board()->canvas);
     h.runner().loseGraphicsContext();
     ASSERT_TRUE(canvas->needToReset());
     focus(true);
@@ -57,7 +59,8 @@ TEST_F(BoardCanvas, FocusRepairsOnlyWhenItTurnsTrue) {
     focus(false);
     focus(true);
     EXPECT_FALSE(canvas->needToReset());
-    EXPECT_EQ(board()->canvas, canvas) << "repaired in place, so overlays holding it stay valid";
+    EXPECT_EQ(board()->canvas, canvas.get())
+        << "repaired in place, so overlays holding it stay valid";
 }
 
 // With undo off (the default) no snapshot holds the drawing; the copy kept at each
@@ -94,6 +97,8 @@ TEST_F(BoardCanvas, TheRepairedCanvasKeepsEverythingItWasConfiguredWith) {
     canvas->setColorAlpha(200);
     canvas->setStrokeUseLightBrush(false);
     canvas->setEraserUseLightBrush(true);
+    Settings::setWetSpongeEnabled(true);
+    b->updateFromSettings();
     b->menuEraserSelected();
     // A board zoomed to 2× gives the sponge half its width, then zoom mode stays on.
     b->menuActionsZoom(true);
@@ -134,6 +139,9 @@ TEST_F(BoardCanvas, TheRepairedCanvasKeepsEverythingItWasConfiguredWith) {
 
     ASSERT_FALSE(b->canvas->needToReset());
     EXPECT_TRUE(configuration(*b->canvas) == before);
+    ASSERT_TRUE(b->wetCanvas);
+    EXPECT_FLOAT_EQ(b->wetCanvas->getInnerCanvas()->getStrokeWidth(), before.sponge)
+        << "the wet trace keeps the zoomed sponge's width";
 }
 
 TEST_F(BoardCanvas, TheUndoButtonsShowWhatTheCanvasCanDo) {
