@@ -4,8 +4,10 @@
 #include "engine/render/Image.h"
 #include "host/HostActivity.h"
 #include "settings/Settings.h"
+#include "settings_ui/SettingsSaveMenu.h"
 
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -171,4 +173,32 @@ TEST_F(BoardCanvas, UndoRightAfterTheBinShowsThePictureBeforeIt) {
     board()->menuActionsUndo();
     EXPECT_TRUE(samePixels(*board()->canvas->newImage(), *drawn));
     EXPECT_TRUE(board()->menuActions->getItem(MenuActions::Item::Redo)->isEnabled());
+}
+
+TEST_F(BoardCanvas, ALostSurfaceUnderAnOpenOverlayIsRepairedAndTheOverlayKeepsALiveCanvas) {
+    Settings::setUndoRedoEnabled(true);
+    struct Case {
+        const char* overlay;
+        std::function<void()> open;
+        size_t saveMenus;
+    } cases[] = {
+        {"chalk settings", [&] { board()->menuChalkColorNeedToChange(1); }, 0},
+        {"save menu", [&] { board()->afterParent(TabrioLayer::ACTION_SAVE); }, 1},
+    };
+    for (const Case& c : cases) {
+        stroke(100, 300, 400, 300);
+        auto picture = board()->canvas->newImage();
+        c.open();
+        h.frames(30);
+        focus(true);
+        h.runner().loseGraphicsContext();
+        focus(false);
+        focus(true);
+        EXPECT_TRUE(samePixels(*board()->canvas->newImage(), *picture)) << c.overlay;
+        auto menus = h.findAll<SettingsSaveMenu>();
+        EXPECT_EQ(menus.size(), c.saveMenus) << c.overlay;
+        for (auto* menu : menus) {
+            EXPECT_EQ(menu->getCanvas(), board()->canvas) << c.overlay;
+        }
+    }
 }
