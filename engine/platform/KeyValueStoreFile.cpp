@@ -206,6 +206,16 @@ Outcome outcomeOf(int rc) {
     }
 }
 
+namespace {
+
+// A step that failed with a code that does not say how counts as out of reach.
+Result failure(int rc, const char* message) {
+    Outcome outcome = outcomeOf(rc);
+    return {outcome == Outcome::Ok ? Outcome::Unavailable : outcome, message};
+}
+
+} // namespace
+
 Database::~Database() {
     close();
 }
@@ -220,10 +230,7 @@ void Database::close() {
 }
 
 Result Database::fail(int rc) {
-    Result result{outcomeOf(rc), db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
-    if (result.ok()) {
-        result.outcome = Outcome::Unavailable;
-    }
+    Result result = failure(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     close();
     return result;
 }
@@ -294,8 +301,7 @@ Result Database::load(Rows& rows) {
     }
     sqlite3_finalize(s);
     if (rc != SQLITE_DONE) {
-        return {outcomeOf(rc) == Outcome::Ok ? Outcome::Unavailable : outcomeOf(rc),
-                sqlite3_errmsg(db_)};
+        return failure(rc, sqlite3_errmsg(db_));
     }
     return {};
 }
@@ -305,10 +311,7 @@ Result Database::write(const std::vector<std::pair<std::string, const StoredValu
         return unavailable("no database");
     }
     auto failed = [&](int rc) {
-        Result r{outcomeOf(rc), sqlite3_errmsg(db_)};
-        if (r.ok()) {
-            r.outcome = Outcome::Unavailable;
-        }
+        Result r = failure(rc, sqlite3_errmsg(db_));
         if (!sqlite3_get_autocommit(db_)) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         }
@@ -347,8 +350,7 @@ Result createDatabase(const std::string& path, const Rows& rows, bool keepOld) {
     Result result;
     auto check = [&](int code) {
         if (code != SQLITE_OK && result.ok()) {
-            result = {outcomeOf(code) == Outcome::Ok ? Outcome::Unavailable : outcomeOf(code),
-                      db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
+            result = failure(code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
         }
         return result.ok();
     };
@@ -379,11 +381,10 @@ Result createDatabase(const std::string& path, const Rows& rows, bool keepOld) {
     if (sqlite3_close(db) != SQLITE_OK && result.ok()) {
         result = unavailable("cannot close " + fresh);
     }
-    if (result.ok()) {
-        result = keepOld ? replaceKeepingOld(path, fresh)
-                 : ::rename(fresh.c_str(), path.c_str()) == 0
-                     ? Result{}
-                     : unavailable("cannot rename " + fresh + ": " + std::strerror(errno));
+    if (result.ok() && keepOld) {
+        result = replaceKeepingOld(path, fresh);
+    } else if (result.ok() && ::rename(fresh.c_str(), path.c_str()) != 0) {
+        result = unavailable("cannot rename " + fresh + ": " + std::strerror(errno));
     }
     if (!result.ok()) {
         removeQuietly(fresh);
