@@ -108,10 +108,13 @@ struct KeyValueStore::Impl {
         } else if (holdsFile) {
             rows = values;
         } else {
+            // The run never read the file: its values are only what it set, over the
+            // salvage.
+            for (const auto& [key, value] : values) {
+                rows[key] = value;
+            }
             for (const std::string& key : unsaved) {
-                if (auto it = values.find(key); it != values.end()) {
-                    rows[key] = it->second;
-                } else {
+                if (!values.count(key)) {
                     rows.erase(key);
                 }
             }

@@ -360,6 +360,33 @@ TEST_F(KeyValueStoreTest, DamageFoundInUseKeepsTheRunsValuesInAFreshFile) {
     EXPECT_EQ(reopened.getIntegerForKey("before", 0), 1);
 }
 
+TEST_F(KeyValueStoreTest, DamageFoundAfterAStartItCouldNotReadKeepsTheFileAndTheRun) {
+    test::StoreFault fault(test::StoreFault::LockedWholly);
+    {
+        KeyValueStore earlier(fault.database());
+        earlier.setIntegerForKey("kept", 1);
+        earlier.setIntegerForKey("changed", 1);
+    }
+    fault.begin();
+    if (!fault.unavailable().empty()) {
+        GTEST_SKIP() << fault.unavailable();
+    }
+    KeyValueStore store(fault.database());
+    ASSERT_TRUE(store.mayHaveLostValues());
+    store.setIntegerForKey("changed", 2);
+    // The file is damaged behind the lock; once the lock is gone the retry finds it so.
+    rewrite(fault.database(), [](std::string& b) { putAt(18, "\x03", b); });
+    fault.end();
+    test::LogCapture log;
+    EXPECT_TRUE(store.retryUnsavedChanges());
+    EXPECT_TRUE(log.contains("is damaged"));
+    EXPECT_FALSE(store.hasValueForKey("kept")) << "the run goes on with what it showed";
+
+    KeyValueStore reopened(fault.database());
+    EXPECT_EQ(reopened.getIntegerForKey("kept", 0), 1);
+    EXPECT_EQ(reopened.getIntegerForKey("changed", 0), 2);
+}
+
 TEST_F(KeyValueStoreTest, AnUnusableLocationFallsBackToMemory) {
     dir.write("not-a-folder", "file");
     test::LogCapture log;
