@@ -26,6 +26,13 @@ bool ResourceLocator::holdsResources(const std::string& dir) {
 }
 
 std::string ResourceLocator::locate(const ResourceSearch& s, std::string& error) {
+    std::string root = search(s, error);
+    std::error_code ec;
+    // Absolute, so that the tree stays found whatever the working directory becomes.
+    return root.empty() ? root : fs::absolute(root, ec).lexically_normal().string();
+}
+
+std::string ResourceLocator::search(const ResourceSearch& s, std::string& error) {
     if (!s.option.empty()) {
         if (holdsResources(s.option)) {
             return s.option;

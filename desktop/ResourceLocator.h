@@ -23,11 +23,15 @@ public:
     static constexpr char PROBE[] = "languages/en.json";
 
     static bool holdsResources(const std::string& dir);
-    // The resource root, or empty with `error` saying where it looked and what to do.
+    // The resource root as an absolute path, or empty with `error` saying where it
+    // looked and what to do.
     static std::string locate(const ResourceSearch& search, std::string& error);
     // This program's search: the places the build compiled in, the running program,
     // the environment and the command line's `option`.
     static ResourceSearch forThisProgram(const std::string& option);
+
+private:
+    static std::string search(const ResourceSearch& search, std::string& error);
 };
 
 } // namespace desktop

@@ -1,5 +1,6 @@
 #include "desktop/SdlAudioBackend.h"
 
+#include "desktop/AudioOutput.h"
 #include "engine/platform/Log.h"
 
 #include <algorithm>
@@ -18,8 +19,7 @@ bool SdlAudioBackend::openOutput() {
     if (device_ || openFailed_) {
         return device_ != 0;
     }
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        engine::log("sound: no audio output (%s); effects stay silent", SDL_GetError());
+    if (!AudioOutput::start()) {
         openFailed_ = true;
         return false;
     }

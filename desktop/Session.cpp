@@ -38,6 +38,24 @@ std::string withSeparator(std::string dir) {
 
 Session::Session(Options options) : options_(std::move(options)) {}
 
+std::string Session::dataFolder(const Options& options) {
+    if (!options.dataDir.empty()) {
+        engine::FileUtils::getInstance().setWritablePath(withSeparator(options.dataDir));
+    }
+    return engine::FileUtils::getInstance().getWritablePath();
+}
+
+std::string Session::alreadyOpenMessage(const std::string& folder) {
+    return "the drawings in " + folder + " are already open in another Tabrio";
+}
+
+bool Session::isOpenElsewhere(const Options& options, std::string& folder) {
+    folder = dataFolder(options);
+    InstanceLock probe;
+    std::string reason;
+    return probe.acquire(folder, reason) == InstanceLock::Result::TakenElsewhere;
+}
+
 Session::~Session() {
     engine::SceneRunner::destroyInstance();
     app_.reset();
@@ -57,17 +75,14 @@ bool Session::launch(engine::Size framePixels, std::unique_ptr<engine::AudioBack
         return false;
     }
     engine::FileUtils::getInstance().setResourceRoot(withSeparator(root));
-    if (!options_.dataDir.empty()) {
-        engine::FileUtils::getInstance().setWritablePath(withSeparator(options_.dataDir));
-    }
-    std::string data = engine::FileUtils::getInstance().getWritablePath();
+    std::string data = dataFolder(options_);
     std::string reason;
     switch (lock_.acquire(data, reason)) {
     case InstanceLock::Result::Held:
         break;
     case InstanceLock::Result::TakenElsewhere:
         alreadyOpen_ = true;
-        error = "the drawings in " + data + " are already open in another Tabrio";
+        error = alreadyOpenMessage(data);
         return false;
     case InstanceLock::Result::Unavailable:
         engine::log("data: %s; nothing keeps a second Tabrio from this folder", reason.c_str());

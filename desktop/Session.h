@@ -30,6 +30,10 @@ public:
     // resource tree, the data folder open elsewhere, …).
     bool launch(engine::Size framePixels, std::unique_ptr<engine::AudioBackend> sound,
                 std::string& error);
+    // Whether another program has the data folder open, asked before a window opens;
+    // `folder` is the data folder.
+    static bool isOpenElsewhere(const Options& options, std::string& folder);
+    static std::string alreadyOpenMessage(const std::string& folder);
     // After a failed launch: another program has the data folder open.
     bool alreadyOpen() const { return alreadyOpen_; }
     // The exit code for that.
@@ -77,6 +81,9 @@ public:
     const std::shared_ptr<host::HostLogSink>& hostLog() const { return hostLog_; }
 
 private:
+    // The writable directory the options name, made the engine's.
+    static std::string dataFolder(const Options& options);
+
     Options options_;
     // Released last, once the store is closed.
     InstanceLock lock_;

@@ -4,6 +4,7 @@
 #include "desktop/ConfigFile.h"
 #include "desktop/HeadlessRunner.h"
 #include "desktop/ResourceLocator.h"
+#include "desktop/Session.h"
 #include "desktop/WindowHost.h"
 #include "engine/platform/Log.h"
 #include "settings_ui/AboutInfo.h"
@@ -44,6 +45,11 @@ int runTabrio(int argc, char** argv) {
     if (!ConfigFile::apply(o, error)) {
         std::cerr << "tabrio: " << error << "\n";
         return 2;
+    }
+    // Said before a window opens; the session itself holds the folder once it runs.
+    if (std::string folder; Session::isOpenElsewhere(o, folder)) {
+        std::cerr << "tabrio: " << Session::alreadyOpenMessage(folder) << "\n";
+        return Session::ALREADY_OPEN;
     }
     return WindowHost::run(o);
 }

@@ -28,8 +28,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double FRAME_SECONDS = 1.0 / 60;
 const char* const TITLE = "Tabrio";
-// The name of the desktop entry, which the window's class must match.
+// The desktop entry's StartupWMClass (X11) and its name (Wayland's application id).
 const char* const WINDOW_CLASS = "tabrio";
+const char* const DESKTOP_ID = "org.tabrio.Tabrio";
 
 // SIGUSR1 is taken by a thread of its own (it is blocked everywhere else) and turned
 // into an SDL event, since nothing else is safe to call from a signal handler.
@@ -349,7 +350,7 @@ private:
 // in the kiosk closing the window asks the gate instead of quitting.
 void setHints(const Options& options) {
     ::setenv("SDL_VIDEO_X11_WMCLASS", WINDOW_CLASS, 0);
-    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", WINDOW_CLASS, 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", DESKTOP_ID, 0);
     if (options.kiosk) {
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");

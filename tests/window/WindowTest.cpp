@@ -2,10 +2,10 @@
 // follows, and on the board the drag leaves chalk along its path, as the scene dump and
 // the screenshot the app writes show. In the kiosk, closing the window asks the parental
 // gate first.
+#include "CloseRequest.h"
 #include "engine/render/Image.h"
 #include "support/TempDir.h"
 
-#include <X11/Xlib.h>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -60,7 +60,6 @@ protected:
         ASSERT_TRUE(binary) << "TABRIO_BINARY names the tabrio program";
         shot = dir.path() + "shot.png";
         dump = dir.path() + "scene.json";
-        std::string data = dir.path() + "data";
         std::vector<std::string> args = {binary,       "--size",       "800x600",
                                          "--data-dir", data,           "--screenshot",
                                          shot,         "--dump-scene", dump};
@@ -146,21 +145,6 @@ protected:
         return std::nullopt;
     }
 
-    // Asks the window to close, as a window manager's close button does.
-    void askToClose() {
-        Display* display = XOpenDisplay(nullptr);
-        ASSERT_TRUE(display);
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = std::stoul(window);
-        e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, e.xclient.window, False, NoEventMask, &e);
-        XCloseDisplay(display);
-    }
-
     // Touches a node of the scene dump at its centre: board points become window pixels
     // as the no-border fit of the 1024 x 768 design area into the screenshot's frame.
     void click(const rapidjson::Value& node) {
@@ -186,6 +170,7 @@ protected:
     }
 
     test::TempDir dir;
+    std::string data = dir.path() + "data";
     std::string shot, dump, window;
     pid_t app = -1;
 };
@@ -297,7 +282,7 @@ TEST_F(Window, InTheKioskClosingTheWindowAsksTheParentalGate) {
 
     // The gate comes up, and a wrong answer takes it away with the board still open.
     for (int answer : {1, 2}) {
-        askToClose();
+        ASSERT_TRUE(test::askWindowToClose(std::stoul(window)));
         std::optional<rapidjson::Document> dump;
         const rapidjson::Value* gate = nullptr;
         ASSERT_TRUE(poll([&] {
@@ -318,6 +303,19 @@ TEST_F(Window, InTheKioskClosingTheWindowAsksTheParentalGate) {
         }
     }
     EXPECT_EQ(exitCode(), 0) << "the right answer did not close the window";
+}
+
+TEST_F(Window, ASecondStartOnTheSameDrawingsSaysSoAndLeaves) {
+    start(false);
+    ASSERT_TRUE(snapshot()) << "the app wrote no scene dump";
+    std::string second = output(std::string(std::getenv("TABRIO_BINARY")) + " --data-dir '" + data +
+                                "' 2>&1; echo \"exit $?\"");
+    EXPECT_NE(second.find("already open in another Tabrio"), std::string::npos) << second;
+    EXPECT_NE(second.find("exit 4"), std::string::npos) << second;
+    EXPECT_EQ(output("xdotool search --name '^Tabrio$' 2>/dev/null"), window + "\n")
+        << "the second start opened a window";
+    ::kill(app, SIGTERM);
+    EXPECT_EQ(exitCode(), 0);
 }
 
 } // namespace
