@@ -76,17 +76,31 @@ protected:
         ASSERT_TRUE(poll([] {
             return std::system("xdotool getdisplaygeometry >/dev/null 2>&1") == 0;
         })) << "the virtual display never answered";
-        app = ::fork();
-        ASSERT_GE(app, 0);
-        if (app == 0) {
-            ::execv(binary, argv.data());
-            std::_Exit(127);
+        // A display that answers xdotool may still refuse SDL for a moment on a loaded
+        // machine: the app then leaves at once with NO_DISPLAY, and is started again.
+        constexpr int NO_DISPLAY = 3;
+        for (int starts = 1;; ++starts) {
+            app = ::fork();
+            ASSERT_GE(app, 0);
+            if (app == 0) {
+                ::execv(binary, argv.data());
+                std::_Exit(127);
+            }
+            bool gone = false;
+            int status = 0;
+            ASSERT_TRUE(poll([&] {
+                window = output("xdotool search --name '^Tabrio$' 2>/dev/null");
+                window = window.substr(0, window.find('\n'));
+                gone = window.empty() && ::waitpid(app, &status, WNOHANG) == app;
+                return !window.empty() || gone;
+            })) << "no Tabrio window appeared";
+            if (!gone) {
+                return;
+            }
+            app = -1;
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == NO_DISPLAY && starts < 3)
+                << "the app left before its window appeared";
         }
-        ASSERT_TRUE(poll([&] {
-            window = output("xdotool search --name '^Tabrio$' 2>/dev/null");
-            window = window.substr(0, window.find('\n'));
-            return !window.empty();
-        })) << "no Tabrio window appeared";
     }
 
     // Presses at window pixel (200, 150), moves in ten steps to (600, 450) and lets go.
