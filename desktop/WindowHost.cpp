@@ -178,6 +178,7 @@ public:
             }
         }
         runner.setMainThreadWakeup({});
+        session_.close();
         return finish();
     }
 
