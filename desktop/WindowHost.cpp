@@ -347,7 +347,7 @@ private:
     bool snapshot_ = false;
 };
 
-// Before SDL starts: the desktop matches the window to tabrio.desktop by its class, and
+// Before SDL starts: the desktop matches the window to its entry by the class, and
 // in the kiosk closing the window asks the gate instead of quitting.
 void setHints(const Options& options) {
     ::setenv("SDL_VIDEO_X11_WMCLASS", WINDOW_CLASS, 0);
