@@ -2,7 +2,7 @@
 // follows, and on the board the drag leaves chalk along its path, as the scene dump and
 // the screenshot the app writes show. In the kiosk, closing the window asks the parental
 // gate first.
-#include "CloseRequest.h"
+#include "X11Window.h"
 #include "engine/render/Image.h"
 #include "support/TempDir.h"
 
@@ -291,6 +291,8 @@ TEST_F(Window, InTheKioskClosingTheWindowAsksTheParentalGate) {
               window)
         << "the window's class names the desktop entry";
     ASSERT_TRUE(snapshot()) << "the app wrote no scene dump";
+    EXPECT_EQ(test::windowIconSize(std::stoul(window)), std::make_pair(128L, 128L))
+        << "the window shows the program's icon";
 
     // The gate comes up, and a wrong answer takes it away with the board still open.
     for (int answer : {1, 2}) {
