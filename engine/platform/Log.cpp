@@ -1,9 +1,9 @@
 #include "engine/platform/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
-#include <vector>
 
 namespace engine {
 namespace {
@@ -16,12 +16,12 @@ LogHook& hook() {
     static LogHook h;
     return h;
 }
+std::atomic<bool>& verbose() {
+    static std::atomic<bool> v = false;
+    return v;
+}
 
-} // namespace
-
-void log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+std::string format(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, format, copy);
@@ -30,13 +30,17 @@ void log(const char* format, ...) {
     if (n > 0) {
         std::vsnprintf(line.data(), line.size() + 1, format, args);
     }
-    va_end(args);
+    return line;
+}
 
+void write(const std::string& line, bool debug) {
     // A hook that itself logs (a bridge reporting its own failure) must not wait for the
     // lock its thread holds: such lines go to standard error.
     thread_local bool inHook = false;
     if (inHook) {
-        std::fprintf(stderr, "%s\n", line.c_str());
+        if (!debug || verbose()) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
         return;
     }
     std::lock_guard lock(hookMutex());
@@ -44,9 +48,31 @@ void log(const char* format, ...) {
         inHook = true;
         hook()(line);
         inHook = false;
-    } else {
+    } else if (!debug || verbose()) {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
+}
+
+} // namespace
+
+void log(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string line = format(fmt, args);
+    va_end(args);
+    write(line, false);
+}
+
+void logDebug(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string line = format(fmt, args);
+    va_end(args);
+    write(line, true);
+}
+
+void setVerbose(bool on) {
+    verbose() = on;
 }
 
 void setLogHook(LogHook h) {
