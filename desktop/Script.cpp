@@ -187,7 +187,8 @@ std::optional<Script> Script::parse(const std::string& json, std::string& error)
         error = "a script is a JSON object with a \"steps\" array";
         return std::nullopt;
     }
-    for (auto m = doc.MemberBegin(); m != doc.MemberEnd(); ++m) {
+    const rapidjson::Value& root = doc;
+    for (auto m = root.MemberBegin(); m != root.MemberEnd(); ++m) {
         if (std::string(m->name.GetString()) != "steps") {
             error = std::string("unknown field \"") + m->name.GetString() +
                     "\" (a script holds only \"steps\")";

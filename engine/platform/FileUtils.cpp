@@ -198,8 +198,8 @@ bool FileUtils::isFileExist(const std::string& nameOrPath) const {
 }
 
 template <typename Buffer>
-std::optional<Buffer> FileUtils::readWholeFile(const std::string& nameOrPath,
-                                               size_t maxBytes) const {
+std::optional<Buffer> FileUtils::readFile(const std::string& nameOrPath, size_t maxBytes,
+                                          bool cut) const {
     std::string path = fullPathForFilename(nameOrPath);
     if (path.empty()) {
         log("FileUtils: cannot find %s", nameOrPath.c_str());
@@ -217,6 +217,10 @@ std::optional<Buffer> FileUtils::readWholeFile(const std::string& nameOrPath,
     }
     char chunk[16384];
     for (;;) {
+        if (data.size() >= maxBytes && cut) {
+            data.resize(maxBytes);
+            break;
+        }
         if (data.size() > maxBytes) {
             log("FileUtils: cannot read %s: larger than %zu bytes", path.c_str(), maxBytes);
             ::close(fd);
@@ -244,12 +248,17 @@ std::optional<Buffer> FileUtils::readWholeFile(const std::string& nameOrPath,
 
 std::optional<std::string> FileUtils::getStringFromFile(const std::string& nameOrPath,
                                                         size_t maxBytes) const {
-    return readWholeFile<std::string>(nameOrPath, maxBytes);
+    return readFile<std::string>(nameOrPath, maxBytes, false);
 }
 
 std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& nameOrPath,
                                                                size_t maxBytes) const {
-    return readWholeFile<std::vector<uint8_t>>(nameOrPath, maxBytes);
+    return readFile<std::vector<uint8_t>>(nameOrPath, maxBytes, false);
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::getFileHead(const std::string& nameOrPath,
+                                                           size_t bytes) const {
+    return readFile<std::vector<uint8_t>>(nameOrPath, bytes, true);
 }
 
 std::string FileUtils::getWritablePath() {

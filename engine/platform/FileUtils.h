@@ -35,6 +35,10 @@ public:
                                                  size_t maxBytes = NO_LIMIT) const;
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& nameOrPath,
                                                         size_t maxBytes = NO_LIMIT) const;
+    // The first `bytes` of a file (all of a shorter one), to look at a header without
+    // reading the rest.
+    std::optional<std::vector<uint8_t>> getFileHead(const std::string& nameOrPath,
+                                                    size_t bytes) const;
 
     // Ends with a separator; created on first use. Desktop default:
     // $XDG_DATA_HOME/tabrio/, else ~/.local/share/tabrio/. A relative override is
@@ -64,8 +68,9 @@ public:
 
 private:
     FileUtils() = default;
+    // A file longer than maxBytes is refused, or cut there when `cut` is true.
     template <typename Buffer>
-    std::optional<Buffer> readWholeFile(const std::string& nameOrPath, size_t maxBytes) const;
+    std::optional<Buffer> readFile(const std::string& nameOrPath, size_t maxBytes, bool cut) const;
 
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;

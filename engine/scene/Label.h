@@ -25,6 +25,7 @@ public:
                                     float fontSize, const Size& dimensions = Size(0, 0),
                                     TextHAlignment hAlignment = TextHAlignment::LEFT,
                                     TextVAlignment vAlignment = TextVAlignment::TOP);
+    using Node::init;
     bool init(const std::string& text, const std::string& fontFile, float fontSize,
               const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
     const char* typeName() const override { return "Label"; }
