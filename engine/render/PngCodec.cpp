@@ -246,6 +246,12 @@ Ptr<Image> PngCodec::decode(const uint8_t* data, size_t size, const std::string&
         log("Image: cannot decode %s: not a PNG file", what.c_str());
         return nullptr;
     }
+    // libpng lets unknown chunks come before the header; a PNG must begin with it, and
+    // then the size the header probe reads is the size decoded.
+    if (!readSize(data, size)) {
+        log("Image: cannot decode %s: it does not begin with a valid header chunk", what.c_str());
+        return nullptr;
+    }
     ErrorState error;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;

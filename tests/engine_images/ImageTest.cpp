@@ -333,6 +333,14 @@ const CorruptCase corruptCases[] = {
          setSize(png, 0, 30);
          return png;
      }},
+    {"ChunkBeforeTheHeader",
+     [] {
+         auto png = validPng();
+         const uint8_t chunk[12] = {0, 0, 0, 0, 'g', 'A', 'd', 'M', 0x6a, 0x4c, 0x48, 0x1e};
+         png.insert(png.begin() + 8, chunk, chunk + 12);
+         test::fixCrc(png, 8);
+         return png;
+     }},
     {"HeaderCrcBroken",
      [] {
          auto png = validPng();
