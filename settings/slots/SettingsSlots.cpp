@@ -126,10 +126,12 @@ void keepPicture(const KeptPicture& kept, const engine::Image& picture) {
     });
 }
 
-// The kept picture, when there is one no larger than asked for (the texture cache that
-// shows it would decode whatever size the file claimed).
+// The kept picture, when there is one no larger than asked for, in pixels and in bytes
+// (the texture cache that shows it would read and decode whatever the file held).
 bool hasKeptPicture(const KeptPicture& kept, int width, int height) {
-    if (kept.name.empty() || !engine::FileUtils::getInstance().isFileExist(kept.path())) {
+    struct stat st;
+    if (kept.name.empty() || ::stat(kept.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        size_t(st.st_size) > engine::PngCodec::largestFileFor(width, height)) {
         return false;
     }
     std::optional<engine::PngSize> size = engine::Image::readPngSize(kept.path());
