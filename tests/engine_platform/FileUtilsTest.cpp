@@ -101,6 +101,27 @@ TEST_F(FileUtilsTest, ReadsWholeFilesAsTextAndBytes) {
     EXPECT_TRUE(log.contains("cannot find missing.bin"));
 }
 
+TEST_F(FileUtilsTest, ReadsStopAtTheirLimit) {
+    // Longer than one read's chunk, so that the limit falls inside a later one.
+    const std::string content(40000, 'x');
+    dir.write("blob.bin", content);
+    struct Case {
+        size_t limit;
+        bool whole;
+    };
+    for (const Case& c :
+         {Case{40000, true}, Case{39999, false}, Case{16384, false}, Case{0, false}}) {
+        test::LogCapture log;
+        EXPECT_EQ(files().getStringFromFile("blob.bin", c.limit).has_value(), c.whole) << c.limit;
+        EXPECT_EQ(log.contains("larger than " + std::to_string(c.limit) + " bytes"), !c.whole);
+    }
+    for (size_t bytes : {size_t(33), size_t(16385), size_t(40000), size_t(50000)}) {
+        auto head = files().getFileHead("blob.bin", bytes);
+        ASSERT_TRUE(head) << bytes;
+        EXPECT_EQ(head->size(), std::min(bytes, content.size()));
+    }
+}
+
 TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgAndIsCreated) {
     struct Case {
         const char* name;
