@@ -187,6 +187,7 @@ std::optional<Script> Script::parse(const std::string& json, std::string& error)
         error = "a script is a JSON object with a \"steps\" array";
         return std::nullopt;
     }
+    // Through a const view: clang rejects rapidjson's non-const iterator comparison in C++20.
     const rapidjson::Value& root = doc;
     for (auto m = root.MemberBegin(); m != root.MemberEnd(); ++m) {
         if (std::string(m->name.GetString()) != "steps") {
