@@ -140,7 +140,7 @@ const char* fileKind(mode_t mode) {
     if (S_ISCHR(mode) || S_ISBLK(mode)) {
         return "a device";
     }
-    return "not a regular file";
+    return "a special file";
 }
 
 bool writeAll(int fd, const char* p, size_t size) {
