@@ -15,7 +15,8 @@ bool DirectoryResourceReader::isFile(const std::string& path) const {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::vector<uint8_t>> DirectoryResourceReader::read(const std::string& path) const {
+std::optional<std::vector<uint8_t>> DirectoryResourceReader::read(const std::string& path,
+                                                                  size_t maxBytes, bool cut) const {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         log("FileUtils: cannot open %s: %s", path.c_str(), std::strerror(errno));
@@ -23,12 +24,23 @@ std::optional<std::vector<uint8_t>> DirectoryResourceReader::read(const std::str
     }
     std::vector<uint8_t> data;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && size_t(st.st_size) <= maxBytes) {
         data.reserve(static_cast<size_t>(st.st_size));
     }
     uint8_t chunk[16384];
     for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (data.size() >= maxBytes && cut) {
+            data.resize(maxBytes);
+            break;
+        }
+        if (data.size() > maxBytes) {
+            log("FileUtils: cannot read %s: larger than %zu bytes", path.c_str(), maxBytes);
+            ::close(fd);
+            return std::nullopt;
+        }
+        // One byte past the limit is enough to know the file is too long.
+        size_t room = maxBytes - data.size();
+        ssize_t n = ::read(fd, chunk, room < sizeof chunk ? room + 1 : sizeof chunk);
         if (n == 0) {
             break;
         }

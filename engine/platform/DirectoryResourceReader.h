@@ -9,7 +9,8 @@ namespace engine {
 class DirectoryResourceReader final : public ResourceReader {
 public:
     bool isFile(const std::string& path) const override;
-    std::optional<std::vector<uint8_t>> read(const std::string& path) const override;
+    std::optional<std::vector<uint8_t>> read(const std::string& path, size_t maxBytes,
+                                             bool cut) const override;
 };
 
 } // namespace engine

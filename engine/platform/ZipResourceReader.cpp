@@ -44,6 +44,24 @@ int64_t ZipResourceReader::fileIndex(const std::string& entry) const {
     return zip_name_locate(archive_, entry.c_str(), 0);
 }
 
+std::optional<std::vector<uint8_t>>
+ZipResourceReader::readHead(zip_file* file, const std::string& entry, size_t bytes) const {
+    // Only the start of the entry: its CRC cannot be checked without the rest.
+    std::vector<uint8_t> data(bytes);
+    size_t total = 0;
+    zip_int64_t n = 0;
+    while (total < bytes && (n = zip_fread(file, data.data() + total, bytes - total)) > 0) {
+        total += static_cast<size_t>(n);
+    }
+    zip_fclose(file);
+    if (n < 0 || total != bytes) {
+        log("FileUtils: cannot read %s in %s: the entry is damaged", entry.c_str(),
+            archivePath_.c_str());
+        return std::nullopt;
+    }
+    return data;
+}
+
 bool ZipResourceReader::isFile(const std::string& path) const {
     std::string entry = entryName(path);
     if (entry.empty()) {
@@ -53,10 +71,11 @@ bool ZipResourceReader::isFile(const std::string& path) const {
     return fileIndex(entry) >= 0;
 }
 
-std::optional<std::vector<uint8_t>> ZipResourceReader::read(const std::string& path) const {
+std::optional<std::vector<uint8_t>> ZipResourceReader::read(const std::string& path,
+                                                            size_t maxBytes, bool cut) const {
     std::string entry = entryName(path);
     if (entry.empty()) {
-        return files_.read(path);
+        return files_.read(path, maxBytes, cut);
     }
     std::lock_guard lock(mutex_);
     int64_t index = fileIndex(entry);
@@ -64,6 +83,11 @@ std::optional<std::vector<uint8_t>> ZipResourceReader::read(const std::string& p
     if (index < 0 || zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
         !(st.valid & ZIP_STAT_SIZE)) {
         log("FileUtils: cannot find %s in %s", entry.c_str(), archivePath_.c_str());
+        return std::nullopt;
+    }
+    if (st.size > maxBytes && !cut) {
+        log("FileUtils: cannot read %s in %s: larger than %zu bytes", entry.c_str(),
+            archivePath_.c_str(), maxBytes);
         return std::nullopt;
     }
     if (st.size > kMaxEntryBytes) {
@@ -76,6 +100,9 @@ std::optional<std::vector<uint8_t>> ZipResourceReader::read(const std::string& p
         log("FileUtils: cannot open %s in %s: %s", entry.c_str(), archivePath_.c_str(),
             zip_strerror(archive_));
         return std::nullopt;
+    }
+    if (cut && st.size > maxBytes) {
+        return readHead(file, entry, maxBytes);
     }
     // Room for one byte more than announced, so that a longer entry is seen; reading on
     // to the end is what makes libzip check the entry's CRC.

@@ -11,6 +11,7 @@
 #include <mutex>
 
 struct zip;
+struct zip_file;
 
 namespace engine {
 
@@ -26,7 +27,8 @@ public:
     const std::string& archivePath() const { return archivePath_; }
 
     bool isFile(const std::string& path) const override;
-    std::optional<std::vector<uint8_t>> read(const std::string& path) const override;
+    std::optional<std::vector<uint8_t>> read(const std::string& path, size_t maxBytes,
+                                             bool cut) const override;
 
     ZipResourceReader(const ZipResourceReader&) = delete;
     ZipResourceReader& operator=(const ZipResourceReader&) = delete;
@@ -38,6 +40,9 @@ private:
     std::string entryName(const std::string& path) const;
     // The index of a stored file (not a directory entry), or -1.
     int64_t fileIndex(const std::string& entry) const;
+    // The first `bytes` of an open entry longer than that; closes it.
+    std::optional<std::vector<uint8_t>> readHead(zip_file* file, const std::string& entry,
+                                                 size_t bytes) const;
 
     std::string archivePath_;
     zip* archive_;

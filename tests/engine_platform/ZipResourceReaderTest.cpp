@@ -96,6 +96,16 @@ TEST_F(ZipResources, SearchPathsFindEntriesInOrderAndReadThemWhole) {
     EXPECT_EQ(std::string(data->begin(), data->end()), big);
     // The full path reads the same entry again, as the texture cache does.
     EXPECT_EQ(files().getStringFromFile(root + "images/a.png"), "images");
+
+    // Limits as for plain files: a longer entry is refused, a head is its first bytes.
+    test::LogCapture log;
+    EXPECT_FALSE(files().getDataFromFile("b.png", big.size() - 1));
+    EXPECT_TRUE(log.contains("larger than"));
+    EXPECT_EQ(files().getDataFromFile("b.png", big.size()), data);
+    auto head = files().getFileHead("b.png", 8);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(std::string(head->begin(), head->end()), big.substr(0, 8));
+    EXPECT_EQ(files().getFileHead("a.png", 100), files().getDataFromFile("a.png"));
 }
 
 TEST_F(ZipResources, PathsOutsideTheArchiveAreFiles) {
@@ -133,7 +143,7 @@ TEST_F(ZipResources, DamagedEntryReadsNothing) {
     ASSERT_NE(reader, nullptr);
     test::LogCapture log;
     EXPECT_TRUE(reader->isFile(archive + "/a.bin"));
-    EXPECT_FALSE(reader->read(archive + "/a.bin"));
+    EXPECT_FALSE(reader->read(archive + "/a.bin", FileUtils::NO_LIMIT, false));
     EXPECT_TRUE(log.contains("the entry is damaged"));
 }
 
