@@ -12,6 +12,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/NullAudioBackend.h"
 #include "engine/render/Image.h"
+#include "engine/runner/ProcessState.h"
 #include "engine/runner/SceneRunner.h"
 #include "host/HeadlessHost.h"
 #include "host/HostActivity.h"
@@ -59,12 +60,7 @@ bool Session::isOpenElsewhere(const Options& options, std::string& folder) {
 Session::~Session() {
     engine::SceneRunner::destroyInstance();
     app_.reset();
-    host::HostActivity::setBackend(nullptr);
-    host::HostActivity::setOnWindowFocusChanged({});
-    engine::AudioEngine::destroyInstance();
-    engine::KeyValueStore::destroyInstance();
-    engine::Device::reset();
-    engine::FileUtils::getInstance().reset();
+    engine::resetProcessState();
 }
 
 bool Session::launch(engine::Size framePixels, std::unique_ptr<engine::AudioBackend> sound,

@@ -1,5 +1,6 @@
 #include "host/HostActivity.h"
 
+#include "engine/core/Singleton.h"
 #include "engine/platform/Log.h"
 #include "engine/runner/SceneRunner.h"
 #include "host/HostSignature.h"
@@ -7,14 +8,21 @@
 namespace host {
 namespace {
 
+struct State {
+    std::shared_ptr<HostBackend> backend;
+    HostActivity::FocusHandler focusHandler;
+};
+
+State& state() {
+    return engine::Singleton<State>::get([] { return std::make_unique<State>(); });
+}
+
 std::shared_ptr<HostBackend>& installedBackend() {
-    static std::shared_ptr<HostBackend> backend;
-    return backend;
+    return state().backend;
 }
 
 HostActivity::FocusHandler& focusHandler() {
-    static HostActivity::FocusHandler handler;
-    return handler;
+    return state().focusHandler;
 }
 
 void deliverFocus(bool hasFocus) {
