@@ -2,8 +2,7 @@
 // end, and the memory a full history holds at the board's sizes.
 #include "canvas/DrawingCanvas.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/KeyValueStore.h"
-#include "engine/render/TextureCache.h"
+#include "engine/runner/ProcessState.h"
 #include "engine/runner/SceneRunner.h"
 #include "settings/Settings.h"
 
@@ -45,10 +44,7 @@ public:
     ~Board() {
         canvas = nullptr;
         scene_ = nullptr;
-        SceneRunner::destroyInstance();
-        TextureCache::getInstance().removeAllTextures();
-        KeyValueStore::destroyInstance();
-        FileUtils::getInstance().reset();
+        resetProcessState();
         std::filesystem::remove_all(dir_);
     }
 

@@ -7,7 +7,6 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "settings/LanguageManager.h"
 #include "settings/Settings.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
@@ -36,14 +35,9 @@ protected:
         files.setResourceRoot(std::string(root) + "/");
         files.setSearchPaths({imageSet(), "images"});
         engine::Device::setLanguageOverride("en");
-        LanguageManager::destroyInstance();
         EngineFixture::SetUp();
         runner().setFrameSize({W, H});
         runner().setDesignResolutionSize(W, H);
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        LanguageManager::destroyInstance();
     }
     virtual const char* imageSet() const { return "images-ipad"; }
 

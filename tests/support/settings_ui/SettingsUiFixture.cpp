@@ -84,8 +84,6 @@ void SettingsUiFixture::SetUp() {
 }
 
 void SettingsUiFixture::TearDown() {
-    LanguageManager::destroyInstance();
-    engine::Device::reset();
     EngineFixture::TearDown();
     resources.reset();
 }
