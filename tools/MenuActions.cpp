@@ -3,6 +3,7 @@
 #include "tools/MenuActions.h"
 
 #include "engine/platform/AudioEngine.h"
+#include "engine/ui/Dimmed.h"
 #include "settings/Settings.h"
 #include "tools/Notify.h"
 
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr float BUTTON_SPACING = 5;
-constexpr uint8_t DIMMED_OPACITY = 102;
 constexpr char ZOOM_IMAGE[] = "actions_zoom.png";
 constexpr char ZOOM_SELECTED_IMAGE[] = "actions_zoom_selected.png";
 constexpr char BIN_SOUND[] = "sounds/bin.wav";
@@ -23,7 +23,7 @@ constexpr const char* BUTTON_IMAGES[MenuActions::ITEM_COUNT] = {
 
 void setButtonEnabled(engine::Button* button, bool on) {
     button->setEnabled(on);
-    button->setOpacity(on ? 255 : DIMMED_OPACITY);
+    button->setOpacity(on ? 255 : engine::DIMMED_OPACITY);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/platform/Log.h"
 #include "engine/runner/SceneRunner.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Dimmed.h"
 #include "settings/Settings.h"
 #include "tools/Notify.h"
 
@@ -22,8 +23,6 @@ constexpr double LOWERED_SHARE = 0.2;
 constexpr float TRACKED_BONUS = 10;
 constexpr float LONG_TOUCH_SECONDS = 1.0f;
 constexpr char LONG_TOUCH_KEY[] = "longTouchedNode";
-constexpr uint8_t DIMMED_OPACITY = 102;
-
 } // namespace
 
 engine::Ptr<MenuChalks> MenuChalks::create() {
@@ -91,7 +90,7 @@ void MenuChalks::disable() {
 void MenuChalks::setEnabled(bool on) {
     enabled_ = on;
     for (const auto& stick : getChildren()) {
-        stick->setOpacity(on ? 255 : DIMMED_OPACITY);
+        stick->setOpacity(on ? 255 : engine::DIMMED_OPACITY);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/runner/SceneRunner.h"
+#include "engine/ui/Dimmed.h"
 #include "tools/Notify.h"
 
 namespace {
@@ -10,8 +11,6 @@ namespace {
 constexpr char ERASER_IMAGE[] = "tools_eraser.png";
 // The sunk sponge drops by this share of its picture's width.
 constexpr double SUNK_SHARE = 0.2;
-constexpr uint8_t DIMMED_OPACITY = 102;
-
 } // namespace
 
 engine::Ptr<MenuEraser> MenuEraser::create() {
@@ -49,7 +48,7 @@ void MenuEraser::setSelected(bool selected) {
 void MenuEraser::setEnabled(bool on) {
     enabled_ = on;
     for (const auto& child : getChildren()) {
-        child->setOpacity(on ? 255 : DIMMED_OPACITY);
+        child->setOpacity(on ? 255 : engine::DIMMED_OPACITY);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/platform/Log.h"
+#include "engine/ui/Dimmed.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -196,7 +197,7 @@ void SettingsButton::setOn(bool on, bool notify) {
 
 void SettingsButton::setButtonHighlighted(bool highlighted) {
     highlighted_ = highlighted;
-    uint8_t opacity = highlighted ? 255 : DIMMED_OPACITY;
+    uint8_t opacity = highlighted ? 255 : engine::DIMMED_OPACITY;
     for (engine::Node* part :
          {static_cast<engine::Node*>(titleLabel_.get()), static_cast<engine::Node*>(image_.get()),
           static_cast<engine::Node*>(selectionMark_.get()),
