@@ -1,6 +1,7 @@
 // The two string tables: what the loader keeps of them parses, every key the app asks
 // for is a string, and every character can be drawn with the label font.
 #include "assets/ResourceTree.h"
+#include "engine/core/Utf8.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -68,17 +69,6 @@ const std::vector<std::string>& keysAskedFor() {
     return keys;
 }
 
-char32_t nextCodePoint(const std::string& s, size_t& i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    i += static_cast<size_t>(extra) + 1;
-    return cp;
-}
-
 class StringTable : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
@@ -136,8 +126,7 @@ TEST_P(StringTable, EveryCharacterHasAGlyphInTheLabelFont) {
     const rapidjson::Value& root = doc;
     for (const auto& member : root.GetObject()) {
         const std::string value = member.value.GetString();
-        for (size_t i = 0; i < value.size();) {
-            const char32_t c = nextCodePoint(value, i);
+        for (char32_t c : engine::decodeUtf8(value)) {
             if (c != U'\n') {
                 EXPECT_NE(FT_Get_Char_Index(face, c), 0u)
                     << member.name.GetString() << ": U+" << std::hex << static_cast<int>(c);
