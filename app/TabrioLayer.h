@@ -2,6 +2,7 @@
 // its zoom view, the tools around it, the current learning module and the overlays.
 #pragma once
 
+#include "app/ToolLayout.h"
 #include "app/ZoomView.h"
 #include "canvas/DrawingCanvas.h"
 #include "engine/scene/Scene.h"
@@ -89,6 +90,9 @@ public:
     Modules* currentModule = nullptr;
     // Follows the finger while the sponge wipes, above the zoom view.
     engine::Sprite* spongeCursor = nullptr;
+    // Where the tools rest on this screen shape.
+    ToolLayout toolLayout;
+    static constexpr const char* ARROW_NAME = "arrow";
 
 private:
     engine::Ptr<DrawingCanvas> createCanvas();
@@ -102,6 +106,8 @@ private:
     static float toolInset();
     static float toolRestY();
     void updateTools(engine::Size visible);
+    // Places the tools, the module picker and the action bar for the screen's shape.
+    void layOutTools(engine::Size visible);
     void updateWetCanvas(engine::Size visible);
     void enableWetCanvas(bool on);
     void updateCurrentModule();

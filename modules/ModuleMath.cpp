@@ -17,6 +17,8 @@ using engine::Button;
 using engine::ColorLayer;
 using engine::Node;
 using engine::Ptr;
+using engine::Rect;
+using engine::Size;
 using engine::Sprite;
 using engine::Vec2;
 using engine::Widget;
@@ -97,6 +99,7 @@ bool ModuleMath::initContent(int width, int height, Node* host, Kind type) {
     multiTableButton_->setAnchorPoint({0.5f, 0.5f});
     multiTableButton_->setPosition(difficultyPanel_->getBoundingBox().midX(), h * 0.5f);
     addChild(multiTableButton_);
+    freeTop_ = h;
 
     updateFromSettings();
     return true;
@@ -194,6 +197,7 @@ void ModuleMath::reset() {
     exercise_ = createCalculation(type_, Settings::modulesMathGetDifficulty());
     if (exercise_) {
         addChild(exercise_);
+        layOut();
     } else {
         engine::log("ModuleMath: no exercise could be built for kind %d", static_cast<int>(type_));
     }
@@ -212,6 +216,11 @@ void ModuleMath::resultTouched(Widget*, TouchType type) {
             return;
         }
         Ptr<Node> solved = createCalculation(exercise_.get(), true);
+        if (solved) {
+            // Over the exercise, wherever the screen's shape put it.
+            solved->setPosition(exercise_->getPosition());
+            solved->setScale(exercise_->getScaleX());
+        }
         const auto& size = getContentSize();
         solutionOverlay_ = ColorLayer::create({0, 0, 0, 0}, size.width, size.height);
         getHost()->addChild(solutionOverlay_, OVERLAY_Z);
@@ -295,6 +304,88 @@ void ModuleMath::setType(Kind type) {
     }
 }
 
+void ModuleMath::fitBetween(float bottom, float top) {
+    freeBottom_ = bottom;
+    freeTop_ = top;
+    updateFromSettings();
+}
+
+void ModuleMath::layOut() {
+    if (!difficultyPanel_ || !nextButton_ || !resultButton_ || !multiTableButton_) {
+        return;
+    }
+    const float w = getContentSize().width, h = getContentSize().height;
+    const float nextHeight = nextButton_->getContentSize().height;
+    auto place = [&](float left, float right, float top, float tableY) {
+        difficultyPanel_->setPosition(left, top);
+        nextButton_->setPosition(right, top);
+        resultButton_->setPosition(right, top - 1.5f * nextHeight);
+        multiTableButton_->setPosition(difficultyPanel_->getBoundingBox().midX(), tableY);
+        if (exercise_) {
+            exercise_->setScale(1);
+            exercise_->setPosition(right - 120, top);
+        }
+    };
+    // The designed places, kept wherever they fit: they only move on a screen whose
+    // tools or shape would cover them.
+    place(100, w - 100, h - 100, h * 0.5f);
+    if (fits()) {
+        return;
+    }
+    constexpr float gap = 10;
+    float left = std::min(100.0f, std::max(20.0f, w * 0.02f));
+    float top = std::min(h - 100, freeTop_ - gap);
+    Rect panel = difficultyPanel_->getBoundingBox();
+    Size table = multiTableButton_->getContentSize();
+    place(left, w - left, top, top - panel.size.height - gap - table.height * 0.5f);
+    if (fits() || !exercise_) {
+        return;
+    }
+    // No room beside the controls: the exercise goes under them, shrunk to the room.
+    Rect controls = difficultyPanel_->getBoundingBox()
+                        .unionWithRect(multiTableButton_->getBoundingBox())
+                        .unionWithRect(nextButton_->getBoundingBox())
+                        .unionWithRect(resultButton_->getBoundingBox());
+    Rect own = exercise_->getBoundingBox();
+    float roomTop = controls.minY() - 2 * gap;
+    float roomHeight = roomTop - freeBottom_ - gap;
+    float roomWidth = w - 2 * left;
+    float scale = std::min({1.0f, roomWidth / own.size.width, roomHeight / own.size.height});
+    if (scale <= 0) {
+        return;
+    }
+    exercise_->setScale(scale);
+    exercise_->setPosition(w * 0.5f + own.size.width * scale * 0.5f, roomTop);
+}
+
+bool ModuleMath::fits() const {
+    const float w = getContentSize().width;
+    std::vector<Rect> boxes;
+    for (const Node* n : {static_cast<const Node*>(difficultyPanel_.get()),
+                          static_cast<const Node*>(nextButton_.get()),
+                          static_cast<const Node*>(resultButton_.get()),
+                          static_cast<const Node*>(multiTableButton_.get()),
+                          static_cast<const Node*>(exercise_.get())}) {
+        if (n && n->isVisible()) {
+            boxes.push_back(n->getBoundingBox());
+        }
+    }
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const Rect& a = boxes[i];
+        if (a.minX() < 0 || a.maxX() > w || a.minY() < freeBottom_ || a.maxY() > freeTop_) {
+            return false;
+        }
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const Rect& b = boxes[j];
+            if (a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() &&
+                b.minY() < a.maxY()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void ModuleMath::updateFromSettings() {
     if (difficultyPanel_) {
         difficultyPanel_->setVisible(Settings::modulesMathIsDifficultyEnabled());
@@ -306,6 +397,7 @@ void ModuleMath::updateFromSettings() {
         bool tableKind = type_ == Kind::MathMultiplication || type_ == Kind::MathDivision;
         multiTableButton_->setVisible(Settings::modulesMathIsMultiTableEnabled() && tableKind);
     }
+    layOut();
 }
 
 // --- exercises --------------------------------------------------------------------------

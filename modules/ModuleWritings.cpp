@@ -8,6 +8,13 @@ using engine::Node;
 using engine::Ptr;
 using engine::Widget;
 
+namespace {
+
+constexpr float ARROWS_Y = 100;
+constexpr float ARROWS_GAP = 10;
+
+} // namespace
+
 Ptr<ModuleWritings> ModuleWritings::create(int width, int height, Kind type) {
     Ptr<ModuleWritings> module(new ModuleWritings());
     if (!module->init() || !module->initContent(width, height, type)) {
@@ -30,7 +37,7 @@ bool ModuleWritings::initContent(int width, int height, Kind type) {
     nextButton_ = Button::create("module_button_next.png");
     nextButton_->setAnchorPoint({0.5f, 0});
     float arrowWidth = nextButton_->getContentSize().width;
-    nextButton_->setPosition(w - 100 - 0.5f * arrowWidth, 100);
+    nextButton_->setPosition(w - 100 - 0.5f * arrowWidth, ARROWS_Y);
     nextButton_->setTouchCallback([this](Widget* s, TouchType t) { nextTouched(s, t); });
     addChild(nextButton_);
 
@@ -38,12 +45,28 @@ bool ModuleWritings::initContent(int width, int height, Kind type) {
     prevButton_ = Button::create("module_button_next.png");
     prevButton_->setFlippedX(true);
     prevButton_->setAnchorPoint({0.5f, 0});
-    prevButton_->setPosition(w - 100 - 2 * arrowWidth, 100);
+    prevButton_->setPosition(w - 100 - 2 * arrowWidth, ARROWS_Y);
     prevButton_->setTouchCallback([this](Widget* s, TouchType t) { prevTouched(s, t); });
     addChild(prevButton_);
 
     setType(type);
     return true;
+}
+
+void ModuleWritings::fitBetween(float bottom, float) {
+    if (!nextButton_ || !prevButton_) {
+        return;
+    }
+    // Where the tools stand higher than designed (a narrow screen), the arrows go above
+    // them, against the right edge, out of the models' way.
+    float y = bottom + ARROWS_GAP;
+    if (y <= ARROWS_Y) {
+        return;
+    }
+    float w = getContentSize().width;
+    float arrowWidth = nextButton_->getContentSize().width;
+    nextButton_->setPosition(w - ARROWS_GAP - 0.5f * arrowWidth, y);
+    prevButton_->setPosition(w - 2 * ARROWS_GAP - 1.5f * arrowWidth, y);
 }
 
 void ModuleWritings::setType(Kind type) {

@@ -25,6 +25,7 @@ public:
     void reset();
     // A writing kind restarts at its first model and keeps the word pool; any other
     // kind cancels the module.
+    void fitBetween(float bottom, float top) override;
     void setType(Kind type) override;
 
     using TouchType = engine::Widget::TouchEventType;
