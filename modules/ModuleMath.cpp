@@ -28,6 +28,9 @@ namespace {
 
 constexpr float FADE_SECONDS = 0.3f;
 constexpr uint8_t SOLUTION_OPACITY = 170;
+// The controls' distance from the sides as designed, and on a narrow screen.
+constexpr float DESIGN_MARGIN = 100;
+constexpr float NARROW_MARGIN = 30;
 
 float widthOf(const Node& n) {
     return n.getBoundingBox().size.width;
@@ -328,20 +331,26 @@ void ModuleMath::layOut() {
     };
     // The designed places, kept wherever they fit: they only move on a screen whose
     // tools or shape would cover them.
-    place(100, w - 100, h - 100, h * 0.5f);
+    place(DESIGN_MARGIN, w - DESIGN_MARGIN, h - 100, h * 0.5f);
     if (fits()) {
         return;
     }
+    // Then below the picker where it comes lower, the table button under the stars...
     constexpr float gap = 10;
-    float left = std::min(100.0f, std::max(20.0f, w * 0.02f));
     float top = std::min(h - 100, freeTop_ - gap);
     Rect panel = difficultyPanel_->getBoundingBox();
     Size table = multiTableButton_->getContentSize();
-    place(left, w - left, top, top - panel.size.height - gap - table.height * 0.5f);
+    float underStars = top - panel.size.height - gap - table.height * 0.5f;
+    place(DESIGN_MARGIN, w - DESIGN_MARGIN, top, std::min(h * 0.5f, underStars));
+    if (fits()) {
+        return;
+    }
+    // ...then closer to the sides...
+    place(NARROW_MARGIN, w - NARROW_MARGIN, top, underStars);
     if (fits() || !exercise_) {
         return;
     }
-    // No room beside the controls: the exercise goes under them, shrunk to the room.
+    // ...and where the exercise has no room beside them, it goes under them, shrunk.
     Rect controls = difficultyPanel_->getBoundingBox()
                         .unionWithRect(multiTableButton_->getBoundingBox())
                         .unionWithRect(nextButton_->getBoundingBox())
@@ -349,7 +358,7 @@ void ModuleMath::layOut() {
     Rect own = exercise_->getBoundingBox();
     float roomTop = controls.minY() - 2 * gap;
     float roomHeight = roomTop - freeBottom_ - gap;
-    float roomWidth = w - 2 * left;
+    float roomWidth = w - 2 * NARROW_MARGIN;
     float scale = std::min({1.0f, roomWidth / own.size.width, roomHeight / own.size.height});
     if (scale <= 0) {
         return;
