@@ -50,7 +50,7 @@ bool Settings::load(DrawingCanvas* canvas, int slot) {
         engine::log("Settings: the drawing of slot %d cannot be read", slot);
         return false;
     }
-    canvas->loadImage(*image, true);
+    canvas->loadImageFitted(*image, true);
     return true;
 }
 
