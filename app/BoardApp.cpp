@@ -41,17 +41,33 @@ bool BoardApp::applicationDidFinishLaunching() {
     return true;
 }
 
-void BoardApp::windowFocusChanged(bool focused) {
+namespace {
+
+TabrioLayer* runningBoard() {
     auto* runner = engine::SceneRunner::existingInstance();
     engine::Scene* scene = runner ? runner->getRunningScene() : nullptr;
     if (!scene) {
-        return;
+        return nullptr;
     }
     for (const auto& child : scene->getChildren()) {
         if (auto* board = dynamic_cast<TabrioLayer*>(child.get())) {
-            board->didBecomeActive(focused);
-            return;
+            return board;
         }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void BoardApp::windowFocusChanged(bool focused) {
+    if (TabrioLayer* board = runningBoard()) {
+        board->didBecomeActive(focused);
+    }
+}
+
+void BoardApp::applicationScreenSizeChanged() {
+    if (TabrioLayer* board = runningBoard()) {
+        board->screenSizeChanged();
     }
 }
 

@@ -32,6 +32,8 @@ public:
     static const tagResource& chooseResource(float frameHeight);
     // The host's window-focus report, handed to the board screen of the running scene.
     static void windowFocusChanged(bool focused);
+    // The board lays itself out again at the new visible size.
+    void applicationScreenSizeChanged() override;
     // Directories searched for images with that set, in order.
     static std::vector<std::string> searchPathsFor(const tagResource& resource);
 };

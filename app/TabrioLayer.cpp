@@ -752,30 +752,46 @@ Ptr<DrawingCanvas> TabrioLayer::createCanvas() {
 
 void TabrioLayer::repairDrawingSurfaces() {
     if (canvas && canvas->needToReset()) {
-        // The snapshots are counted, so the copied list keeps them past the old canvas.
-        auto history = canvas->getHistoryList();
-        int index = canvas->getHistoryIndex();
-        bool eraseMode = canvas->isEraseMode();
-        auto zones = canvas->getDisabledTouches();
-        Ptr<engine::Sprite> sponge(canvas->getEraserSprite());
-
-        boardContainer->removeChild(canvas, true);
-        canvas = nullptr;
-        if (auto board = createCanvas()) {
-            board->setDisabledTouches(zones);
-            board->setHistoryList(history, false);
-            board->setHistoryIndex(index);
-            board->setEraseMode(eraseMode);
-            board->setEraserSprite(sponge.get());
-            boardContainer->addChild(board, 1);
-            canvas = board.get();
-            if (index > 0) {
-                canvas->historyLoad(index);
-            }
-        }
+        rebuildCanvas(nullptr);
     }
     if (wetCanvas && wetCanvas->needToReset()) {
         wetCanvas->resetCanvas();
+    }
+}
+
+void TabrioLayer::rebuildCanvas(const engine::Image* picture) {
+    // The snapshots are counted, so the copied list keeps them past the old canvas.
+    auto history = canvas->getHistoryList();
+    int index = canvas->getHistoryIndex();
+    bool eraseMode = canvas->isEraseMode();
+    auto zones = canvas->getDisabledTouches();
+    Ptr<engine::Sprite> sponge(canvas->getEraserSprite());
+
+    boardContainer->removeChild(canvas, true);
+    canvas = nullptr;
+    if (auto board = createCanvas()) {
+        if (picture) {
+            // The snapshots shrink with the drawing, so that undo shows what the board
+            // showed.
+            for (engine::Ptr<engine::Image>& shot : history) {
+                if (shot) {
+                    board->loadImageFitted(*shot, false);
+                    shot = board->newImage();
+                }
+            }
+        }
+        board->setDisabledTouches(zones);
+        board->setHistoryList(history, false);
+        board->setHistoryIndex(index);
+        board->setEraseMode(eraseMode);
+        board->setEraserSprite(sponge.get());
+        boardContainer->addChild(board, 1);
+        canvas = board.get();
+        if (picture) {
+            canvas->loadImageFitted(*picture, false);
+        } else if (index > 0) {
+            canvas->historyLoad(index);
+        }
     }
 }
 

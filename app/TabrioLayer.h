@@ -70,6 +70,24 @@ public:
     void canvasOnTouchEnded(DrawingCanvas* sender, engine::Touch* touch,
                             DrawingCanvas::TouchEvent event);
 
+    // Keys and wheel of a desktop window, each doing what a touch would.
+    // Closes the topmost overlay (or the multiplication table) as a tap outside it would;
+    // false when none is open.
+    bool closeTopOverlay();
+    // Undo or redo through the action bar; false while its button is hidden or dimmed.
+    bool undoFromKeys();
+    bool redoFromKeys();
+    // In zoom mode, zooms by `factor` keeping the board under `screenPoint` (board-screen
+    // points) in place; false outside zoom mode.
+    bool zoomBy(float factor, engine::Vec2 screenPoint);
+    // Back to 1:1 with the board home; false when it already was.
+    bool resetZoom();
+
+    // The screen changed size (a resized window): the board, the tools, the module and
+    // the overlays are laid out again at the new visible size, the drawing shrunk to fit
+    // the new board whole, its history kept.
+    void screenSizeChanged();
+
     // Fields, in the board's order. Children are owned by the scene graph; the board keeps
     // one extra reference to its container while it is on screen.
     bool isActive = false;
@@ -95,6 +113,8 @@ public:
     static constexpr const char* ARROW_NAME = "arrow";
 
 private:
+    // An overlay covers the board and its tools.
+    bool overlayShown() const;
     engine::Ptr<DrawingCanvas> createCanvas();
     void createTools();
     void createSpongeCursor();
@@ -116,6 +136,10 @@ private:
     engine::Ptr<engine::Node> shareCopyOf(engine::Node* node, engine::Size canvasSize);
     // Rebuilds a canvas whose drawing surface was lost, keeping its history.
     void repairDrawingSurfaces();
+    // A new canvas of the visible size in place of the current one, with its history,
+    // erase mode, zones and sponge; it shows `picture` fitted, or else the snapshot at
+    // the history's index.
+    void rebuildCanvas(const engine::Image* picture);
     void updateBackground(engine::Size visible);
     void updateFrame(engine::Size visible);
     // Loads `file` into the sprite and stretches it to exactly the board's size.

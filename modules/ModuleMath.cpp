@@ -31,6 +31,7 @@ constexpr uint8_t SOLUTION_OPACITY = 170;
 // The controls' distance from the sides as designed, and on a narrow screen.
 constexpr float DESIGN_MARGIN = 100;
 constexpr float NARROW_MARGIN = 30;
+constexpr float DESIGN_WIDTH = 1024;
 
 float widthOf(const Node& n) {
     return n.getBoundingBox().size.width;
@@ -307,6 +308,13 @@ void ModuleMath::setType(Kind type) {
     }
 }
 
+void ModuleMath::resize(Size size) {
+    cancelResult();
+    cancelMultiTable();
+    Modules::resize(size);
+    layOut();
+}
+
 void ModuleMath::fitBetween(float bottom, float top) {
     freeBottom_ = bottom;
     freeTop_ = top;
@@ -369,30 +377,43 @@ void ModuleMath::layOut() {
 
 bool ModuleMath::fits() const {
     const float w = getContentSize().width;
-    std::vector<Rect> boxes;
+    auto inBand = [&](const Rect& r) {
+        return r.minX() >= 0 && r.maxX() <= w && r.minY() >= freeBottom_ && r.maxY() <= freeTop_;
+    };
+    auto apart = [](const Rect& a, const Rect& b) {
+        return a.maxX() <= b.minX() || b.maxX() <= a.minX() || a.maxY() <= b.minY() ||
+               b.maxY() <= a.minY();
+    };
+    std::vector<Rect> controls;
     for (const Node* n : {static_cast<const Node*>(difficultyPanel_.get()),
                           static_cast<const Node*>(nextButton_.get()),
                           static_cast<const Node*>(resultButton_.get()),
-                          static_cast<const Node*>(multiTableButton_.get()),
-                          static_cast<const Node*>(exercise_.get())}) {
+                          static_cast<const Node*>(multiTableButton_.get())}) {
         if (n && n->isVisible()) {
-            boxes.push_back(n->getBoundingBox());
+            controls.push_back(n->getBoundingBox());
         }
     }
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        const Rect& a = boxes[i];
-        if (a.minX() < 0 || a.maxX() > w || a.minY() < freeBottom_ || a.maxY() > freeTop_) {
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (!inBand(controls[i])) {
             return false;
         }
-        for (size_t j = i + 1; j < boxes.size(); ++j) {
-            const Rect& b = boxes[j];
-            if (a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() &&
-                b.minY() < a.maxY()) {
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            if (!apart(controls[i], controls[j])) {
                 return false;
             }
         }
     }
-    return true;
+    if (!exercise_) {
+        return true;
+    }
+    Rect exercise = exercise_->getBoundingBox();
+    if (!inBand(exercise)) {
+        return false;
+    }
+    // As wide as designed, a long exercise may reach under the stars as it always did;
+    // on a narrower board the exercise keeps clear of the controls.
+    return w >= DESIGN_WIDTH || std::all_of(controls.begin(), controls.end(),
+                                            [&](const Rect& c) { return apart(c, exercise); });
 }
 
 void ModuleMath::updateFromSettings() {

@@ -34,6 +34,8 @@ public:
     // division) the table button as the settings say.
     void updateFromSettings() override;
     void fitBetween(float bottom, float top) override;
+    // The solution and the table, laid over the old screen, are taken away.
+    void resize(engine::Size size) override;
 
     using TouchType = engine::Widget::TouchEventType;
     void difficultyChanged(engine::Widget* sender, TouchType type);

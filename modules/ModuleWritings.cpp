@@ -85,6 +85,26 @@ void ModuleWritings::setType(Kind type) {
 }
 
 void ModuleWritings::reset() {
+    if (type_ == Kind::WritingWords) {
+        word_ = pool_.draw(words_);
+    }
+    showModel();
+    needToClear();
+}
+
+void ModuleWritings::resize(engine::Size size) {
+    Modules::resize(size);
+    float arrowWidth = nextButton_ ? nextButton_->getContentSize().width : 0;
+    if (nextButton_ && prevButton_) {
+        nextButton_->setPosition(size.width - 100 - 0.5f * arrowWidth, ARROWS_Y);
+        prevButton_->setPosition(size.width - 100 - 2 * arrowWidth, ARROWS_Y);
+    }
+    // The ruling was stretched to the new board: the same model is laid on it again,
+    // and the chalk copied from it stays.
+    showModel();
+}
+
+void ModuleWritings::showModel() {
     const std::vector<Ptr<Node>> children = getChildren();
     for (size_t i = children.size(); i-- > 0;) {
         Node* child = children[i].get();
@@ -106,12 +126,11 @@ void ModuleWritings::reset() {
         addChild(createCharacter(static_cast<char>('0' + index_), false, false, 0, true));
         break;
     case Kind::WritingWords:
-        addChild(createWord(pool_.draw(words_)));
+        addChild(createWord(word_));
         break;
     default:
         break;
     }
-    needToClear();
 }
 
 void ModuleWritings::step(int delta) {

@@ -25,8 +25,10 @@ public:
     void reset();
     // A writing kind restarts at its first model and keeps the word pool; any other
     // kind cancels the module.
-    void fitBetween(float bottom, float top) override;
     void setType(Kind type) override;
+    // The same model again on the resized board, without wiping the chalk.
+    void resize(engine::Size size) override;
+    void fitBetween(float bottom, float top) override;
 
     using TouchType = engine::Widget::TouchEventType;
     void prevTouched(engine::Widget* sender, TouchType type);
@@ -43,8 +45,12 @@ public:
 
 private:
     void step(int delta);
+    // Lays the current model's glyphs on the ruling.
+    void showModel();
 
     int index_ = 0;
+    // The word shown, drawn from the pool.
+    std::string word_;
     int count_ = 0;
     std::vector<std::string> words_;
     WordPool pool_;

@@ -273,6 +273,22 @@ void SettingsMenu::place(SettingsView* page, float rightInset, float bottom) {
                       std::max(floor, top - size.height * scale));
 }
 
+void SettingsMenu::layOutContent(engine::Size size) {
+    mainPanel_->setPosition(size.width - MAIN_RIGHT_INSET, MAIN_BOTTOM);
+    if (currentPage_) {
+        bool about = currentPage_->getID() != SettingsPage::ID &&
+                     currentPage_->getID() != BackgroundPage::ID;
+        place(currentPage_.get(), about ? ABOUT_RIGHT_INSET : PAGE_RIGHT_INSET,
+              about ? ABOUT_BOTTOM : PAGE_BOTTOM);
+    }
+    for (const Ptr<engine::Node>& child : getChildren()) {
+        if (auto* gate = dynamic_cast<ParentView*>(child.get())) {
+            gate->resize(size);
+            gate->setPosition(size.width / 2, size.height / 2);
+        }
+    }
+}
+
 void SettingsMenu::showGate() {
     const engine::Size menu = getContentSize();
     Ptr<ParentView> gate = ParentView::create(menu.width, menu.height);

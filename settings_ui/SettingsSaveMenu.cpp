@@ -63,8 +63,16 @@ bool SettingsSaveMenu::initContent(bool save, float width, float height, Drawing
         buttonWidth = std::max(buttonWidth, button->getContentSize().width);
         buttonHeight = std::max(buttonHeight, button->getContentSize().height);
     }
-    // The 5 x 4 grid where it fits; on a narrower or lower screen the arrangement of
-    // 4 x 5 or 2 x 10 that keeps the slots largest, shrunk to the screen if need be.
+    buttonSize_ = {buttonWidth, buttonHeight};
+    grid_->setAnchorPoint({0.5f, 0.5f});
+    addChild(grid_);
+    arrangeGrid({width, height});
+    return true;
+}
+
+void SettingsSaveMenu::arrangeGrid(engine::Size screen) {
+    const float width = screen.width, height = screen.height;
+    const float buttonWidth = buttonSize_.width, buttonHeight = buttonSize_.height;
     int columns = COLUMNS;
     float scale = 0;
     for (int candidate : {COLUMNS, ROWS, 2}) {
@@ -81,10 +89,8 @@ bool SettingsSaveMenu::initContent(bool save, float width, float height, Drawing
     }
     const engine::Size gridSize = gridSizeFor(columns, buttonWidth, buttonHeight);
     grid_->setContentSize(gridSize);
-    grid_->setAnchorPoint({0.5f, 0.5f});
     grid_->setPosition(width / 2, height / 2);
     grid_->setScale(scale);
-    addChild(grid_);
 
     // Slots run row by row from the top left.
     for (const Ptr<engine::Node>& button : grid_->getChildren()) {
@@ -94,7 +100,16 @@ bool SettingsSaveMenu::initContent(bool save, float width, float height, Drawing
         button->setPosition(column * (buttonWidth + SPACING) + buttonWidth / 2,
                             gridSize.height - (row * (buttonHeight + SPACING) + buttonHeight / 2));
     }
-    return true;
+}
+
+void SettingsSaveMenu::layOutContent(engine::Size size) {
+    arrangeGrid(size);
+    for (const Ptr<engine::Node>& child : getChildren()) {
+        if (auto* dialog = dynamic_cast<Confirm*>(child.get())) {
+            dialog->resize(size);
+            dialog->setPosition(size.width / 2, size.height / 2);
+        }
+    }
 }
 
 engine::Button* SettingsSaveMenu::getSlotButton(int slot) const {

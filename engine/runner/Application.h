@@ -22,6 +22,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
+    // The frame changed size at run time (a resized window); the runner already has the
+    // new size, so the visible area is the new one.
+    virtual void applicationScreenSizeChanged() {}
 
     static void setSurfaceAttributes(const SurfaceAttributes& attrs);
     static SurfaceAttributes getSurfaceAttributes();

@@ -1,0 +1,75 @@
+// The board laid out again when the screen changes size (a resized or fullscreen
+// window): everything takes the new visible size, as at a start at that size, while the
+// drawing, its history, the module and the overlays stay.
+#include "app/TabrioLayer.h"
+#include "canvas/WetDrawingCanvas.h"
+#include "engine/render/Image.h"
+#include "engine/runner/SceneRunner.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/NineSliceSprite.h"
+#include "engine/scene/Sprite.h"
+#include "ui/Overlay.h"
+
+using engine::Size;
+using engine::Vec2;
+
+void TabrioLayer::screenSizeChanged() {
+    auto& runner = engine::SceneRunner::instance();
+    Size visible = runner.getVisibleSize();
+    setPosition(runner.getVisibleOrigin());
+    if (visible == getContentSize()) {
+        return;
+    }
+    setContentSize(visible);
+    Vec2 centre(visible.width / 2, visible.height / 2);
+
+    // The whole board shows again at 1:1.
+    resetZoom();
+    zoomView->setViewSize(visible);
+    boardContainer->setContentSize(visible);
+    for (engine::Sprite* sprite :
+         {backgroundColorSprite, backgroundGridSprite, backgroundNoiseSprite}) {
+        sprite->setPosition(centre);
+        Size picture = sprite->getContentSize();
+        if (picture.width > 0 && picture.height > 0) {
+            sprite->setScale(visible.width / picture.width, visible.height / picture.height);
+        }
+    }
+    // The frame is stretched again by updateFrame, as when its picture changes.
+    frameSprite->setTag(-1);
+    if (titleLabel) {
+        titleLabel->setPosition(40, visible.height);
+    }
+
+    if (canvas) {
+        engine::Color4B chalk = canvas->getChalkColor();
+        bool enabled = canvas->isEnabled();
+        engine::Ptr<engine::Image> drawing = canvas->newImage();
+        rebuildCanvas(drawing.get());
+        if (canvas) {
+            canvas->setColor({chalk.r, chalk.g, chalk.b});
+            canvas->setColorAlpha(chalk.a);
+            canvas->setEnabled(enabled);
+        }
+    }
+    // Wet traces fade within seconds: the wet canvas starts afresh at the new size.
+    if (wetCanvas) {
+        boardContainer->removeChild(wetCanvas, true);
+        wetCanvas = nullptr;
+    }
+    if (menuEraser) {
+        menuEraser->setPositionX(centre.x);
+    }
+    if (currentModule) {
+        currentModule->setPosition(centre);
+        currentModule->resize(visible);
+    }
+    for (const auto& child : getChildren()) {
+        if (auto* overlay = dynamic_cast<Overlay*>(child.get())) {
+            overlay->resize(visible);
+            engine::Vec2 anchor = overlay->getAnchorPoint();
+            overlay->setPosition(visible.width * anchor.x, visible.height * anchor.y);
+        }
+    }
+    updateFromSettings();
+}
