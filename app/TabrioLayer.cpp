@@ -770,16 +770,6 @@ void TabrioLayer::rebuildCanvas(const engine::Image* picture) {
     boardContainer->removeChild(canvas, true);
     canvas = nullptr;
     if (auto board = createCanvas()) {
-        if (picture) {
-            // The snapshots shrink with the drawing, so that undo shows what the board
-            // showed.
-            for (engine::Ptr<engine::Image>& shot : history) {
-                if (shot) {
-                    board->loadImageFitted(*shot, false);
-                    shot = board->newImage();
-                }
-            }
-        }
         board->setDisabledTouches(zones);
         board->setHistoryList(history, false);
         board->setHistoryIndex(index);

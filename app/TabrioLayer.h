@@ -5,6 +5,7 @@
 #include "app/ToolLayout.h"
 #include "app/ZoomView.h"
 #include "canvas/DrawingCanvas.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "modules/Modules.h"
@@ -138,8 +139,14 @@ private:
     void repairDrawingSurfaces();
     // A new canvas of the visible size in place of the current one, with its history,
     // erase mode, zones and sponge; it shows `picture` fitted, or else the snapshot at
-    // the history's index.
+    // the history's index. Snapshots stay as they were taken; each is fitted to the
+    // board when it is shown.
     void rebuildCanvas(const engine::Image* picture);
+    // The drawing as it was before the last resize, and as that resize fitted it: while
+    // the canvas still shows the fitted picture, the next resize fits the original
+    // again, so that going through a smaller window loses nothing.
+    engine::Ptr<engine::Image> resizeSource_;
+    engine::Ptr<engine::Image> resizeFitted_;
     void updateBackground(engine::Size visible);
     void updateFrame(engine::Size visible);
     // Loads `file` into the sprite and stretches it to exactly the board's size.

@@ -10,8 +10,19 @@
 #include "engine/scene/Sprite.h"
 #include "ui/Overlay.h"
 
+#include <cstring>
+
 using engine::Size;
 using engine::Vec2;
+
+namespace {
+
+bool samePixels(const engine::Image& a, const engine::Image& b) {
+    return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight() &&
+           std::memcmp(a.getData(), b.getData(), a.getDataSize()) == 0;
+}
+
+} // namespace
 
 void TabrioLayer::screenSizeChanged() {
     auto& runner = engine::SceneRunner::instance();
@@ -45,7 +56,12 @@ void TabrioLayer::screenSizeChanged() {
         engine::Color4B chalk = canvas->getChalkColor();
         bool enabled = canvas->isEnabled();
         engine::Ptr<engine::Image> drawing = canvas->newImage();
+        if (resizeSource_ && resizeFitted_ && samePixels(*drawing, *resizeFitted_)) {
+            drawing = resizeSource_;
+        }
         rebuildCanvas(drawing.get());
+        resizeSource_ = drawing;
+        resizeFitted_ = canvas ? canvas->newImage() : nullptr;
         if (canvas) {
             canvas->setColor({chalk.r, chalk.g, chalk.b});
             canvas->setColorAlpha(chalk.a);

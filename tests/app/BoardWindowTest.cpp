@@ -226,6 +226,8 @@ TEST_F(BoardWindow, AResizedScreenKeepsTheDrawingWholeWithItsHistoryModuleAndOve
         ASSERT_NE(menu, nullptr) << what;
         EXPECT_EQ(menu->getContentSize(), visible) << what;
     }
+    // Back at its first size, the drawing is as it was: the smaller boards cost nothing.
+    EXPECT_EQ(ink(), drawn);
     board()->closeTopOverlay();
     h.seconds(0.5);
     // The history still steps, over the pictures from before the resizes.
