@@ -1,6 +1,7 @@
 #include "modules/ModuleWritings.h"
 
 #include "engine/scene/Sprite.h"
+#include "modules/GlyphMetrics.h"
 #include "modules/WordLists.h"
 
 using engine::Button;
@@ -12,6 +13,8 @@ namespace {
 
 constexpr float ARROWS_Y = 100;
 constexpr float ARROWS_GAP = 10;
+// Kept free right of a word model.
+constexpr float WORD_MARGIN = 10;
 
 } // namespace
 
@@ -104,6 +107,22 @@ void ModuleWritings::resize(engine::Size size) {
     showModel();
 }
 
+Ptr<Node> ModuleWritings::fittedWord() const {
+    Ptr<Node> word = createWord(word_);
+    float room = getContentSize().width - GlyphMetrics::LINE_X - WORD_MARGIN;
+    float width = word ? word->getContentSize().width : 0;
+    if (word_.empty() || width <= room || room <= 0) {
+        return word;
+    }
+    // A long word on a narrow board is shrunk about its line rather than cut off.
+    float k = room / width;
+    float baseline = GlyphMetrics::lineY(word_[0], true) * screenScale();
+    engine::Vec2 at = word->getPosition();
+    word->setScale(k);
+    word->setPosition(at.x, baseline - (baseline - at.y) * k);
+    return word;
+}
+
 void ModuleWritings::showModel() {
     const std::vector<Ptr<Node>> children = getChildren();
     for (size_t i = children.size(); i-- > 0;) {
@@ -126,7 +145,7 @@ void ModuleWritings::showModel() {
         addChild(createCharacter(static_cast<char>('0' + index_), false, false, 0, true));
         break;
     case Kind::WritingWords:
-        addChild(createWord(word_));
+        addChild(fittedWord());
         break;
     default:
         break;

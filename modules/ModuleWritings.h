@@ -47,6 +47,8 @@ private:
     void step(int delta);
     // Lays the current model's glyphs on the ruling.
     void showModel();
+    // The current word on its line, shrunk where the board is too narrow for it.
+    engine::Ptr<engine::Node> fittedWord() const;
 
     int index_ = 0;
     // The word shown, drawn from the pool.
