@@ -41,9 +41,7 @@ bool BoardApp::applicationDidFinishLaunching() {
     return true;
 }
 
-namespace {
-
-TabrioLayer* runningBoard() {
+TabrioLayer* BoardApp::runningBoard() {
     auto* runner = engine::SceneRunner::existingInstance();
     engine::Scene* scene = runner ? runner->getRunningScene() : nullptr;
     if (!scene) {
@@ -56,8 +54,6 @@ TabrioLayer* runningBoard() {
     }
     return nullptr;
 }
-
-} // namespace
 
 void BoardApp::windowFocusChanged(bool focused) {
     if (TabrioLayer* board = runningBoard()) {
@@ -72,12 +68,22 @@ void BoardApp::applicationScreenSizeChanged() {
 }
 
 void BoardApp::applicationDidEnterBackground() {
+    // Written now, on the worker: a backgrounded app may be killed without a word.
+    if (TabrioLayer* board = runningBoard()) {
+        board->saveBoardState();
+    }
     engine::SceneRunner::instance().stopAnimation();
     engine::AudioEngine::getInstance().stopBackgroundMusic(false);
 }
 
 void BoardApp::applicationWillEnterForeground() {
     engine::SceneRunner::instance().startAnimation();
+}
+
+void BoardApp::applicationWillTerminate() {
+    if (TabrioLayer* board = runningBoard()) {
+        board->finishSavingBoardState();
+    }
 }
 
 const tagResource& BoardApp::chooseResource(float frameHeight) {

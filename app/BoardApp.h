@@ -19,12 +19,15 @@ extern const tagResource smallResource;
 extern const tagResource mediumResource;
 extern const tagResource largeResource;
 
+class TabrioLayer;
+
 class BoardApp : public engine::Application {
 public:
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void applicationWillTerminate() override;
 
     // Design resolution, image set by frame height, content scale factor, search paths.
     static void initMultipleResolutionSupport(engine::SceneRunner& runner);
@@ -34,6 +37,8 @@ public:
     static void windowFocusChanged(bool focused);
     // The board lays itself out again at the new visible size.
     void applicationScreenSizeChanged() override;
+    // The board screen of the running scene, or null.
+    static TabrioLayer* runningBoard();
     // Directories searched for images with that set, in order.
     static std::vector<std::string> searchPathsFor(const tagResource& resource);
 };

@@ -2,6 +2,7 @@
 // its zoom view, the tools around it, the current learning module and the overlays.
 #pragma once
 
+#include "app/BoardAutosave.h"
 #include "app/ToolLayout.h"
 #include "app/ZoomView.h"
 #include "canvas/DrawingCanvas.h"
@@ -34,6 +35,11 @@ public:
     void updateFromSettings();
     // The host window gained (true) or lost focus.
     void didBecomeActive(bool active);
+    // Writes the board's state (drawing, snapshots, module, tool) unless the file holds
+    // it already; on the background worker.
+    void saveBoardState();
+    // The app is closing: saves and returns once the state is on disk.
+    void finishSavingBoardState();
 
     // Tool handlers.
     void arrowButtonTouched(engine::Widget* sender, engine::Widget::TouchEventType kind);
@@ -70,6 +76,8 @@ public:
                             DrawingCanvas::TouchEvent event);
     void canvasOnTouchEnded(DrawingCanvas* sender, engine::Touch* touch,
                             DrawingCanvas::TouchEvent event);
+    // A stroke, undo, redo, the bin or an opened drawing settled into a new picture.
+    void canvasOnDrawingChanged(DrawingCanvas* sender);
 
     // Keys and wheel of a desktop window, each doing what a touch would.
     // Closes the topmost overlay (or the multiplication table) as a tap outside it would;
@@ -109,6 +117,8 @@ public:
     Modules* currentModule = nullptr;
     // Follows the finger while the sponge wipes, above the zoom view.
     engine::Sprite* spongeCursor = nullptr;
+    // The latest drawing, for a lost surface, and its file, for the next start.
+    std::shared_ptr<BoardAutosave> autosave;
     // Where the tools rest on this screen shape.
     ToolLayout toolLayout;
     static constexpr const char* ARROW_NAME = "arrow";
@@ -135,13 +145,11 @@ private:
     void share();
     // A free-standing copy of a board node for the share image; null for a hidden one.
     engine::Ptr<engine::Node> shareCopyOf(engine::Node* node, engine::Size canvasSize);
-    // Rebuilds a canvas whose drawing surface was lost, keeping its history.
+    // Gives a canvas whose drawing surface was lost a new one showing the latest drawing.
     void repairDrawingSurfaces();
-    // A new canvas of the visible size in place of the current one, with its history,
-    // erase mode, zones and sponge; it shows `picture` fitted, or else the snapshot at
-    // the history's index. Snapshots stay as they were taken; each is fitted to the
-    // board when it is shown.
-    void rebuildCanvas(const engine::Image* picture);
+    BoardState currentBoardState() const;
+    // Puts back the module, tool, drawing and history saved by the last run.
+    void restoreBoardState();
     // The drawing as it was before the last resize, and as that resize fitted it: while
     // the canvas still shows the fitted picture, the next resize fits the original
     // again, so that going through a smaller window loses nothing.

@@ -53,19 +53,15 @@ void TabrioLayer::screenSizeChanged() {
     }
 
     if (canvas) {
-        engine::Color4B chalk = canvas->getChalkColor();
-        bool enabled = canvas->isEnabled();
         engine::Ptr<engine::Image> drawing = canvas->newImage();
         if (resizeSource_ && resizeFitted_ && samePixels(*drawing, *resizeFitted_)) {
             drawing = resizeSource_;
         }
-        rebuildCanvas(drawing.get());
-        resizeSource_ = drawing;
-        resizeFitted_ = canvas ? canvas->newImage() : nullptr;
-        if (canvas) {
-            canvas->setColor({chalk.r, chalk.g, chalk.b});
-            canvas->setColorAlpha(chalk.a);
-            canvas->setEnabled(enabled);
+        canvas->setPosition(centre);
+        if (canvas->resizeCanvas(static_cast<int>(visible.width), static_cast<int>(visible.height),
+                                 *drawing)) {
+            resizeSource_ = drawing;
+            resizeFitted_ = canvas->newImage();
         }
     }
     // Wet traces fade within seconds: the wet canvas starts afresh at the new size.

@@ -33,3 +33,13 @@ void DrawingCanvas::loadImageFitted(const engine::Image& image, bool resetHistor
     sprite->setScale(fitScale(picture, board));
     loadFromSprite(sprite.get(), resetHistory);
 }
+
+bool DrawingCanvas::resizeCanvas(int width, int height, const engine::Image& picture) {
+    if (!resize(width, height)) {
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    loadImageFitted(picture, false);
+    return true;
+}

@@ -1,27 +1,11 @@
 #include "desktop/KeyCommands.h"
 
+#include "app/BoardApp.h"
 #include "app/TabrioLayer.h"
-#include "engine/runner/SceneRunner.h"
 
 #include <SDL.h>
 
 namespace desktop {
-namespace {
-
-TabrioLayer* runningBoard() {
-    engine::Scene* scene = engine::SceneRunner::instance().getRunningScene();
-    if (!scene) {
-        return nullptr;
-    }
-    for (const auto& child : scene->getChildren()) {
-        if (auto* board = dynamic_cast<TabrioLayer*>(child.get())) {
-            return board;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
 
 KeyCommand keyCommandFor(int32_t key, uint16_t modifiers) {
     bool ctrl = (modifiers & KMOD_CTRL) != 0;
@@ -69,7 +53,7 @@ KeyCommand wheelCommandFor(int clicks, uint16_t modifiers) {
 }
 
 bool KeyCommands::run(KeyCommand command, engine::Vec2 pointer) {
-    TabrioLayer* board = runningBoard();
+    TabrioLayer* board = BoardApp::runningBoard();
     if (!board) {
         return false;
     }

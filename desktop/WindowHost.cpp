@@ -198,6 +198,7 @@ public:
             }
         }
         runner.setMainThreadWakeup({});
+        session_.close();
         return finish();
     }
 
