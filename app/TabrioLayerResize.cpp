@@ -69,9 +69,6 @@ void TabrioLayer::screenSizeChanged() {
         boardContainer->removeChild(wetCanvas, true);
         wetCanvas = nullptr;
     }
-    if (menuEraser) {
-        menuEraser->setPositionX(centre.x);
-    }
     if (currentModule) {
         currentModule->setPosition(centre);
         currentModule->resize(visible);

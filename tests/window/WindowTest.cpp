@@ -29,6 +29,9 @@ namespace fs = std::filesystem;
 // Every wait polls: at most this many attempts, this far apart.
 constexpr int ATTEMPTS = 300;
 constexpr auto PAUSE = std::chrono::milliseconds(50);
+// The app's exit code when it finds no display, and how often a start is retried then.
+constexpr int NO_DISPLAY = 3;
+constexpr int MAX_RELAUNCHES = 3;
 
 std::string output(const std::string& command) {
     std::string out;
@@ -75,13 +78,26 @@ protected:
         ASSERT_TRUE(poll([] {
             return std::system("xdotool getdisplaygeometry >/dev/null 2>&1") == 0;
         })) << "the virtual display never answered";
-        app = ::fork();
+        auto launch = [&] {
+            app = ::fork();
+            if (app == 0) {
+                ::execv(binary, argv.data());
+                std::_Exit(127);
+            }
+        };
+        launch();
         ASSERT_GE(app, 0);
-        if (app == 0) {
-            ::execv(binary, argv.data());
-            std::_Exit(127);
-        }
+        // On a loaded machine SDL's first connection to a fresh virtual display can fail;
+        // the app then says so and exits with its no-display code, and is started again.
+        int relaunches = 0;
         ASSERT_TRUE(poll([&] {
+            int status = 0;
+            if (relaunches < MAX_RELAUNCHES && ::waitpid(app, &status, WNOHANG) == app &&
+                WIFEXITED(status) && WEXITSTATUS(status) == NO_DISPLAY) {
+                ++relaunches;
+                launch();
+                return false;
+            }
             window = output("xdotool search --name '^Tabrio$' 2>/dev/null");
             window = window.substr(0, window.find('\n'));
             return !window.empty();
