@@ -404,7 +404,8 @@ protected:
         float fit = std::min(visible.first / 1024, visible.second / 768);
         float bx = (visible.first - 1024 * fit) / 2 + x * fit;
         float by = (visible.second - 768 * fit) / 2 + y * fit;
-        auto [px, py] = toWindow(bx, by);
+        std::pair<int, int> at = toWindow(bx, by);
+        int px = at.first, py = at.second;
         // A thin, shrunk line of chalk is faint: along 40 pixels of it, the brightest
         // pixel of each column near the line outshines the bare board a little above.
         auto along = [&](int cy) {
