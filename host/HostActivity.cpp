@@ -1,5 +1,6 @@
 #include "host/HostActivity.h"
 
+#include "engine/core/Notify.h"
 #include "engine/core/Singleton.h"
 #include "engine/platform/Log.h"
 #include "engine/runner/SceneRunner.h"
@@ -26,10 +27,7 @@ HostActivity::FocusHandler& focusHandler() {
 }
 
 void deliverFocus(bool hasFocus) {
-    // A copy, so that the handler may replace itself.
-    if (HostActivity::FocusHandler handler = focusHandler()) {
-        handler(hasFocus);
-    }
+    engine::notify(focusHandler(), hasFocus);
 }
 
 // True when the call may go to the host; a malformed call is a programming error, logged.

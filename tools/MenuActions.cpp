@@ -2,10 +2,10 @@
 // call-backs, the zoom toggle and the bin sound.
 #include "tools/MenuActions.h"
 
+#include "engine/core/Notify.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/ui/Dimmed.h"
 #include "settings/Settings.h"
-#include "tools/Notify.h"
 
 #include <algorithm>
 
@@ -86,10 +86,10 @@ void MenuActions::itemTouched(engine::Widget* sender, engine::Widget::TouchEvent
     }
     switch (static_cast<Item>(sender->getTag())) {
     case Item::Undo:
-        notify(undoListener_);
+        engine::notify(undoListener_);
         break;
     case Item::Redo:
-        notify(redoListener_);
+        engine::notify(redoListener_);
         break;
     case Item::Zoom:
         if (zoomEnabledListener_) {
@@ -98,14 +98,14 @@ void MenuActions::itemTouched(engine::Widget* sender, engine::Widget::TouchEvent
         break;
     case Item::Clear:
         if (clearListener_) {
-            notify(clearListener_);
+            engine::notify(clearListener_);
             if (Settings::isSoundEnabled()) {
                 engine::AudioEngine::getInstance().playEffect(BIN_SOUND, false, 1.0f, 0.0f, 1.0f);
             }
         }
         break;
     case Item::Settings:
-        notify(settingsListener_);
+        engine::notify(settingsListener_);
         break;
     }
 }
@@ -136,5 +136,5 @@ void MenuActions::enableZoomMode(bool on) {
     if (auto* zoom = getItem(Item::Zoom)) {
         zoom->setNormalImage(on ? ZOOM_SELECTED_IMAGE : ZOOM_IMAGE);
     }
-    notify(zoomEnabledListener_, on);
+    engine::notify(zoomEnabledListener_, on);
 }

@@ -2,12 +2,12 @@
 // current one, the one-second long touch on the scheduler, raising and lowering.
 #include "tools/MenuChalks.h"
 
+#include "engine/core/Notify.h"
 #include "engine/platform/Log.h"
 #include "engine/runner/SceneRunner.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Dimmed.h"
 #include "settings/Settings.h"
-#include "tools/Notify.h"
 
 #include <algorithm>
 #include <limits>
@@ -147,7 +147,7 @@ bool MenuChalks::touchedNode(engine::Node* stick, bool down) {
         unscheduleAllCallbacks();
         scheduleOnce([this](float elapsed) { longTouchedNode(elapsed); }, LONG_TOUCH_SECONDS,
                      LONG_TOUCH_KEY);
-        notify(colorSelectedListener_, getSelectedColor());
+        engine::notify(colorSelectedListener_, getSelectedColor());
     } else if (!down) {
         trackedIndex_ = -1;
         unscheduleAllCallbacks();
@@ -163,7 +163,7 @@ void MenuChalks::longTouchedNode(float) {
 }
 
 void MenuChalks::longTouchedNode(engine::Node*) {
-    notify(colorNeedToChangeListener_, getSelectedColorIndex());
+    engine::notify(colorNeedToChangeListener_, getSelectedColorIndex());
 }
 
 bool MenuChalks::onTouchBegan(engine::Touch* touch) {

@@ -1,10 +1,10 @@
 // Builds the sponge button and moves its picture between standing and sunk.
 #include "tools/MenuEraser.h"
 
+#include "engine/core/Notify.h"
 #include "engine/platform/Log.h"
 #include "engine/runner/SceneRunner.h"
 #include "engine/ui/Dimmed.h"
-#include "tools/Notify.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ bool MenuEraser::initContent() {
 
 void MenuEraser::setSelected(bool selected) {
     if (selected && (!selected_ || !enabled_)) {
-        notify(selectedListener_);
+        engine::notify(selectedListener_);
     }
     selected_ = selected;
     sprite_->setPositionY(

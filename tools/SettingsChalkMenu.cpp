@@ -2,10 +2,10 @@
 // writes the edited chalk on close.
 #include "tools/SettingsChalkMenu.h"
 
+#include "engine/core/Notify.h"
 #include "engine/platform/Log.h"
 #include "settings/LanguageManager.h"
 #include "settings/Settings.h"
-#include "tools/Notify.h"
 
 #include <algorithm>
 
@@ -339,7 +339,7 @@ void SettingsChalkMenu::exit() {
     Settings::chalkSetStrokeOpacity(valueFromPercent(opacitySlider_->getPercent(),
                                                      Settings::chalkGetMinStrokeOpacity(),
                                                      Settings::chalkGetMaxStrokeOpacity()));
-    notify(settingsChangedListener_);
+    engine::notify(settingsChangedListener_);
     Overlay::exit();
 }
 

@@ -2,6 +2,7 @@
 #include "settings_ui/panel/SettingsButton.h"
 
 #include "engine/action/Action.h"
+#include "engine/core/Notify.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Dimmed.h"
 #include "settings/Settings.h"
@@ -163,8 +164,7 @@ void SettingsButton::touched(engine::Widget*, engine::Widget::TouchEventType typ
         }
     } else if (radioID_.empty() && !checkBoxImage_ && !selectionMark_ && selectedCallback_) {
         // A push button reports every tap; a selectable picture has reported through setOn.
-        auto callback = selectedCallback_;
-        callback(this, true);
+        engine::notify(selectedCallback_, this, true);
     }
 }
 
@@ -190,8 +190,7 @@ void SettingsButton::setOn(bool on, bool notify) {
     }
     if (notify && selectedCallback_) {
         Ptr<SettingsButton> keep(this);
-        auto callback = selectedCallback_;
-        callback(this, on);
+        engine::notify(selectedCallback_, this, on);
     }
 }
 
