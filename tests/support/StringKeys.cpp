@@ -1,0 +1,60 @@
+#include "support/StringKeys.h"
+
+namespace test {
+
+const std::vector<std::string>& stringKeys() {
+    static const std::vector<std::string> keys = {
+        "app_name",
+        "chalk_toast",
+        "share_failed",
+        "share_saved_in_folder",
+        "share_copy_failed",
+        "settings_not_saved",
+        "settings_reset",
+        "modules_math_menu_title",
+        "modules_writing_menu_title",
+        "chalk_size",
+        "chark_opacity",
+        "modules_math_difficulty",
+        "settings_open",
+        "settings_save",
+        "settings_settings",
+        "settings_background",
+        "settings_share",
+        "settings_about",
+        "settings_settings_soundeffects",
+        "settings_settings_modulesshown",
+        "settings_settings_wetsponge",
+        "settings_settings_undoredo",
+        "settings_parent_title",
+        "settings_parent_multiplication_tables",
+        "settings_parent_solutions",
+        "settings_parent_difficulty",
+        "settings_background_size_small",
+        "settings_background_size_big",
+        "settings_background_size_none",
+        "settings_background_size_title",
+        "settings_background_color_black",
+        "settings_background_color_green",
+        "settings_background_color_title",
+        "settings_background_grid_1",
+        "settings_background_grid_2",
+        "settings_background_grid_3",
+        "settings_background_grid_4",
+        "settings_background_grid_5",
+        "settings_about_development",
+        "settings_about_translations",
+        "settings_about_suggestions",
+        "settings_about_facebook",
+        "settings_about_rate",
+        "save_save_message",
+        "save_load_message",
+        "save_failed_message",
+        "commun_cancel",
+        "commun_yes",
+        "parent_label",
+    };
+    return keys;
+}
+
+} // namespace test
