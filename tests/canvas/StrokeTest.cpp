@@ -107,8 +107,9 @@ TEST_F(Strokes, FastChalkIsThinnerUnlessTheWidthIsFixed) {
     for (int y = 400; y < 420 && p.alpha(650, y) != 0; ++y) {
         top = y;
     }
-    float halfHeight = 10 * ChalkStroke::speedFactor(smoothed, 768) / 2;
-    EXPECT_NEAR(top - 400 + 0.5f, halfHeight, 1.0f);
+    // 81 on a board 768 high narrows the chalk to 1 - (81 / 768) / 0.26 * 0.75 = 0.696 of
+    // its width of 10: half of it above the line.
+    EXPECT_NEAR(top - 400 + 0.5f, 3.48f, 1.0f);
 
     auto fixed = DrawingCanvas::create(1024, 768, false, false, false, false);
     fixed->setStrokeWidth(10);
