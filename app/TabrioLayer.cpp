@@ -330,6 +330,9 @@ void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
         Settings::setBackgroundType(0);
         updateFromSettings();
     }
+    // A module opened shows its first exercise without wiping the board: nothing else
+    // would write it.
+    saveBoardState();
 }
 
 void TabrioLayer::menuChalkColorNeedToChange(int position) {
@@ -734,6 +737,9 @@ void TabrioLayer::repairDrawingSurfaces() {
 BoardState TabrioLayer::currentBoardState() const {
     BoardState state;
     state.moduleType = currentModule ? static_cast<int>(currentModule->getType()) : 0;
+    if (currentModule) {
+        state.exercise = currentModule->getShownExercise();
+    }
     if (canvas && canvas->isEraseMode()) {
         state.chalkIndex = BoardState::SPONGE;
     } else if (menuChalks) {
@@ -775,6 +781,10 @@ void TabrioLayer::restoreBoardState() {
         // The module first: a module that opens wipes the chalk.
         if (state.moduleType != 0 && menuModules && Settings::modulesAreShown()) {
             menuModules->select(static_cast<MenuModules::ModuleType>(state.moduleType));
+            // The exercise the drawing was copied from; a file without one keeps the new.
+            if (currentModule && state.exercise.type != MenuModules::ModuleType::None) {
+                currentModule->showExercise(state.exercise);
+            }
         }
         if (state.chalkIndex == BoardState::SPONGE) {
             if (menuEraser) {

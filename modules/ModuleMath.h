@@ -33,6 +33,11 @@ public:
     // Shows the difficulty panel, the solution button and (for multiplication and
     // division) the table button as the settings say.
     void updateFromSettings() override;
+    // The kind, the lit level and the exercise's numbers; the solution and the table
+    // are not part of it.
+    ModuleExercise getShownExercise() const override;
+    // Lights the exercise's level (and stores it, so the next exercise keeps it).
+    bool showExercise(const ModuleExercise& exercise) override;
 
     using TouchType = engine::Widget::TouchEventType;
     void difficultyChanged(engine::Widget* sender, TouchType type);
@@ -64,6 +69,8 @@ public:
 
 private:
     void buildDifficultyPanel();
+    // Puts the exercise in place of the one shown.
+    void placeExercise(engine::Ptr<engine::Node> exercise);
     engine::Ptr<engine::Button> makeButton(const std::string& image,
                                            void (ModuleMath::*handler)(engine::Widget*, TouchType));
     void lightStars(int level);

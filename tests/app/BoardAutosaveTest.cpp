@@ -49,7 +49,10 @@ int inkPixels(const Image& image) {
 } // namespace
 
 TEST(BoardStateFile, GivesBackWhatWasWritten) {
-    BoardState state{static_cast<int>(Kind::WritingWords), BoardState::SPONGE, 2};
+    ModuleExercise word;
+    word.type = Kind::WritingWords;
+    word.word = "koala";
+    BoardState state{static_cast<int>(Kind::WritingWords), BoardState::SPONGE, 2, word};
     auto drawing = picture(8, 4, 30);
     std::vector<BoardStateFile::Png> pngs{png(*drawing), png(*picture(8, 4, 10)), png(*drawing)};
     std::string error;
@@ -63,7 +66,7 @@ TEST(BoardStateFile, GivesBackWhatWasWritten) {
 
 TEST(BoardStateFile, RefusesAnyDamageAsAWhole) {
     std::vector<BoardStateFile::Png> one{png(*picture(8, 4, 30))};
-    const std::vector<uint8_t> good = BoardStateFile::encode({0, 1, 0}, one);
+    const std::vector<uint8_t> good = BoardStateFile::encode({0, 1, 0, {}}, one);
     auto find = [&](const std::string& text) {
         return static_cast<size_t>(std::search(good.begin(), good.end(), text.begin(), text.end()) -
                                    good.begin());
@@ -103,19 +106,19 @@ TEST(BoardStateFile, RefusesAnyDamageAsAWhole) {
         {"more snapshots than the board keeps",
          [&] {
              std::vector<BoardStateFile::Png> many(BoardStateFile::MAX_SNAPSHOTS + 2, one[0]);
-             return BoardStateFile::encode({0, 0, 0}, many);
+             return BoardStateFile::encode({0, 0, 0, {}}, many);
          }},
         {"a history position past its snapshots",
          [&] {
-             return BoardStateFile::encode({0, 0, 1}, one);
+             return BoardStateFile::encode({0, 0, 1, {}}, one);
          }},
         {"an unknown module",
          [&] {
-             return BoardStateFile::encode({9, 0, 0}, one);
+             return BoardStateFile::encode({9, 0, 0, {}}, one);
          }},
         {"no drawing",
          [&] {
-             return BoardStateFile::encode({0, 0, 0}, {});
+             return BoardStateFile::encode({0, 0, 0, {}}, {});
          }},
     };
     for (const Case& c : cases) {
