@@ -825,7 +825,7 @@ void TabrioLayer::restoreBoardState() {
     std::optional<BoardStateFile::Contents> saved = autosave->load();
     if (saved) {
         const BoardState& state = saved->state;
-        // The module first: a module that opens wipes the chalk.
+        // The module first, so the drawing is loaded over the exercise it was copied from.
         if (state.moduleType != 0 && menuModules && Settings::modulesAreShown()) {
             menuModules->select(static_cast<MenuModules::ModuleType>(state.moduleType));
             // The exercise the drawing was copied from; a file without one keeps the new.
