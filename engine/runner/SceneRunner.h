@@ -20,6 +20,7 @@ namespace engine {
 
 class FramePainter;
 struct FrameStats;
+class RenderBackend;
 
 class SceneRunner {
 public:
@@ -97,6 +98,10 @@ public:
     // As on a phone put to sleep: every render target's texture loses its handle and
     // pixels, and the next frame is drawn whole.
     void loseGraphicsContext();
+    // What draws frames and render targets: the software backend unless a host sets
+    // another, before anything is drawn.
+    RenderBackend& getRenderBackend() { return *backend_; }
+    void setRenderBackend(std::unique_ptr<RenderBackend> backend);
 
     // --- background work ----------------------------------------------------------------
     // Runs `task` on the one background thread; it reports back with postToMainThread.
@@ -127,6 +132,8 @@ private:
     uint64_t frames_ = 0;
     double totalTime_ = 0;
 
+    // Before everything that may hold textures: they tell it when they go.
+    std::unique_ptr<RenderBackend> backend_;
     Scheduler scheduler_;
     ActionManager actionManager_;
     EventDispatcher dispatcher_;

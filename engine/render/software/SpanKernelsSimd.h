@@ -6,7 +6,7 @@
 // path. Leftover pixels of an AVX2 run go through the SSE2 forms.
 #pragma once
 
-#include "engine/render/SpanKernels.h"
+#include "engine/render/software/SpanKernels.h"
 
 #include <algorithm>
 #include <cstring>

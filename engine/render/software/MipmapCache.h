@@ -3,7 +3,7 @@
 // and does not sparkle. Levels are built on first use for each version of the pixels.
 #pragma once
 
-#include "engine/render/Surface.h"
+#include "engine/render/software/Surface.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -21,8 +21,6 @@ public:
     // Level 0 is the texture's own pixels; level n halves each side n times (never
     // below 1). An invalid view when the texture has no pixels (a lost context).
     TexelView level(const Texture& texture, int n);
-    // Highest level there is for a texture of that size.
-    static int maxLevel(int width, int height);
     // Drops the levels of textures that no longer exist.
     void prune();
     size_t entryCount() const { return entries_.size(); }
