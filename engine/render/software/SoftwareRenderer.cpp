@@ -1,6 +1,7 @@
 // Immediate and recorded drawing, clips and banded playback for the software renderer.
 #include "engine/render/software/SoftwareRenderer.h"
 
+#include "engine/render/DrawBounds.h"
 #include "engine/render/software/MipmapCache.h"
 
 #include <cmath>
@@ -11,22 +12,6 @@ namespace {
 // Rows of a band: about this many bytes of target, so that a band stays in the L2 cache
 // while every layer is composed into it.
 constexpr int BAND_BYTES = 64 * 1024;
-
-// Pixels whose centres lie in [min, max): the same rule as quad coverage.
-int firstPixel(float v) {
-    return static_cast<int>(std::ceil(double(v) - 0.5));
-}
-
-PixelRect pixelsOf(const Rect& r) {
-    if (!std::isfinite(r.minX()) || !std::isfinite(r.minY()) || !std::isfinite(r.maxX()) ||
-        !std::isfinite(r.maxY())) {
-        return {};
-    }
-    auto clampInt = [](double v) { return std::clamp(v, -1e9, 1e9); };
-    PixelRect p{firstPixel(float(clampInt(r.minX()))), firstPixel(float(clampInt(r.minY()))),
-                firstPixel(float(clampInt(r.maxX()))), firstPixel(float(clampInt(r.maxY())))};
-    return p.isEmpty() ? PixelRect{} : p;
-}
 
 } // namespace
 
@@ -93,7 +78,7 @@ void SoftwareRenderer::drawNow(const raster::PreparedQuad& quad, const PixelRect
 }
 
 void SoftwareRenderer::pushClip(const Affine& transform, const Rect& rect) {
-    clips_.push_back(pixelsOf(transform.applyToRect(rect)).intersection(getClip()));
+    clips_.push_back(clipBox(transform, rect).intersection(getClip()));
 }
 
 void SoftwareRenderer::popClip() {

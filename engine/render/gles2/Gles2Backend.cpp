@@ -1,0 +1,465 @@
+// Textures, framebuffers, batching and read-backs on OpenGL ES 2.
+#include "engine/render/gles2/Gles2Backend.h"
+
+#include "engine/platform/Log.h"
+#include "engine/render/Premultiply.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Texture.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+bool isPowerOfTwo(int n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+BlendFunc usable(BlendFunc blend) {
+    return isValidBlendFactor(blend.src) && isValidBlendFactor(blend.dst)
+               ? blend
+               : BlendFunc::premultipliedOver();
+}
+
+void premultiplied(Color4B c, GLubyte* out) {
+    out[0] = premultiplyChannel(c.r, c.a);
+    out[1] = premultiplyChannel(c.g, c.a);
+    out[2] = premultiplyChannel(c.b, c.a);
+    out[3] = c.a;
+}
+
+// Draws queued while a render target is open, sent at the end or before a clear.
+class Gles2TargetDrawing : public TargetDrawing {
+public:
+    Gles2TargetDrawing(Gles2Backend& backend, Texture& texture)
+        : backend_(backend), texture_(texture) {
+        recorder_.begin(pending_, {0, 0, texture.getPixelsWide(), texture.getPixelsHigh()});
+    }
+    ~Gles2TargetDrawing() override { flush(); }
+
+    void drawSolidRect(const Affine& transform, const Rect& rect, Color4B color,
+                       BlendFunc blend) override {
+        recorder_.drawSolidRect(transform, rect, color, blend);
+    }
+    void drawTexturedQuad(const Affine& transform, const TexturedQuad& quad) override {
+        recorder_.drawTexturedQuad(transform, quad);
+    }
+    void pushClip(const Affine& transform, const Rect& rect) override {
+        recorder_.pushClip(transform, rect);
+    }
+    void popClip() override { recorder_.popClip(); }
+
+    void clear(Color4B color) override {
+        flush();
+        Gles2Backend::Surface s = backend_.targetSurface(texture_);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
+        glDisable(GL_SCISSOR_TEST);
+        GLubyte c[4];
+        premultiplied(color, c);
+        glClearColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        damage_ = {0, 0, s.width, s.height};
+        backend_.targetDrawn(texture_);
+    }
+
+    PixelRect takeDamage() override {
+        flush();
+        PixelRect d = damage_;
+        damage_ = {};
+        return d;
+    }
+
+private:
+    void flush() {
+        PixelRect touched;
+        for (const DrawCommand& c : pending_) {
+            touched = touched.unionWith(c.bounds);
+        }
+        if (!touched.isEmpty()) {
+            Gles2Backend::Surface s = backend_.targetSurface(texture_);
+            backend_.draw(s, pending_.data(), pending_.size(), touched);
+            damage_ = damage_.unionWith(touched);
+            backend_.targetDrawn(texture_);
+        }
+        pending_.clear();
+    }
+
+    Gles2Backend& backend_;
+    Texture& texture_;
+    gles2::Recorder recorder_;
+    DrawList pending_;
+    PixelRect damage_;
+};
+
+} // namespace
+
+std::unique_ptr<Gles2Backend> Gles2Backend::create() {
+    std::unique_ptr<Gles2Backend> backend(new Gles2Backend());
+    return backend->ensureContext() ? std::move(backend) : nullptr;
+}
+
+Gles2Backend::~Gles2Backend() {
+    if (context_) {
+        releaseObjects();
+    }
+}
+
+bool Gles2Backend::ensureContext() {
+    if (context_) {
+        return true;
+    }
+    context_ = gles2::EglContext::create();
+    if (!context_) {
+        return false;
+    }
+    if (!programs_.build()) {
+        context_.reset();
+        return false;
+    }
+    glGenBuffers(1, &vertexBuffer_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return true;
+}
+
+void Gles2Backend::releaseObjects() {
+    for (auto& [texture, gl] : textures_) {
+        glDeleteFramebuffers(1, &gl.framebuffer);
+        glDeleteTextures(1, &gl.id);
+    }
+    textures_.clear();
+    glDeleteFramebuffers(1, &frame_.framebuffer);
+    glDeleteTextures(1, &frameTexture_);
+    frame_ = Surface();
+    frameTexture_ = 0;
+    glDeleteBuffers(1, &vertexBuffer_);
+    vertexBuffer_ = 0;
+    programs_.release();
+}
+
+// --- textures ---------------------------------------------------------------------------
+
+Gles2Backend::GlTexture* Gles2Backend::resident(const Texture& texture) {
+    auto found = textures_.find(&texture);
+    if (found != textures_.end() && found->second.name == texture.getName()) {
+        return &found->second;
+    }
+    if (found != textures_.end()) {
+        // A new handle at the same address: the old GL copy is of another picture.
+        glDeleteFramebuffers(1, &found->second.framebuffer);
+        glDeleteTextures(1, &found->second.id);
+        textures_.erase(found);
+    }
+    if (texture.getName() == 0 || !texture.getData()) {
+        return nullptr;
+    }
+    GlTexture gl;
+    gl.name = texture.getName();
+    gl.width = texture.getPixelsWide();
+    gl.height = texture.getPixelsHigh();
+    // ES 2 allows mipmaps only on power-of-two sizes; Mesa would accept others.
+    gl.mipmapped = isPowerOfTwo(gl.width) && isPowerOfTwo(gl.height);
+    glGenTextures(1, &gl.id);
+    glBindTexture(GL_TEXTURE_2D, gl.id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    gl.mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, gl.width, gl.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture.getData());
+    gl.mipsStale = gl.mipmapped;
+    return &textures_.emplace(&texture, gl).first->second;
+}
+
+void Gles2Backend::bindForSampling(GlTexture& t) {
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    if (t.mipsStale) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        t.mipsStale = false;
+    }
+}
+
+void Gles2Backend::textureChanged(const Texture& texture, const PixelRect& texels) {
+    auto found = textures_.find(&texture);
+    if (!context_ || found == textures_.end()) {
+        return; // uploaded whole when first drawn
+    }
+    GlTexture& gl = found->second;
+    if (gl.name != texture.getName() || gl.width != texture.getPixelsWide() ||
+        gl.height != texture.getPixelsHigh()) {
+        glDeleteFramebuffers(1, &gl.framebuffer);
+        glDeleteTextures(1, &gl.id);
+        textures_.erase(found);
+        return;
+    }
+    // ES 2 has no row length for unpacking: whole rows go up, as they lie in memory.
+    PixelRect rows = texels.intersection({0, 0, gl.width, gl.height});
+    if (rows.isEmpty()) {
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, gl.id);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.y0, gl.width, rows.height(), GL_RGBA,
+                    GL_UNSIGNED_BYTE, texture.row(rows.y0));
+    gl.mipsStale = gl.mipmapped;
+}
+
+void Gles2Backend::textureDestroyed(const Texture& texture) {
+    auto found = textures_.find(&texture);
+    if (found == textures_.end()) {
+        return;
+    }
+    if (context_) {
+        glDeleteFramebuffers(1, &found->second.framebuffer);
+        glDeleteTextures(1, &found->second.id);
+    }
+    textures_.erase(found);
+}
+
+// --- drawing ------------------------------------------------------------------------------
+
+void Gles2Backend::flush(const Surface& surface, GLuint texture, BlendFunc blend,
+                         const PixelRect& scissor) {
+    if (vertices_.empty()) {
+        return;
+    }
+    const gles2::Program& p = texture ? programs_.textured : programs_.solid;
+    glUseProgram(p.id);
+    float sy = surface.flipped ? -2.0f / surface.height : 2.0f / surface.height;
+    glUniform2f(p.scale, 2.0f / surface.width, sy);
+    glUniform2f(p.offset, -1, surface.flipped ? 1 : -1);
+    if (texture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glUniform1i(p.sampler, 0);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    int y0 = surface.flipped ? surface.height - scissor.y1 : scissor.y0;
+    glScissor(scissor.x0, y0, scissor.width(), scissor.height());
+    glEnable(GL_BLEND);
+    glBlendFunc(blend.src, blend.dst);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+    glEnableVertexAttribArray(gles2::POSITION);
+    glVertexAttribPointer(gles2::POSITION, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, x)));
+    if (texture) {
+        glEnableVertexAttribArray(gles2::TEXCOORD);
+        glVertexAttribPointer(gles2::TEXCOORD, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, u)));
+    } else {
+        glDisableVertexAttribArray(gles2::TEXCOORD);
+    }
+    glEnableVertexAttribArray(gles2::COLOR);
+    glVertexAttribPointer(gles2::COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
+    vertices_.clear();
+}
+
+void Gles2Backend::draw(const Surface& surface, const DrawCommand* commands, size_t count,
+                        const PixelRect& region) {
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+    glViewport(0, 0, surface.width, surface.height);
+    GLuint batchTexture = 0;
+    BlendFunc batchBlend;
+    PixelRect batchScissor;
+    for (size_t i = 0; i < count; ++i) {
+        const DrawCommand& c = commands[i];
+        PixelRect scissor = c.clip.intersection(region);
+        if (!c.bounds.intersects(region) || scissor.isEmpty()) {
+            continue;
+        }
+        GlTexture* gl = nullptr;
+        if (c.quad.texture) {
+            gl = resident(*c.quad.texture);
+            if (!gl) {
+                continue;
+            }
+        }
+        GLuint texture = gl ? gl->id : 0;
+        BlendFunc blend = usable(c.quad.blend);
+        if (texture != batchTexture || !(blend == batchBlend) || !(scissor == batchScissor)) {
+            flush(surface, batchTexture, batchBlend, batchScissor);
+            batchTexture = texture;
+            batchBlend = blend;
+            batchScissor = scissor;
+        }
+        if (gl) {
+            bindForSampling(*gl);
+        }
+        const Rect& d = c.quad.dest;
+        const Rect& s = c.quad.source;
+        float u0 = s.minX(), u1 = s.maxX(), v0 = s.minY(), v1 = s.maxY();
+        if (c.quad.flipX) {
+            std::swap(u0, u1);
+        }
+        if (c.quad.flipY) {
+            std::swap(v0, v1);
+        }
+        float tw = gl ? float(gl->width) : 1, th = gl ? float(gl->height) : 1;
+        Vertex corner[4];
+        const Vec2 node[4] = {
+            {d.minX(), d.minY()}, {d.maxX(), d.minY()}, {d.maxX(), d.maxY()}, {d.minX(), d.maxY()}};
+        const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+        for (int k = 0; k < 4; ++k) {
+            Vec2 p = c.transform.apply(node[k]);
+            corner[k] = {p.x, p.y, us[k] / tw, vs[k] / th, {}};
+            premultiplied(c.quad.color, corner[k].color);
+        }
+        for (int k : {0, 1, 2, 0, 2, 3}) {
+            vertices_.push_back(corner[k]);
+        }
+    }
+    flush(surface, batchTexture, batchBlend, batchScissor);
+}
+
+Gles2Backend::Surface Gles2Backend::targetSurface(Texture& texture) {
+    GlTexture* gl = ensureContext() ? resident(texture) : nullptr;
+    if (!gl) {
+        return {};
+    }
+    if (!gl->framebuffer) {
+        glGenFramebuffers(1, &gl->framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, gl->framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gl->id, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log("GLES2: a render target of %d x %d is not complete", gl->width, gl->height);
+        }
+    }
+    return {gl->framebuffer, gl->width, gl->height, true};
+}
+
+void Gles2Backend::targetDrawn(const Texture& texture) {
+    auto found = textures_.find(&texture);
+    if (found != textures_.end()) {
+        found->second.mipsStale = found->second.mipmapped;
+    }
+}
+
+// --- frames ---------------------------------------------------------------------------------
+
+Renderer& Gles2Backend::beginFrameRecording(DrawList& list, int width, int height) {
+    if (ensureContext() && (width != frame_.width || height != frame_.height)) {
+        glDeleteFramebuffers(1, &frame_.framebuffer);
+        glDeleteTextures(1, &frameTexture_);
+        glGenTextures(1, &frameTexture_);
+        glBindTexture(GL_TEXTURE_2D, frameTexture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glGenFramebuffers(1, &frame_.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, frame_.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_,
+                               0);
+        frame_.width = width;
+        frame_.height = height;
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    recorder_.begin(list, {0, 0, width, height});
+    return recorder_;
+}
+
+void Gles2Backend::endFrameRecording() {
+    recorder_.end();
+}
+
+void Gles2Backend::drawFrame(const DrawList& list, const std::vector<PixelRect>& rects) {
+    if (!ensureContext() || !frame_.framebuffer) {
+        return;
+    }
+    for (const PixelRect& rect : rects) {
+        glBindFramebuffer(GL_FRAMEBUFFER, frame_.framebuffer);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(rect.x0, rect.y0, rect.width(), rect.height());
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        draw(frame_, list.data(), list.size(), rect);
+    }
+    framePixelsStale_ = true;
+}
+
+Ptr<Image> Gles2Backend::readPixels(GLuint framebuffer, int width, int height,
+                                    bool reverseRows) const {
+    Ptr<Image> image = Image::create(width, height);
+    if (!image || !context_ || !framebuffer) {
+        return image;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image->getData());
+    if (reverseRows) {
+        size_t rowBytes = size_t(width) * 4;
+        std::vector<uint8_t> swap(rowBytes);
+        for (int y = 0; y < height / 2; ++y) {
+            uint8_t* a = image->row(y);
+            uint8_t* b = image->row(height - 1 - y);
+            std::memcpy(swap.data(), a, rowBytes);
+            std::memcpy(a, b, rowBytes);
+            std::memcpy(b, swap.data(), rowBytes);
+        }
+    }
+    return image;
+}
+
+Ptr<Image> Gles2Backend::captureFrame() const {
+    if (!frame_.framebuffer) {
+        return nullptr;
+    }
+    // GL's row 0 is the frame's bottom row.
+    return readPixels(frame_.framebuffer, frame_.width, frame_.height, true);
+}
+
+const uint8_t* Gles2Backend::getFramePixels() const {
+    if (!frame_.framebuffer) {
+        return nullptr;
+    }
+    if (framePixelsStale_) {
+        Ptr<Image> bottomUp = readPixels(frame_.framebuffer, frame_.width, frame_.height, false);
+        framePixels_.assign(bottomUp->getData(), bottomUp->getData() + bottomUp->getDataSize());
+        framePixelsStale_ = false;
+    }
+    return framePixels_.data();
+}
+
+// --- render targets ---------------------------------------------------------------------------
+
+std::unique_ptr<TargetDrawing> Gles2Backend::beginTarget(Texture& texture) {
+    return std::make_unique<Gles2TargetDrawing>(*this, texture);
+}
+
+Ptr<Image> Gles2Backend::readTarget(const Texture& texture, bool upright) const {
+    int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
+    auto found = textures_.find(&texture);
+    if (texture.getName() == 0 || found == textures_.end() || !found->second.framebuffer ||
+        found->second.name != texture.getName()) {
+        // Never drawn by the GPU: its pixels are the ones uploaded.
+        Ptr<Image> image = Image::create(w, h);
+        if (image && texture.getData()) {
+            for (int y = 0; y < h; ++y) {
+                std::memcpy(image->row(upright ? y : h - 1 - y), texture.row(y), size_t(w) * 4);
+            }
+        }
+        return image;
+    }
+    // Texture row 0 (GL's row 0) holds the drawing's top row.
+    return readPixels(found->second.framebuffer, w, h, !upright);
+}
+
+// --- the graphics context
+// -------------------------------------------------------------------------
+
+void Gles2Backend::loseContext() {
+    if (context_) {
+        releaseObjects();
+        context_.reset();
+    }
+    framePixels_.clear();
+    framePixelsStale_ = true;
+    RenderTarget::forEachLive([](RenderTarget& target) { target.loseContext(); });
+}
+
+} // namespace engine

@@ -1,0 +1,100 @@
+// The OpenGL ES 2 backend: the same pictures as the software backend, drawn by a GPU,
+// written against the ES 2.0 API alone.
+//
+// Implemented: frames and render targets as framebuffer objects (RGBA8 textures), read
+// back with glReadPixels; one shader pair for tinted textured quads, one for solid quads;
+// the GL ES blend factors as given; clips as scissor boxes; consecutive quads sharing
+// texture, blend and clip in one draw call; premultiplied pixels throughout. Textures
+// follow the ES 2 rules for sizes that are not powers of two (no mipmaps, clamp to edge)
+// whatever the driver accepts; power-of-two textures sample GL_LINEAR_MIPMAP_NEAREST.
+// Uploads send only the rows the texture says changed. Losing the context destroys every
+// GL object and the EGL context; the next use makes a new context and uploads again.
+// Not implemented: drawing into a window (frames are read back for a host to show).
+#pragma once
+
+#include "engine/render/RenderBackend.h"
+#include "engine/render/gles2/EglContext.h"
+#include "engine/render/gles2/Gles2Programs.h"
+#include "engine/render/gles2/Gles2Recorder.h"
+
+#include <GLES2/gl2.h>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Gles2Backend : public RenderBackend {
+public:
+    // Null (and a log line) when no ES 2 context can be made.
+    static std::unique_ptr<Gles2Backend> create();
+    ~Gles2Backend() override;
+    const char* getName() const override { return "gles2"; }
+
+    Renderer& beginFrameRecording(DrawList& list, int width, int height) override;
+    void endFrameRecording() override;
+    void drawFrame(const DrawList& list, const std::vector<PixelRect>& rects) override;
+    Ptr<Image> captureFrame() const override;
+    const uint8_t* getFramePixels() const override;
+
+    std::unique_ptr<TargetDrawing> beginTarget(Texture& texture) override;
+    Ptr<Image> readTarget(const Texture& texture, bool upright) const override;
+
+    void textureChanged(const Texture& texture, const PixelRect& texels) override;
+    void textureDestroyed(const Texture& texture) override;
+
+    void loseContext() override;
+
+    // A draw target: a framebuffer of width x height; `flipped` when its row 0 holds the
+    // drawing's top row (render targets).
+    struct Surface {
+        GLuint framebuffer = 0;
+        int width = 0, height = 0;
+        bool flipped = false;
+    };
+    // Draws the commands that reach `region` into `surface`, batched.
+    void draw(const Surface& surface, const DrawCommand* commands, size_t count,
+              const PixelRect& region);
+    // A render target's surface, made (and its pixels uploaded) on first use.
+    Surface targetSurface(Texture& texture);
+    // Marks a target's mipmaps out of date after drawing into it.
+    void targetDrawn(const Texture& texture);
+
+private:
+    struct GlTexture {
+        GLuint id = 0;
+        GLuint framebuffer = 0;
+        unsigned name = 0;
+        int width = 0, height = 0;
+        bool mipmapped = false;
+        bool mipsStale = false;
+    };
+    struct Vertex {
+        GLfloat x, y, u, v;
+        GLubyte color[4];
+    };
+
+    Gles2Backend() = default;
+    bool ensureContext();
+    void releaseObjects();
+    // The texture's GL copy, uploaded from its pixels on first use; null when it has none.
+    GlTexture* resident(const Texture& texture);
+    void bindForSampling(GlTexture& t);
+    void flush(const Surface& surface, GLuint texture, BlendFunc blend, const PixelRect& scissor);
+    // Rows as GL keeps them (row 0 first) unless `reverseRows`.
+    Ptr<Image> readPixels(GLuint framebuffer, int width, int height, bool reverseRows) const;
+
+    std::unique_ptr<gles2::EglContext> context_;
+    gles2::Programs programs_;
+    GLuint vertexBuffer_ = 0;
+    std::unordered_map<const Texture*, GlTexture> textures_;
+    std::vector<Vertex> vertices_;
+
+    gles2::Recorder recorder_;
+    Surface frame_;
+    GLuint frameTexture_ = 0;
+    mutable std::vector<uint8_t> framePixels_;
+    mutable bool framePixelsStale_ = true;
+};
+
+} // namespace engine

@@ -1,0 +1,222 @@
+// The same scenes through the software and the GLES2 backends: every channel within ±1
+// (GPU blending rounds a few products the other way), but for the cases named with their
+// bound, where a GPU sampler weighs or picks texels its own way; even those never differ
+// by more than 8, nor beyond ±1 on more than 1 % of their pixels.
+#include "PixelTestSupport.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/gles2/Gles2Backend.h"
+#include "engine/render/software/SoftwareBackend.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/NineSliceSprite.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/ScrollView.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+const std::string FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// A 16 x 16 picture with every channel moving, half transparent at one side.
+Ptr<Texture> gradient(int size = 16) {
+    std::vector<Color4B> texels;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            uint8_t a = uint8_t(x < size / 2 ? 255 : 128 + x);
+            auto pre = [a](int c) { return uint8_t(c * a / 255); };
+            texels.push_back({pre(x * 255 / size), pre(y * 255 / size), pre(90), a});
+        }
+    }
+    return test::makeTexture(size, size, texels);
+}
+
+Ptr<Sprite> sprite(Node& parent, const Ptr<Texture>& texture, float x, float y) {
+    Ptr<Sprite> s = Sprite::createWithTexture(texture);
+    s->setPosition(x, y);
+    parent.addChild(s);
+    return s;
+}
+
+struct Scene {
+    const char* name;
+    // Bound on any channel's difference; above 1 only for the named sampler cases.
+    int bound;
+    std::function<void(Node& root, const std::string& dir)> build;
+};
+
+void PrintTo(const Scene& s, std::ostream* os) {
+    *os << s.name;
+}
+
+const Scene SCENES[] = {
+    {"solidLayers", 1,
+     [](Node& root, const std::string&) {
+         root.addChild(ColorLayer::create({20, 70, 40, 255}, 64, 48));
+         auto glass = ColorLayer::create({200, 100, 255, 120}, 30, 20);
+         glass->setPosition(7, 9);
+         root.addChild(glass);
+     }},
+    {"spriteOneToOne", 1,
+     [](Node& root, const std::string&) {
+         root.addChild(ColorLayer::create({10, 10, 60, 255}, 64, 48));
+         sprite(root, gradient(), 20, 20);
+     }},
+    {"spriteFlippedTintedFaded", 1,
+     [](Node& root, const std::string&) {
+         auto s = sprite(root, gradient(), 30, 24);
+         s->setFlippedX(true);
+         s->setFlippedY(true);
+         s->setColor({255, 128, 40});
+         s->setOpacity(170);
+     }},
+    {"spriteScaledUp", 1,
+     [](Node& root, const std::string&) { sprite(root, gradient(), 32, 24)->setScale(2.5f); }},
+    {"spriteTurned", 1,
+     [](Node& root, const std::string&) {
+         auto s = sprite(root, gradient(), 31.3f, 23.6f);
+         s->setRotation(27);
+         s->setScale(1.7f);
+     }},
+    // Levels box-filtered by the driver, and its own choice of level near the switch.
+    {"spriteMipmapped", 2,
+     [](Node& root, const std::string&) {
+         root.addChild(ColorLayer::create({40, 40, 40, 255}, 64, 48));
+         sprite(root, gradient(64), 20, 24)->setScale(0.3f);
+         sprite(root, gradient(64), 44, 24)->setScale(0.55f);
+     }},
+    {"blendFactors", 1,
+     [](Node& root, const std::string&) {
+         root.addChild(ColorLayer::create({90, 160, 30, 200}, 64, 48));
+         const BlendFunc blends[] = {{GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
+                                     {GL_ZERO, GL_ONE_MINUS_SRC_ALPHA},
+                                     {GL_ONE, GL_ZERO},
+                                     {GL_SRC_ALPHA, GL_ONE},
+                                     {GL_DST_COLOR, GL_ZERO},
+                                     {GL_ONE_MINUS_DST_ALPHA, GL_SRC_COLOR},
+                                     {GL_DST_ALPHA, GL_ONE_MINUS_SRC_COLOR},
+                                     {GL_ONE_MINUS_DST_COLOR, GL_ONE}};
+         int i = 0;
+         for (BlendFunc b : blends) {
+             auto s = sprite(root, gradient(), 8.0f + 16 * float(i % 4), 12.0f + 24 * float(i / 4));
+             s->setBlendFunc(b);
+             s->setOpacity(200);
+             ++i;
+         }
+     }},
+    {"clip", 1,
+     [](Node& root, const std::string&) {
+         auto content = ColorLayer::create({250, 220, 0, 255}, 40, 40);
+         content->setPosition(-8, -8);
+         auto container = Node::create();
+         container->addChild(content);
+         auto inner = ScrollView::create({10, 30}, nullptr);
+         inner->getContainer()->addChild(ColorLayer::create({0, 90, 200, 255}, 50, 50));
+         inner->setPosition(3, 2);
+         container->addChild(inner);
+         auto scroll = ScrollView::create({19.5f, 13.25f}, container);
+         scroll->setPosition(20.25f, 17);
+         root.addChild(scroll);
+     }},
+    {"label", 1,
+     [](Node& root, const std::string&) {
+         auto l = Label::createWithTTF("Ag 9!", FONT, 17);
+         l->setPosition(30, 24);
+         l->setColor({255, 230, 120});
+         root.addChild(l);
+     }},
+    {"nineSlice", 1,
+     [](Node& root, const std::string& dir) {
+         std::vector<Color4B> px;
+         for (int i = 0; i < 36; ++i) {
+             px.push_back(i % 7 == 0 ? Color4B{255, 255, 255, 255} : Color4B{150, 30, 30, 255});
+         }
+         std::string path = dir + "/frame.png";
+         test::makeImage(6, 6, px)->saveToFile(path, true);
+         auto frame = NineSliceSprite::create(path, Rect(2, 2, 2, 2));
+         frame->setContentSize({40, 22});
+         frame->setPosition(32, 24);
+         root.addChild(frame);
+     }},
+    {"renderTarget", 1,
+     [](Node& root, const std::string&) {
+         auto target = RenderTarget::create(30, 20);
+         target->beginWithClear({30, 30, 90, 255});
+         auto stamp = ColorLayer::create({255, 255, 255, 160}, 6, 4);
+         stamp->setPosition(3, 12);
+         target->renderNode(stamp.get());
+         auto picture = Sprite::createWithTexture(gradient());
+         picture->setPosition(20, 8);
+         target->renderNode(picture.get());
+         target->end();
+         target->setPosition(24, 20);
+         root.addChild(target);
+         auto view = Sprite::createWithTexture(Ptr<Texture>(target->getTexture()));
+         view->setFlippedY(true);
+         view->setPosition(52, 38);
+         view->setScale(0.8f);
+         view->setRotation(-12);
+         root.addChild(view);
+     }},
+};
+
+struct Difference {
+    int largest = 0;
+    double shareBeyondOne = 0;
+};
+
+Difference compare(const Image& a, const Image& b) {
+    Difference d;
+    int beyond = 0;
+    for (size_t i = 0; i < a.getDataSize(); i += 4) {
+        int pixelLargest = 0;
+        for (size_t c = 0; c < 4; ++c) {
+            pixelLargest =
+                std::max(pixelLargest, std::abs(a.getData()[i + c] - b.getData()[i + c]));
+        }
+        d.largest = std::max(d.largest, pixelLargest);
+        beyond += pixelLargest > 1 ? 1 : 0;
+    }
+    d.shareBeyondOne = double(beyond) / double(a.getDataSize() / 4);
+    return d;
+}
+
+class BackendComparison : public test::RenderFixture, public ::testing::WithParamInterface<Scene> {
+protected:
+    // The scene built and drawn with `backend` as the runner's.
+    Ptr<Image> picture(std::unique_ptr<RenderBackend> backend) {
+        runner().setRenderBackend(std::move(backend));
+        auto root = Node::create();
+        GetParam().build(*root, dir.string());
+        scene->addChild(root);
+        runner().drawFrame();
+        Ptr<Image> shot = runner().captureFrame();
+        root->removeFromParent();
+        return shot;
+    }
+};
+
+TEST_P(BackendComparison, BothBackendsDrawTheSamePicture) {
+    std::unique_ptr<Gles2Backend> gles2 = Gles2Backend::create();
+    if (!gles2) {
+        GTEST_SKIP() << "no EGL device with OpenGL ES 2 here";
+    }
+    Ptr<Image> gpu = picture(std::move(gles2));
+    Ptr<Image> cpu = picture(std::make_unique<SoftwareBackend>());
+    ASSERT_TRUE(gpu && cpu);
+    Difference d = compare(*gpu, *cpu);
+    std::printf("%-26s largest difference %d, beyond 1 on %.2f %% of pixels\n", GetParam().name,
+                d.largest, d.shareBeyondOne * 100);
+    EXPECT_LE(d.largest, GetParam().bound);
+    EXPECT_LE(d.shareBeyondOne, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, BackendComparison, ::testing::ValuesIn(SCENES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
