@@ -2,8 +2,10 @@
 #include "engine/render/gles2/Gles2Backend.h"
 
 #include "engine/platform/Log.h"
+#include "engine/render/MipmapCache.h"
 #include "engine/render/Premultiply.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/render/TexelMap.h"
 #include "engine/render/Texture.h"
 
 #include <cstddef>
@@ -12,8 +14,18 @@
 namespace engine {
 namespace {
 
-bool isPowerOfTwo(int n) {
-    return n > 0 && (n & (n - 1)) == 0;
+// Clamped to the edges and filtered linearly, without mipmaps: what ES 2 allows for
+// every size.
+GLuint newTexture(int width, int height, const void* pixels) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return id;
 }
 
 BlendFunc usable(BlendFunc blend) {
@@ -123,10 +135,16 @@ bool Gles2Backend::ensureContext() {
     return true;
 }
 
+void Gles2Backend::release(GlTexture& gl) {
+    glDeleteFramebuffers(1, &gl.framebuffer);
+    glDeleteTextures(1, &gl.id);
+    glDeleteTextures(GLsizei(gl.levels.size()), gl.levels.data());
+    gl = GlTexture();
+}
+
 void Gles2Backend::releaseObjects() {
     for (auto& [texture, gl] : textures_) {
-        glDeleteFramebuffers(1, &gl.framebuffer);
-        glDeleteTextures(1, &gl.id);
+        release(gl);
     }
     textures_.clear();
     glDeleteFramebuffers(1, &frame_.framebuffer);
@@ -147,8 +165,7 @@ Gles2Backend::GlTexture* Gles2Backend::resident(const Texture& texture) {
     }
     if (found != textures_.end()) {
         // A new handle at the same address: the old GL copy is of another picture.
-        glDeleteFramebuffers(1, &found->second.framebuffer);
-        glDeleteTextures(1, &found->second.id);
+        release(found->second);
         textures_.erase(found);
     }
     if (texture.getName() == 0 || !texture.getData()) {
@@ -158,27 +175,31 @@ Gles2Backend::GlTexture* Gles2Backend::resident(const Texture& texture) {
     gl.name = texture.getName();
     gl.width = texture.getPixelsWide();
     gl.height = texture.getPixelsHigh();
-    // ES 2 allows mipmaps only on power-of-two sizes; Mesa would accept others.
-    gl.mipmapped = isPowerOfTwo(gl.width) && isPowerOfTwo(gl.height);
-    glGenTextures(1, &gl.id);
-    glBindTexture(GL_TEXTURE_2D, gl.id);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    gl.mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, gl.width, gl.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture.getData());
-    gl.mipsStale = gl.mipmapped;
+    gl.id = newTexture(gl.width, gl.height, texture.getData());
     return &textures_.emplace(&texture, gl).first->second;
 }
 
-void Gles2Backend::bindForSampling(GlTexture& t) {
-    glBindTexture(GL_TEXTURE_2D, t.id);
-    if (t.mipsStale) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        t.mipsStale = false;
+GLuint Gles2Backend::levelTexture(GlTexture& gl, const Texture& texture, int level) {
+    if (level == 0 || gl.drawnByGpu) {
+        return gl.id;
     }
+    if (gl.levelsVersion != texture.getVersion()) {
+        glDeleteTextures(GLsizei(gl.levels.size()), gl.levels.data());
+        gl.levels.clear();
+        gl.levelsVersion = texture.getVersion();
+    }
+    if (gl.levels.size() < size_t(level)) {
+        gl.levels.resize(size_t(level), 0);
+    }
+    GLuint& id = gl.levels[size_t(level) - 1];
+    if (!id) {
+        TexelView texels = MipmapCache::shared().level(texture, level);
+        if (!texels.isValid() || texels.stride != ptrdiff_t(texels.width) * 4) {
+            return gl.id;
+        }
+        id = newTexture(texels.width, texels.height, texels.data);
+    }
+    return id;
 }
 
 void Gles2Backend::textureChanged(const Texture& texture, const PixelRect& texels) {
@@ -189,8 +210,7 @@ void Gles2Backend::textureChanged(const Texture& texture, const PixelRect& texel
     GlTexture& gl = found->second;
     if (gl.name != texture.getName() || gl.width != texture.getPixelsWide() ||
         gl.height != texture.getPixelsHigh()) {
-        glDeleteFramebuffers(1, &gl.framebuffer);
-        glDeleteTextures(1, &gl.id);
+        release(gl);
         textures_.erase(found);
         return;
     }
@@ -202,7 +222,7 @@ void Gles2Backend::textureChanged(const Texture& texture, const PixelRect& texel
     glBindTexture(GL_TEXTURE_2D, gl.id);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.y0, gl.width, rows.height(), GL_RGBA,
                     GL_UNSIGNED_BYTE, texture.row(rows.y0));
-    gl.mipsStale = gl.mipmapped;
+    gl.drawnByGpu = false;
 }
 
 void Gles2Backend::textureDestroyed(const Texture& texture) {
@@ -211,8 +231,7 @@ void Gles2Backend::textureDestroyed(const Texture& texture) {
         return;
     }
     if (context_) {
-        glDeleteFramebuffers(1, &found->second.framebuffer);
-        glDeleteTextures(1, &found->second.id);
+        release(found->second);
     }
     textures_.erase(found);
 }
@@ -279,16 +298,18 @@ void Gles2Backend::draw(const Surface& surface, const DrawCommand* commands, siz
                 continue;
             }
         }
-        GLuint texture = gl ? gl->id : 0;
+        GLuint texture = 0;
+        if (gl) {
+            std::optional<TexelMap> map = texelMapOf(c.transform, c.quad);
+            texture =
+                levelTexture(*gl, *c.quad.texture, map ? map->mipLevel(gl->width, gl->height) : 0);
+        }
         BlendFunc blend = usable(c.quad.blend);
         if (texture != batchTexture || !(blend == batchBlend) || !(scissor == batchScissor)) {
             flush(surface, batchTexture, batchBlend, batchScissor);
             batchTexture = texture;
             batchBlend = blend;
             batchScissor = scissor;
-        }
-        if (gl) {
-            bindForSampling(*gl);
         }
         const Rect& d = c.quad.dest;
         const Rect& s = c.quad.source;
@@ -335,7 +356,7 @@ Gles2Backend::Surface Gles2Backend::targetSurface(Texture& texture) {
 void Gles2Backend::targetDrawn(const Texture& texture) {
     auto found = textures_.find(&texture);
     if (found != textures_.end()) {
-        found->second.mipsStale = found->second.mipmapped;
+        found->second.drawnByGpu = true;
     }
 }
 

@@ -4,12 +4,16 @@
 // Implemented: frames and render targets as framebuffer objects (RGBA8 textures), read
 // back with glReadPixels; one shader pair for tinted textured quads, one for solid quads;
 // the GL ES blend factors as given; clips as scissor boxes; consecutive quads sharing
-// texture, blend and clip in one draw call; premultiplied pixels throughout. Textures
-// follow the ES 2 rules for sizes that are not powers of two (no mipmaps, clamp to edge)
-// whatever the driver accepts; power-of-two textures sample GL_LINEAR_MIPMAP_NEAREST.
-// Uploads send only the rows the texture says changed. Losing the context destroys every
-// GL object and the EGL context; the next use makes a new context and uploads again.
-// Not implemented: drawing into a window (frames are read back for a host to show).
+// texture, blend and clip in one draw call; premultiplied pixels throughout. Uploads send
+// only the rows the texture says changed. Losing the context destroys every GL object
+// and the EGL context; the next use makes a new context and uploads again.
+// Textures: the ES 2 rules for sizes that are not powers of two (no mipmaps, no repeat)
+// hold for every texture whatever the driver accepts: each is clamped to its edges and
+// filtered linearly, and a quad drawn small samples a level of its own, the box-filtered
+// level the software backend uses (MipmapCache), uploaded as a texture of its size and
+// chosen by the same rule, so both backends show the same picture.
+// Not implemented: levels of render targets the GPU drew into (they are sampled at full
+// size); drawing straight into a window (frames are read back for a host to show).
 #pragma once
 
 #include "engine/render/RenderBackend.h"
@@ -57,7 +61,7 @@ public:
               const PixelRect& region);
     // A render target's surface, made (and its pixels uploaded) on first use.
     Surface targetSurface(Texture& texture);
-    // Marks a target's mipmaps out of date after drawing into it.
+    // After drawing into a target: its pixels are the GPU's now.
     void targetDrawn(const Texture& texture);
 
 private:
@@ -66,8 +70,11 @@ private:
         GLuint framebuffer = 0;
         unsigned name = 0;
         int width = 0, height = 0;
-        bool mipmapped = false;
-        bool mipsStale = false;
+        // A render target the GPU drew into: the texture's own pixels are out of date.
+        bool drawnByGpu = false;
+        // Levels 1 and up as textures of their own, for one version of the pixels.
+        std::vector<GLuint> levels;
+        uint64_t levelsVersion = 0;
     };
     struct Vertex {
         GLfloat x, y, u, v;
@@ -79,7 +86,9 @@ private:
     void releaseObjects();
     // The texture's GL copy, uploaded from its pixels on first use; null when it has none.
     GlTexture* resident(const Texture& texture);
-    void bindForSampling(GlTexture& t);
+    // The GL texture to sample for mip `level` of `texture`.
+    GLuint levelTexture(GlTexture& gl, const Texture& texture, int level);
+    void release(GlTexture& gl);
     void flush(const Surface& surface, GLuint texture, BlendFunc blend, const PixelRect& scissor);
     // Rows as GL keeps them (row 0 first) unless `reverseRows`.
     Ptr<Image> readPixels(GLuint framebuffer, int width, int height, bool reverseRows) const;

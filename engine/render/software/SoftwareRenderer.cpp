@@ -2,7 +2,7 @@
 #include "engine/render/software/SoftwareRenderer.h"
 
 #include "engine/render/DrawBounds.h"
-#include "engine/render/software/MipmapCache.h"
+#include "engine/render/MipmapCache.h"
 
 #include <cmath>
 

@@ -6,8 +6,8 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Surface.h"
 #include "engine/render/software/QuadRaster.h"
-#include "engine/render/software/Surface.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 // runs is chosen at run time so that tests can hold them against each other.
 #pragma once
 
+#include "engine/render/Surface.h"
 #include "engine/render/software/BlendMath.h"
-#include "engine/render/software/Surface.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // Mip levels: each texel the rounded mean of the 2 x 2 texels below it, keyed by texture
 // and its handle (unique among live textures), rebuilt when the pixels' version moves.
-#include "engine/render/software/MipmapCache.h"
+#include "engine/render/MipmapCache.h"
 
 #include "engine/render/TexelMap.h"
 #include "engine/render/Texture.h"
