@@ -220,3 +220,51 @@ INSTANTIATE_TEST_SUITE_P(Scenes, BackendComparison, ::testing::ValuesIn(SCENES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+class Gles2Context : public test::RenderFixture {};
+
+// A real loss: the EGL context and every GL object go; pictures of files come back from
+// their files, render targets come back empty and say so, as the simulation does.
+TEST_F(Gles2Context, ALostContextReloadsFilesAndEmptiesRenderTargets) {
+    std::unique_ptr<Gles2Backend> gles2 = Gles2Backend::create();
+    if (!gles2) {
+        GTEST_SKIP() << "no EGL device with OpenGL ES 2 here";
+    }
+    runner().setRenderBackend(std::move(gles2));
+    std::vector<Color4B> texels(64, Color4B{200, 40, 40, 255});
+    std::string path = writePng("red.png", *test::makeImage(8, 8, texels));
+    Ptr<Sprite> picture = Sprite::create(path);
+    ASSERT_TRUE(picture);
+    picture->setPosition(12, 12);
+    scene->addChild(picture);
+    Ptr<RenderTarget> target = RenderTarget::create(16, 16);
+    target->beginWithClear({0, 200, 0, 255});
+    target->end();
+    target->setPosition(40, 24);
+    scene->addChild(target);
+    runner().drawFrame();
+    Ptr<Image> before = runner().captureFrame();
+    unsigned name = picture->getTexture()->getName();
+
+    runner().loseGraphicsContext();
+    EXPECT_TRUE(target->isContextLost());
+    EXPECT_NE(picture->getTexture()->getName(), 0u) << "read again from its file";
+    EXPECT_NE(picture->getTexture()->getName(), name);
+    runner().drawFrame();
+    Ptr<Image> after = runner().captureFrame();
+    EXPECT_EQ(test::pixel(*after, 12, 47 - 12), test::pixel(*before, 12, 47 - 12));
+    EXPECT_EQ(test::pixel(*before, 40, 47 - 24), Color4B(0, 200, 0, 255));
+    EXPECT_EQ(test::pixel(*after, 40, 47 - 24), Color4B(0, 0, 0, 255)) << "the target is empty";
+
+    // Drawn into again, the target works on the new context.
+    target->beginWithClear({0, 0, 200, 255});
+    target->end();
+    EXPECT_FALSE(target->isContextLost());
+    runner().drawFrame();
+    EXPECT_EQ(test::pixel(*runner().captureFrame(), 40, 47 - 24), Color4B(0, 0, 200, 255));
+    EXPECT_EQ(test::pixel(*target->newImage(), 8, 8), Color4B(0, 0, 200, 255));
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/TexelMap.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureCache.h"
 
 #include <cstddef>
 #include <cstring>
@@ -481,6 +482,7 @@ void Gles2Backend::loseContext() {
     framePixels_.clear();
     framePixelsStale_ = true;
     RenderTarget::forEachLive([](RenderTarget& target) { target.loseContext(); });
+    TextureCache::getInstance().reloadFromFiles();
 }
 
 } // namespace engine

@@ -6,7 +6,9 @@
 // the GL ES blend factors as given; clips as scissor boxes; consecutive quads sharing
 // texture, blend and clip in one draw call; premultiplied pixels throughout. Uploads send
 // only the rows the texture says changed. Losing the context destroys every GL object
-// and the EGL context; the next use makes a new context and uploads again.
+// and the EGL context: render targets lose their pixels, as on a phone; textures of
+// files are decoded again from their files; the others are uploaded again from the
+// pixels they keep. The next use makes a new context.
 // Textures: the ES 2 rules for sizes that are not powers of two (no mipmaps, no repeat)
 // hold for every texture whatever the driver accepts: each is clamped to its edges and
 // filtered linearly, and a quad drawn small samples a level of its own, the box-filtered
