@@ -7,6 +7,7 @@
 #include "desktop/SessionRecorder.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Image.h"
+#include "engine/runner/FramePainter.h"
 #include "engine/runner/SceneRunner.h"
 
 #include <SDL.h>
@@ -118,12 +119,20 @@ struct SdlWindow {
         return {x * pixelsWide / std::max(w, 1), y * pixelsHigh / std::max(h, 1)};
     }
 
-    void show(const engine::Image* frame) {
-        if (frame && frame->getWidth() == pixelsWide && frame->getHeight() == pixelsHigh) {
-            SDL_UpdateTexture(texture, nullptr, frame->getData(), pixelsWide * 4);
+    // `frame` (bottom row first, as the engine keeps it) goes up only where `changed`
+    // says, into a texture that keeps the same row order and is shown flipped.
+    void show(const uint8_t* frame, const std::vector<engine::PixelRect>& changed) {
+        for (const engine::PixelRect& r : changed) {
+            engine::PixelRect in = r.intersection({0, 0, pixelsWide, pixelsHigh});
+            if (!frame || in.isEmpty()) {
+                continue;
+            }
+            SDL_Rect area{in.x0, in.y0, in.width(), in.height()};
+            SDL_UpdateTexture(texture, &area, frame + (size_t(in.y0) * pixelsWide + in.x0) * 4,
+                              pixelsWide * 4);
         }
         SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderCopyEx(renderer, texture, nullptr, nullptr, 0, nullptr, SDL_FLIP_VERTICAL);
         SDL_RenderPresent(renderer);
     }
 };
@@ -146,8 +155,7 @@ public:
             SDL_PushEvent(&e);
         });
         auto last = Clock::now();
-        session_.frame(0);
-        present();
+        present(session_.frame(0));
         std::vector<SDL_Event> events;
         while (!quit_) {
             waitForWork(last, events);
@@ -160,8 +168,9 @@ public:
                 handle(e);
             }
             events.clear();
-            if (session_.draw() || exposed_) {
-                present();
+            bool drew = session_.draw();
+            if (drew || exposed_) {
+                present(drew);
             }
             if (snapshot_) {
                 snapshot_ = false;
@@ -298,10 +307,15 @@ private:
         session_.touch(kind, id, board);
     }
 
-    void present() {
+    // Only what the frame redrew goes to the window; an exposed window is shown again.
+    void present(bool drew) {
         exposed_ = false;
-        engine::Ptr<engine::Image> frame = engine::SceneRunner::instance().captureFrame();
-        window_.show(frame.get());
+        auto& runner = engine::SceneRunner::instance();
+        static const std::vector<engine::PixelRect> nothing;
+        bool fits = runner.getFrameSize() ==
+                    engine::Size(float(window_.pixelsWide), float(window_.pixelsHigh));
+        window_.show(runner.getFramePixels(),
+                     drew && fits ? runner.getFrameStats().lastFrameRects : nothing);
     }
 
     int finish() {
