@@ -113,7 +113,7 @@ bool Session::launch(engine::Size framePixels, std::unique_ptr<engine::AudioBack
 
     auto& runner = engine::SceneRunner::instance();
     if (options_.renderer == Options::Renderer::Gles2) {
-        std::unique_ptr<engine::Gles2Backend> gles2 = engine::Gles2Backend::create();
+        std::unique_ptr<engine::Gles2Backend> gles2 = engine::Gles2Backend::create(gles2Contexts_);
         if (!gles2) {
             error = "--renderer gles2: no OpenGL ES 2 context could be made";
             return false;

@@ -6,6 +6,7 @@
 #include "desktop/CommandLine.h"
 #include "desktop/Script.h"
 #include "engine/platform/AudioBackend.h"
+#include "engine/render/gles2/GlContext.h"
 #include "engine/runner/Application.h"
 #include "host/HostBackend.h"
 #include "host/HostLogSink.h"
@@ -71,6 +72,11 @@ public:
     using HostFactory =
         std::function<std::shared_ptr<host::HostBackend>(std::shared_ptr<host::HostLogSink>)>;
     void setHostFactory(HostFactory factory) { hostFactory_ = std::move(factory); }
+    // Where the GLES2 renderer gets its contexts (the window's); unset, off screen through
+    // EGL. Set before launch.
+    void setGles2Contexts(engine::gles2::GlContextFactory contexts) {
+        gles2Contexts_ = std::move(contexts);
+    }
     const Options& options() const { return options_; }
     // The host log every outward call is written to (discarded without --host-log).
     const std::shared_ptr<host::HostLogSink>& hostLog() const { return hostLog_; }
@@ -81,6 +87,7 @@ private:
     std::unique_ptr<engine::Application> app_;
     std::function<bool(const std::string&)> urlOpener_;
     HostFactory hostFactory_;
+    engine::gles2::GlContextFactory gles2Contexts_;
     bool inBackground_ = false;
 };
 

@@ -3,10 +3,12 @@
 #include "desktop/DesktopHost.h"
 #include "desktop/InputMapper.h"
 #include "desktop/SdlAudioBackend.h"
+#include "desktop/SdlGlContext.h"
 #include "desktop/Session.h"
 #include "desktop/SessionRecorder.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Image.h"
+#include "engine/render/gles2/Gles2Backend.h"
 #include "engine/runner/FramePainter.h"
 #include "engine/runner/SceneRunner.h"
 
@@ -72,6 +74,8 @@ struct SdlWindow {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int pixelsWide = 0, pixelsHigh = 0;
+    // The GLES2 renderer draws into the window's own context instead.
+    bool gles2 = false;
 
     ~SdlWindow() {
         if (texture) {
@@ -88,11 +92,20 @@ struct SdlWindow {
     bool open(const Options& o, std::string& error) {
         Uint32 flags =
             SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        gles2 = o.renderer == Options::Renderer::Gles2;
+        if (gles2) {
+            SdlGlContext::askForEs2();
+            flags |= SDL_WINDOW_OPENGL;
+        }
         window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                   o.height, flags);
         if (!window) {
             error = SDL_GetError();
             return false;
+        }
+        if (gles2) {
+            SDL_GL_GetDrawableSize(window, &pixelsWide, &pixelsHigh);
+            return true;
         }
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) {
@@ -122,6 +135,15 @@ struct SdlWindow {
     // `frame` (bottom row first, as the engine keeps it) goes up only where `changed`
     // says, into a texture that keeps the same row order and is shown flipped.
     void show(const uint8_t* frame, const std::vector<engine::PixelRect>& changed) {
+        if (gles2) {
+            auto* gpu = dynamic_cast<engine::Gles2Backend*>(
+                &engine::SceneRunner::instance().getRenderBackend());
+            if (gpu) {
+                gpu->presentFrame(pixelsWide, pixelsHigh);
+            }
+            SDL_GL_SwapWindow(window);
+            return;
+        }
         for (const engine::PixelRect& r : changed) {
             engine::PixelRect in = r.intersection({0, 0, pixelsWide, pixelsHigh});
             if (!frame || in.isEmpty()) {
@@ -314,7 +336,7 @@ private:
         static const std::vector<engine::PixelRect> nothing;
         bool fits = runner.getFrameSize() ==
                     engine::Size(float(window_.pixelsWide), float(window_.pixelsHigh));
-        window_.show(runner.getFramePixels(),
+        window_.show(window_.gles2 ? nullptr : runner.getFramePixels(),
                      drew && fits ? runner.getFrameStats().lastFrameRects : nothing);
     }
 
@@ -379,6 +401,9 @@ int WindowHost::run(const Options& options) {
             session.setHostFactory([](std::shared_ptr<host::HostLogSink> log) {
                 return DesktopHost::create(std::move(log));
             });
+            if (window.gles2) {
+                session.setGles2Contexts(SdlGlContext::factoryFor(window.window));
+            }
             if (!session.launch(
                     {static_cast<float>(window.pixelsWide), static_cast<float>(window.pixelsHigh)},
                     std::make_unique<SdlAudioBackend>(), error)) {

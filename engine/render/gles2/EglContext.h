@@ -2,15 +2,17 @@
 // on the calling thread. Frames and targets are framebuffer objects of their own.
 #pragma once
 
+#include "engine/render/gles2/GlContext.h"
+
 #include <memory>
 
 namespace engine::gles2 {
 
-class EglContext {
+class EglContext : public GlContext {
 public:
     // Null (and a log line saying why) when there is no EGL device or no ES 2 context.
     static std::unique_ptr<EglContext> create();
-    ~EglContext();
+    ~EglContext() override;
     EglContext(const EglContext&) = delete;
     EglContext& operator=(const EglContext&) = delete;
 

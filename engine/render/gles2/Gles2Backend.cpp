@@ -8,6 +8,7 @@
 #include "engine/render/TexelMap.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/gles2/EglContext.h"
 
 #include <cstddef>
 #include <cstring>
@@ -107,8 +108,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<Gles2Backend> Gles2Backend::create() {
+std::unique_ptr<Gles2Backend> Gles2Backend::create(gles2::GlContextFactory contexts) {
     std::unique_ptr<Gles2Backend> backend(new Gles2Backend());
+    backend->contexts_ = std::move(contexts);
     return backend->ensureContext() ? std::move(backend) : nullptr;
 }
 
@@ -122,7 +124,7 @@ bool Gles2Backend::ensureContext() {
     if (context_) {
         return true;
     }
-    context_ = gles2::EglContext::create();
+    context_ = contexts_ ? contexts_() : gles2::EglContext::create();
     if (!context_) {
         return false;
     }
@@ -367,11 +369,7 @@ Renderer& Gles2Backend::beginFrameRecording(DrawList& list, int width, int heigh
     if (ensureContext() && (width != frame_.width || height != frame_.height)) {
         glDeleteFramebuffers(1, &frame_.framebuffer);
         glDeleteTextures(1, &frameTexture_);
-        glGenTextures(1, &frameTexture_);
-        glBindTexture(GL_TEXTURE_2D, frameTexture_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
+        frameTexture_ = newTexture(width, height, nullptr);
         glGenFramebuffers(1, &frame_.framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, frame_.framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_,
@@ -445,6 +443,24 @@ const uint8_t* Gles2Backend::getFramePixels() const {
         framePixelsStale_ = false;
     }
     return framePixels_.data();
+}
+
+void Gles2Backend::presentFrame(int width, int height) {
+    if (!context_ || !frameTexture_ || width <= 0 || height <= 0) {
+        return;
+    }
+    // Frame row 0 and the window's row 0 are both the bottom row.
+    Surface window{0, width, height, false};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    Vertex corner[4] = {{0, 0, 0, 0, {255, 255, 255, 255}},
+                        {float(width), 0, 1, 0, {255, 255, 255, 255}},
+                        {float(width), float(height), 1, 1, {255, 255, 255, 255}},
+                        {0, float(height), 0, 1, {255, 255, 255, 255}}};
+    for (int k : {0, 1, 2, 0, 2, 3}) {
+        vertices_.push_back(corner[k]);
+    }
+    flush(window, frameTexture_, {GL_ONE, GL_ZERO}, {0, 0, width, height});
 }
 
 // --- render targets ---------------------------------------------------------------------------

@@ -14,12 +14,14 @@
 // filtered linearly, and a quad drawn small samples a level of its own, the box-filtered
 // level the software backend uses (MipmapCache), uploaded as a texture of its size and
 // chosen by the same rule, so both backends show the same picture.
+// Windows: with a window's context, presentFrame() draws the frame into the window's
+// framebuffer on the GPU (the host then swaps); off screen, frames are read back.
 // Not implemented: levels of render targets the GPU drew into (they are sampled at full
-// size); drawing straight into a window (frames are read back for a host to show).
+// size).
 #pragma once
 
 #include "engine/render/RenderBackend.h"
-#include "engine/render/gles2/EglContext.h"
+#include "engine/render/gles2/GlContext.h"
 #include "engine/render/gles2/Gles2Programs.h"
 #include "engine/render/gles2/Gles2Recorder.h"
 
@@ -32,8 +34,9 @@ namespace engine {
 
 class Gles2Backend : public RenderBackend {
 public:
-    // Null (and a log line) when no ES 2 context can be made.
-    static std::unique_ptr<Gles2Backend> create();
+    // Null (and a log line) when no ES 2 context can be made. Contexts come from
+    // `contexts` (a window's), else from EGL off screen; a lost one is made again.
+    static std::unique_ptr<Gles2Backend> create(gles2::GlContextFactory contexts = {});
     ~Gles2Backend() override;
     const char* getName() const override { return "gles2"; }
 
@@ -50,6 +53,10 @@ public:
     void textureDestroyed(const Texture& texture) override;
 
     void loseContext() override;
+
+    // Copies the frame into the current context's window framebuffer of width x height
+    // pixels (stretched when the sizes differ); the host swaps buffers after it.
+    void presentFrame(int width, int height);
 
     // A draw target: a framebuffer of width x height; `flipped` when its row 0 holds the
     // drawing's top row (render targets).
@@ -95,7 +102,8 @@ private:
     // Rows as GL keeps them (row 0 first) unless `reverseRows`.
     Ptr<Image> readPixels(GLuint framebuffer, int width, int height, bool reverseRows) const;
 
-    std::unique_ptr<gles2::EglContext> context_;
+    gles2::GlContextFactory contexts_;
+    std::unique_ptr<gles2::GlContext> context_;
     gles2::Programs programs_;
     GLuint vertexBuffer_ = 0;
     std::unordered_map<const Texture*, GlTexture> textures_;
