@@ -30,4 +30,12 @@ struct BlendFunc {
     static constexpr BlendFunc premultipliedOver() { return {GL_ONE, GL_ONE_MINUS_SRC_ALPHA}; }
 };
 
+// What every backend draws with: a pair holding anything but blend factors is drawn as
+// premultiplied over.
+constexpr BlendFunc usableBlend(BlendFunc blend) {
+    return isValidBlendFactor(blend.src) && isValidBlendFactor(blend.dst)
+               ? blend
+               : BlendFunc::premultipliedOver();
+}
+
 } // namespace engine

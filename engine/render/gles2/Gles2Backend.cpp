@@ -30,12 +30,6 @@ GLuint newTexture(int width, int height, const void* pixels) {
     return id;
 }
 
-BlendFunc usable(BlendFunc blend) {
-    return isValidBlendFactor(blend.src) && isValidBlendFactor(blend.dst)
-               ? blend
-               : BlendFunc::premultipliedOver();
-}
-
 void premultiplied(Color4B c, GLubyte* out) {
     out[0] = premultiplyChannel(c.r, c.a);
     out[1] = premultiplyChannel(c.g, c.a);
@@ -67,6 +61,9 @@ public:
     void clear(Color4B color) override {
         flush();
         Gles2Backend::Surface s = backend_.targetSurface(texture_);
+        if (!s.framebuffer) {
+            return; // no context, or the target lost its pixels while open
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
         glDisable(GL_SCISSOR_TEST);
         GLubyte c[4];
@@ -90,8 +87,8 @@ private:
         for (const DrawCommand& c : pending_) {
             touched = touched.unionWith(c.bounds);
         }
-        if (!touched.isEmpty()) {
-            Gles2Backend::Surface s = backend_.targetSurface(texture_);
+        Gles2Backend::Surface s;
+        if (!touched.isEmpty() && (s = backend_.targetSurface(texture_)).framebuffer) {
             backend_.draw(s, pending_.data(), pending_.size(), touched);
             damage_ = damage_.unionWith(touched);
             backend_.targetDrawn(texture_);
@@ -307,7 +304,7 @@ void Gles2Backend::draw(const Surface& surface, const DrawCommand* commands, siz
             texture =
                 levelTexture(*gl, *c.quad.texture, map ? map->mipLevel(gl->width, gl->height) : 0);
         }
-        BlendFunc blend = usable(c.quad.blend);
+        BlendFunc blend = usableBlend(c.quad.blend);
         if (texture != batchTexture || !(blend == batchBlend) || !(scissor == batchScissor)) {
             flush(surface, batchTexture, batchBlend, batchScissor);
             batchTexture = texture;

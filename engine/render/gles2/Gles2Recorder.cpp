@@ -8,15 +8,9 @@
 namespace engine::gles2 {
 namespace {
 
-BlendFunc usable(BlendFunc blend) {
-    return isValidBlendFactor(blend.src) && isValidBlendFactor(blend.dst)
-               ? blend
-               : BlendFunc::premultipliedOver();
-}
-
 // Premultiplied over at zero alpha leaves every pixel as it was.
 bool invisible(BlendFunc blend, uint8_t alpha) {
-    return alpha == 0 && usable(blend) == BlendFunc::premultipliedOver();
+    return alpha == 0 && usableBlend(blend) == BlendFunc::premultipliedOver();
 }
 
 } // namespace

@@ -21,9 +21,7 @@ int64_t fixed(double v) {
 }
 
 BlendMode modeOf(BlendFunc blend, BlendFunc& used) {
-    used = isValidBlendFactor(blend.src) && isValidBlendFactor(blend.dst)
-               ? blend
-               : BlendFunc::premultipliedOver();
+    used = usableBlend(blend);
     return classifyBlend(used);
 }
 
