@@ -1,7 +1,7 @@
-// The same scenes through the software and the GLES2 backends: every channel within ±1
-// (GPU blending rounds a few products the other way), but for the cases named with their
-// bound, where a GPU sampler weighs or picks texels its own way; even those never differ
-// by more than 8, nor beyond ±1 on more than 1 % of their pixels.
+// The same scenes through the software and the GLES2 backends: every channel within ±1,
+// as GPU blending rounds a few products the other way. Pictures drawn small match too:
+// the GLES2 backend samples the same box-filtered levels, chosen by the same rule. Then
+// what is the GLES2 backend's own: a real context loss, and batching.
 #include "PixelTestSupport.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/gles2/Gles2Backend.h"
@@ -45,8 +45,6 @@ Ptr<Sprite> sprite(Node& parent, const Ptr<Texture>& texture, float x, float y) 
 
 struct Scene {
     const char* name;
-    // Bound on any channel's difference; above 1 only for the named sampler cases.
-    int bound;
     std::function<void(Node& root, const std::string& dir)> build;
 };
 
@@ -55,19 +53,19 @@ void PrintTo(const Scene& s, std::ostream* os) {
 }
 
 const Scene SCENES[] = {
-    {"solidLayers", 1,
+    {"solidLayers",
      [](Node& root, const std::string&) {
          root.addChild(ColorLayer::create({20, 70, 40, 255}, 64, 48));
          auto glass = ColorLayer::create({200, 100, 255, 120}, 30, 20);
          glass->setPosition(7, 9);
          root.addChild(glass);
      }},
-    {"spriteOneToOne", 1,
+    {"spriteOneToOne",
      [](Node& root, const std::string&) {
          root.addChild(ColorLayer::create({10, 10, 60, 255}, 64, 48));
          sprite(root, gradient(), 20, 20);
      }},
-    {"spriteFlippedTintedFaded", 1,
+    {"spriteFlippedTintedFaded",
      [](Node& root, const std::string&) {
          auto s = sprite(root, gradient(), 30, 24);
          s->setFlippedX(true);
@@ -75,22 +73,22 @@ const Scene SCENES[] = {
          s->setColor({255, 128, 40});
          s->setOpacity(170);
      }},
-    {"spriteScaledUp", 1,
+    {"spriteScaledUp",
      [](Node& root, const std::string&) { sprite(root, gradient(), 32, 24)->setScale(2.5f); }},
-    {"spriteTurned", 1,
+    {"spriteTurned",
      [](Node& root, const std::string&) {
          auto s = sprite(root, gradient(), 31.3f, 23.6f);
          s->setRotation(27);
          s->setScale(1.7f);
      }},
-    // Levels box-filtered by the driver, and its own choice of level near the switch.
-    {"spriteMipmapped", 2,
+    // Drawn from two different mip levels.
+    {"spriteMipmapped",
      [](Node& root, const std::string&) {
          root.addChild(ColorLayer::create({40, 40, 40, 255}, 64, 48));
          sprite(root, gradient(64), 20, 24)->setScale(0.3f);
          sprite(root, gradient(64), 44, 24)->setScale(0.55f);
      }},
-    {"blendFactors", 1,
+    {"blendFactors",
      [](Node& root, const std::string&) {
          root.addChild(ColorLayer::create({90, 160, 30, 200}, 64, 48));
          const BlendFunc blends[] = {{GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
@@ -109,7 +107,7 @@ const Scene SCENES[] = {
              ++i;
          }
      }},
-    {"clip", 1,
+    {"clip",
      [](Node& root, const std::string&) {
          auto content = ColorLayer::create({250, 220, 0, 255}, 40, 40);
          content->setPosition(-8, -8);
@@ -123,14 +121,14 @@ const Scene SCENES[] = {
          scroll->setPosition(20.25f, 17);
          root.addChild(scroll);
      }},
-    {"label", 1,
+    {"label",
      [](Node& root, const std::string&) {
          auto l = Label::createWithTTF("Ag 9!", FONT, 17);
          l->setPosition(30, 24);
          l->setColor({255, 230, 120});
          root.addChild(l);
      }},
-    {"nineSlice", 1,
+    {"nineSlice",
      [](Node& root, const std::string& dir) {
          std::vector<Color4B> px;
          for (int i = 0; i < 36; ++i) {
@@ -143,7 +141,7 @@ const Scene SCENES[] = {
          frame->setPosition(32, 24);
          root.addChild(frame);
      }},
-    {"renderTarget", 1,
+    {"renderTarget",
      [](Node& root, const std::string&) {
          auto target = RenderTarget::create(30, 20);
          target->beginWithClear({30, 30, 90, 255});
@@ -212,8 +210,7 @@ TEST_P(BackendComparison, BothBackendsDrawTheSamePicture) {
     Difference d = compare(*gpu, *cpu);
     std::printf("%-26s largest difference %d, beyond 1 on %.2f %% of pixels\n", GetParam().name,
                 d.largest, d.shareBeyondOne * 100);
-    EXPECT_LE(d.largest, GetParam().bound);
-    EXPECT_LE(d.shareBeyondOne, 0.01);
+    EXPECT_LE(d.largest, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, BackendComparison, ::testing::ValuesIn(SCENES),
@@ -265,6 +262,33 @@ TEST_F(Gles2Context, ALostContextReloadsFilesAndEmptiesRenderTargets) {
     runner().drawFrame();
     EXPECT_EQ(test::pixel(*runner().captureFrame(), 40, 47 - 24), Color4B(0, 0, 200, 255));
     EXPECT_EQ(test::pixel(*target->newImage(), 8, 8), Color4B(0, 0, 200, 255));
+}
+
+TEST_F(Gles2Context, QuadsSharingTextureBlendAndClipGoInOneDrawCall) {
+    std::unique_ptr<Gles2Backend> made = Gles2Backend::create();
+    if (!made) {
+        GTEST_SKIP() << "no EGL device with OpenGL ES 2 here";
+    }
+    Gles2Backend& gles2 = *made;
+    runner().setRenderBackend(std::move(made));
+    Ptr<Texture> a = gradient(), b = gradient();
+    struct Case {
+        const char* name;
+        bool alternate; // every other sprite on the other texture
+        uint64_t calls;
+    };
+    for (Case c : {Case{"one texture", false, 1}, Case{"two by turns", true, 24}}) {
+        auto root = Node::create();
+        for (int i = 0; i < 24; ++i) {
+            sprite(*root, c.alternate && i % 2 ? b : a, float(4 + i * 2), float(10 + i));
+        }
+        scene->addChild(root);
+        uint64_t before = gles2.getDrawCalls();
+        runner().loseGraphicsContext(); // the next frame is drawn whole
+        runner().drawFrame();
+        EXPECT_EQ(gles2.getDrawCalls() - before, c.calls) << c.name;
+        root->removeFromParent();
+    }
 }
 
 } // namespace

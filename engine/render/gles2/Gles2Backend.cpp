@@ -275,6 +275,7 @@ void Gles2Backend::flush(const Surface& surface, GLuint texture, BlendFunc blend
     glVertexAttribPointer(gles2::COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, color)));
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
+    ++drawCalls_;
     vertices_.clear();
 }
 

@@ -57,6 +57,8 @@ public:
     // Copies the frame into the current context's window framebuffer of width x height
     // pixels (stretched when the sizes differ); the host swaps buffers after it.
     void presentFrame(int width, int height);
+    // Draw calls made so far: consecutive quads sharing texture, blend and clip are one.
+    uint64_t getDrawCalls() const { return drawCalls_; }
 
     // A draw target: a framebuffer of width x height; `flipped` when its row 0 holds the
     // drawing's top row (render targets).
@@ -114,6 +116,7 @@ private:
     GLuint frameTexture_ = 0;
     mutable std::vector<uint8_t> framePixels_;
     mutable bool framePixelsStale_ = true;
+    uint64_t drawCalls_ = 0;
 };
 
 } // namespace engine
