@@ -12,7 +12,8 @@
 // - Read-backs of the frame (captureFrame) and of render targets (readTarget), upright.
 // - Render targets: beginTarget() gives a Renderer drawing straight into the target's
 //   texture, which reports the pixels it drew; the target marks them on the texture.
-// - Textures: textureChanged() after every write of texels (upload what changed),
+// - Textures: textureWillChange() before every write of texels (draws still queued must
+//   be sent with the old ones), textureChanged() after it (upload what changed),
 //   textureDestroyed() before a texture goes.
 // - loseContext(): every render target loses its pixels (RenderTarget::loseContext) and
 //   the next frame is drawn whole; a backend holding real GPU objects lets them all go.
@@ -71,6 +72,8 @@ public:
     virtual Ptr<Image> readTarget(const Texture& texture, bool upright) const = 0;
 
     // --- textures ----------------------------------------------------------------------------
+    // The texture's pixels are about to change through its own operations.
+    virtual void textureWillChange(const Texture& texture) = 0;
     // `texels` (row 0 at the bottom) changed through the texture's own operations.
     virtual void textureChanged(const Texture& texture, const PixelRect& texels) = 0;
     virtual void textureDestroyed(const Texture& texture) = 0;

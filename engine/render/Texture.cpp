@@ -89,6 +89,9 @@ void Texture::writePixels(const PixelRect& texels, const uint8_t* rows, ptrdiff_
     if (area.isEmpty() || pixels_.empty()) {
         return;
     }
+    if (RenderBackend* b = backend()) {
+        b->textureWillChange(*this);
+    }
     const uint8_t* src = rows + (area.y0 - texels.y0) * stride + ptrdiff_t(area.x0 - texels.x0) * 4;
     for (int y = area.y0; y < area.y1; ++y, src += stride) {
         std::memcpy(pixels_.data() + (size_t(y) * width_ + area.x0) * 4, src,
@@ -107,6 +110,9 @@ void Texture::markDrawn(const PixelRect& texels) {
 }
 
 void Texture::updateWithImage(const Image& image) {
+    if (RenderBackend* b = backend()) {
+        b->textureWillChange(*this);
+    }
     if (image.getWidth() != width_ || image.getHeight() != height_) {
         width_ = image.getWidth();
         height_ = image.getHeight();

@@ -161,6 +161,28 @@ const Scene SCENES[] = {
          view->setRotation(-12);
          root.addChild(view);
      }},
+    // A texture rewritten between two draws of it while the target is open: the first
+    // draw keeps the pixels it was asked with.
+    {"renderTargetTextureRewritten",
+     [](Node& root, const std::string&) {
+         auto target = RenderTarget::create(40, 24);
+         Ptr<Texture> picture = gradient();
+         auto first = Sprite::createWithTexture(picture);
+         first->setPosition(10, 12);
+         target->begin();
+         target->renderNode(first.get());
+         std::vector<uint8_t> blue(8 * 8 * 4, 0);
+         for (size_t i = 0; i < blue.size(); i += 4) {
+             blue[i + 2] = blue[i + 3] = 255;
+         }
+         picture->writePixels({4, 4, 12, 12}, blue.data(), 8 * 4);
+         auto second = Sprite::createWithTexture(picture);
+         second->setPosition(30, 12);
+         target->renderNode(second.get());
+         target->end();
+         target->setPosition(32, 24);
+         root.addChild(target);
+     }},
 };
 
 struct Difference {

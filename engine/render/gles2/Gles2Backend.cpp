@@ -10,6 +10,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/render/gles2/EglContext.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -43,8 +44,13 @@ public:
     Gles2TargetDrawing(Gles2Backend& backend, Texture& texture)
         : backend_(backend), texture_(texture) {
         recorder_.begin(pending_, {0, 0, texture.getPixelsWide(), texture.getPixelsHigh()});
+        backend_.openTargets().push_back(this);
     }
-    ~Gles2TargetDrawing() override { flush(); }
+    ~Gles2TargetDrawing() override {
+        flush();
+        auto& open = backend_.openTargets();
+        open.erase(std::find(open.begin(), open.end(), this));
+    }
 
     void drawSolidRect(const Affine& transform, const Rect& rect, Color4B color,
                        BlendFunc blend) override {
@@ -81,7 +87,7 @@ public:
         return d;
     }
 
-private:
+    // Sends the queued draws.
     void flush() {
         PixelRect touched;
         for (const DrawCommand& c : pending_) {
@@ -96,6 +102,7 @@ private:
         pending_.clear();
     }
 
+private:
     Gles2Backend& backend_;
     Texture& texture_;
     gles2::Recorder recorder_;
@@ -200,6 +207,13 @@ GLuint Gles2Backend::levelTexture(GlTexture& gl, const Texture& texture, int lev
         id = newTexture(texels.width, texels.height, texels.data);
     }
     return id;
+}
+
+void Gles2Backend::textureWillChange(const Texture&) {
+    // Draws queued before the change are drawn with the pixels they were asked with.
+    for (TargetDrawing* open : openTargets_) {
+        static_cast<Gles2TargetDrawing*>(open)->flush();
+    }
 }
 
 void Gles2Backend::textureChanged(const Texture& texture, const PixelRect& texels) {

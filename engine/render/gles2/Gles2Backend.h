@@ -49,6 +49,7 @@ public:
     std::unique_ptr<TargetDrawing> beginTarget(Texture& texture) override;
     Ptr<Image> readTarget(const Texture& texture, bool upright) const override;
 
+    void textureWillChange(const Texture& texture) override;
     void textureChanged(const Texture& texture, const PixelRect& texels) override;
     void textureDestroyed(const Texture& texture) override;
 
@@ -74,6 +75,8 @@ public:
     Surface targetSurface(Texture& texture);
     // After drawing into a target: its pixels are the GPU's now.
     void targetDrawn(const Texture& texture);
+    // Render targets open now, whose queued draws go out before a texture changes.
+    std::vector<TargetDrawing*>& openTargets() { return openTargets_; }
 
 private:
     struct GlTexture {
@@ -117,6 +120,7 @@ private:
     mutable std::vector<uint8_t> framePixels_;
     mutable bool framePixelsStale_ = true;
     uint64_t drawCalls_ = 0;
+    std::vector<TargetDrawing*> openTargets_;
 };
 
 } // namespace engine

@@ -27,6 +27,8 @@ public:
     std::unique_ptr<TargetDrawing> beginTarget(Texture& texture) override;
     Ptr<Image> readTarget(const Texture& texture, bool upright) const override;
 
+    // Everything is drawn at once, and sampled where it lies.
+    void textureWillChange(const Texture&) override {}
     void textureChanged(const Texture&, const PixelRect&) override {}
     void textureDestroyed(const Texture&) override {}
 
