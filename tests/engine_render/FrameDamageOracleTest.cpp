@@ -1,8 +1,9 @@
 // The frame redrawn only where it changed equals the frame drawn whole, after any single
-// edit of a scene of every kind of node: what frame damage misses shows here as pixels.
+// edit of a scene of every kind of node, on either backend: what frame damage misses, or
+// a backend redraws wrongly, shows here as pixels.
 #include "PixelTestSupport.h"
 #include "engine/render/RenderTarget.h"
-#include "engine/render/software/SoftwareBackend.h"
+#include "engine/render/gles2/Gles2Backend.h"
 #include "engine/runner/FramePainter.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
@@ -11,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 
 using namespace engine;
 
@@ -113,7 +115,9 @@ const Edit EDITS[] = {
      }},
 };
 
-class FrameDamageOracle : public test::RenderFixture, public ::testing::WithParamInterface<Edit> {
+using Param = std::tuple<Edit, const char*>;
+
+class FrameDamageOracle : public test::RenderFixture, public ::testing::WithParamInterface<Param> {
 protected:
     // The scene drawn by a painter of its own.
     static bool paint(FramePainter& painter, Node* scene) {
@@ -125,23 +129,29 @@ protected:
 };
 
 TEST_P(FrameDamageOracle, TheFrameRedrawnWhereItChangedEqualsTheWholeFrame) {
+    const auto& [edit, backendName] = GetParam();
+    if (std::string(backendName) == "gles2") {
+        std::unique_ptr<Gles2Backend> gles2 = Gles2Backend::create();
+        if (!gles2) {
+            GTEST_SKIP() << "no EGL device with OpenGL ES 2 here";
+        }
+        runner().setRenderBackend(std::move(gles2));
+    }
     Board board;
     scene->addChild(board.root);
-    SoftwareBackend incrementalBackend;
-    FramePainter incremental(incrementalBackend);
-    ASSERT_TRUE(paint(incremental, scene.get()));
-    std::vector<uint8_t> before = bytesOf(*incremental.capture());
+    FramePainter painter(runner().getRenderBackend());
+    ASSERT_TRUE(paint(painter, scene.get()));
+    std::vector<uint8_t> before = bytesOf(*painter.capture());
 
-    GetParam().apply(board);
-    ASSERT_TRUE(paint(incremental, scene.get())) << "the edit went unseen";
-    EXPECT_LT(incremental.stats().lastFramePixels, 64u * 48u) << "not an incremental frame";
+    edit.apply(board);
+    ASSERT_TRUE(paint(painter, scene.get())) << "the edit went unseen";
+    EXPECT_LT(painter.stats().lastFramePixels, 64u * 48u) << "not an incremental frame";
+    std::vector<uint8_t> got = bytesOf(*painter.capture());
 
-    SoftwareBackend wholeBackend;
-    FramePainter whole(wholeBackend);
-    paint(whole, scene.get());
-    std::vector<uint8_t> expected = bytesOf(*whole.capture());
+    painter.invalidate();
+    paint(painter, scene.get());
+    std::vector<uint8_t> expected = bytesOf(*painter.capture());
     ASSERT_NE(expected, before) << "the edit changes no pixel: nothing is tested";
-    std::vector<uint8_t> got = bytesOf(*incremental.capture());
     int wrong = 0;
     for (size_t i = 0; i < got.size(); i += 4) {
         if (!std::equal(got.begin() + long(i), got.begin() + long(i) + 4,
@@ -152,7 +162,12 @@ TEST_P(FrameDamageOracle, TheFrameRedrawnWhereItChangedEqualsTheWholeFrame) {
     EXPECT_EQ(wrong, 0) << "pixels differ from the whole frame";
 }
 
-INSTANTIATE_TEST_SUITE_P(SingleEdits, FrameDamageOracle, ::testing::ValuesIn(EDITS),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SingleEdits, FrameDamageOracle,
+                         ::testing::Combine(::testing::ValuesIn(EDITS),
+                                            ::testing::Values("software", "gles2")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param);
+                         });
 
 } // namespace
