@@ -51,7 +51,7 @@ public:
     void background(bool entering);
     bool isInBackground() const { return inBackground_; }
     // Every render target's pixels and handle are gone, as when a device drops its
-    // graphics context.
+    // graphics context (with the GLES2 renderer, the context and every GL object too).
     void loseContext();
     // The window is closing: the app keeps what must survive before the session ends.
     void close();
