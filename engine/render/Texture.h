@@ -41,8 +41,8 @@ public:
 
     // Non-zero while the graphics context holds the texture; unique among live textures.
     unsigned getName() const { return name_; }
-    // Simulated loss of the graphics context: the handle becomes 0, the pixels are gone
-    // (getData() is null) while the pixel size stays.
+    // Loss of the graphics context: the handle becomes 0, the pixels are gone (getData()
+    // is null) while the pixel size stays.
     void loseContext();
     // Takes the image's pixels and size (content size too when the size changes); a lost
     // texture gets a fresh handle, as a re-upload would.

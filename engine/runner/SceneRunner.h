@@ -96,7 +96,8 @@ public:
     // Frames drawn and pixels redrawn (FramePainter.h).
     const FrameStats& getFrameStats() const;
     // As on a phone put to sleep: every render target's texture loses its handle and
-    // pixels, and the next frame is drawn whole.
+    // pixels, and the next frame is drawn whole. The backend decides the rest (GLES2
+    // destroys its context and reads the textures of files again).
     void loseGraphicsContext();
     // What draws frames and render targets: the software backend unless a host sets
     // another, before anything is drawn.
