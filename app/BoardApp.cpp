@@ -32,6 +32,9 @@ bool BoardApp::applicationDidFinishLaunching() {
     runner.setDisplayStats(false);
     runner.setAnimationInterval(1.0 / 60);
     initMultipleResolutionSupport(runner);
+    // Before anything is written: what a crash left half-written goes first.
+    engine::FileUtils::removeStaleTemporaryFiles(
+        engine::FileUtils::getInstance().getWritablePath());
     auto scene = engine::Scene::create();
     if (auto board = TabrioLayer::create()) {
         scene->addChild(board);
@@ -112,6 +115,6 @@ void BoardApp::initMultipleResolutionSupport(engine::SceneRunner& runner) {
     const tagResource& chosen = chooseResource(runner.getFrameSize().height);
     runner.setContentScaleFactor(chosen.size.height / designResolution.height);
     engine::FileUtils::getInstance().setSearchPaths(searchPathsFor(chosen));
-    engine::log("Used resolution for ressources %s is %dx%d", chosen.directory,
-                static_cast<int>(chosen.size.width), static_cast<int>(chosen.size.height));
+    engine::logDebug("Used resolution for ressources %s is %dx%d", chosen.directory,
+                     static_cast<int>(chosen.size.width), static_cast<int>(chosen.size.height));
 }
