@@ -20,6 +20,7 @@ private:
     EglContext() = default;
     void* display_ = nullptr;
     void* context_ = nullptr;
+    void* surface_ = nullptr; // a pbuffer, only where surfaceless contexts are missing
 };
 
 } // namespace engine::gles2
