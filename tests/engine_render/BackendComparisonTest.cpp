@@ -161,6 +161,43 @@ const Scene SCENES[] = {
          view->setRotation(-12);
          root.addChild(view);
      }},
+    // Edges exactly through pixel centres, in the frame and in a target: both backends
+    // give such pixels to the left and top edges.
+    {"edgesThroughPixelCentres",
+     [](Node& root, const std::string&) {
+         auto inFrame = ColorLayer::create({255, 255, 255, 255}, 10.5f, 10);
+         inFrame->setPosition(10.5f, 10.5f);
+         root.addChild(inFrame);
+         auto target = RenderTarget::create(30, 30);
+         auto inTarget = ColorLayer::create({255, 255, 255, 255}, 10.5f, 10);
+         inTarget->setPosition(10.5f, 10.5f);
+         target->renderNode(inTarget.get());
+         target->setPosition(40, 24);
+         root.addChild(target);
+     }},
+    // A target the GPU drew into, shown small: its levels are made from its own pixels.
+    {"renderTargetShownSmall",
+     [](Node& root, const std::string&) {
+         auto target = RenderTarget::create(120, 90);
+         target->beginWithClear({30, 30, 90, 255});
+         for (int i = 0; i < 12; ++i) {
+             auto stripe = ColorLayer::create({255, uint8_t(20 * i), 60, 255}, 3, 90);
+             stripe->setPosition(float(i * 10 + 1), 0);
+             target->renderNode(stripe.get());
+         }
+         target->end();
+         auto near = Sprite::createWithTexture(Ptr<Texture>(target->getTexture()));
+         near->setFlippedY(true);
+         near->setPosition(18, 24);
+         near->setScale(0.3f);
+         root.addChild(near);
+         auto far = Sprite::createWithTexture(Ptr<Texture>(target->getTexture()));
+         far->setFlippedY(true);
+         far->setPosition(46, 24);
+         far->setScale(0.13f);
+         far->setRotation(20);
+         root.addChild(far);
+     }},
     // A texture rewritten between two draws of it while the target is open: the first
     // draw keeps the pixels it was asked with.
     {"renderTargetTextureRewritten",

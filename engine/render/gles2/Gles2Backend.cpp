@@ -187,7 +187,7 @@ Gles2Backend::GlTexture* Gles2Backend::resident(const Texture& texture) {
 }
 
 GLuint Gles2Backend::levelTexture(GlTexture& gl, const Texture& texture, int level) {
-    if (level == 0 || gl.drawnByGpu) {
+    if (level == 0) {
         return gl.id;
     }
     if (gl.levelsVersion != texture.getVersion()) {
@@ -198,14 +198,52 @@ GLuint Gles2Backend::levelTexture(GlTexture& gl, const Texture& texture, int lev
     if (gl.levels.size() < size_t(level)) {
         gl.levels.resize(size_t(level), 0);
     }
-    GLuint& id = gl.levels[size_t(level) - 1];
-    if (!id) {
-        TexelView texels = MipmapCache::shared().level(texture, level);
-        if (!texels.isValid() || texels.stride != ptrdiff_t(texels.width) * 4) {
-            return gl.id;
-        }
-        id = newTexture(texels.width, texels.height, texels.data);
+    if (gl.levels[size_t(level) - 1]) {
+        return gl.levels[size_t(level) - 1];
     }
+    if (gl.drawnByGpu) {
+        // The pixels are the GPU's: each level is drawn from the one above it.
+        GLuint above = levelTexture(gl, texture, level - 1);
+        return gl.levels[size_t(level) - 1] = halved(above, std::max(1, gl.width >> (level - 1)),
+                                                     std::max(1, gl.height >> (level - 1)));
+    }
+    TexelView texels = MipmapCache::shared().level(texture, level);
+    if (!texels.isValid() || texels.stride != ptrdiff_t(texels.width) * 4) {
+        return gl.id;
+    }
+    return gl.levels[size_t(level) - 1] = newTexture(texels.width, texels.height, texels.data);
+}
+
+GLuint Gles2Backend::halved(GLuint source, int width, int height) {
+    // Made in the middle of drawing: the batch being gathered and the surface drawn into
+    // are put back afterwards.
+    std::vector<Vertex> gathered;
+    gathered.swap(vertices_);
+    GLint framebufferBefore = 0, viewportBefore[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebufferBefore);
+    glGetIntegerv(GL_VIEWPORT, viewportBefore);
+    int w = std::max(1, width >> 1), h = std::max(1, height >> 1);
+    GLuint id = newTexture(w, h, nullptr);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, id, 0);
+    glViewport(0, 0, w, h);
+    // Texel (x, y) samples the corner the four texels 2x..2x+1, 2y..2y+1 above it share:
+    // their mean, as the software levels take it (the edge clamps as it does there).
+    float u = float(2 * w) / float(width), v = float(2 * h) / float(height);
+    Vertex corner[4] = {{0, 0, 0, 0, {255, 255, 255, 255}},
+                        {float(w), 0, u, 0, {255, 255, 255, 255}},
+                        {float(w), float(h), u, v, {255, 255, 255, 255}},
+                        {0, float(h), 0, v, {255, 255, 255, 255}}};
+    for (int k : {0, 1, 2, 0, 2, 3}) {
+        vertices_.push_back(corner[k]);
+    }
+    flush({framebuffer, w, h, false}, source, {GL_ONE, GL_ZERO}, {0, 0, w, h});
+    glDeleteFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebufferBefore));
+    glViewport(viewportBefore[0], viewportBefore[1], viewportBefore[2], viewportBefore[3]);
+    vertices_.swap(gathered);
     return id;
 }
 
@@ -388,6 +426,10 @@ Renderer& Gles2Backend::beginFrameRecording(DrawList& list, int width, int heigh
                                0);
         frame_.width = width;
         frame_.height = height;
+        // Kept top row first, as render targets are: GL then breaks ties of pixel centres
+        // lying exactly on an edge the way the software coverage does (top and left
+        // edges own them), which it does not in the other orientation.
+        frame_.flipped = true;
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -407,7 +449,7 @@ void Gles2Backend::drawFrame(const DrawList& list, const std::vector<PixelRect>&
     for (const PixelRect& rect : rects) {
         glBindFramebuffer(GL_FRAMEBUFFER, frame_.framebuffer);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(rect.x0, rect.y0, rect.width(), rect.height());
+        glScissor(rect.x0, frame_.height - rect.y1, rect.width(), rect.height());
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         draw(frame_, list.data(), list.size(), rect);
@@ -441,8 +483,8 @@ Ptr<Image> Gles2Backend::captureFrame() const {
     if (!frame_.framebuffer) {
         return nullptr;
     }
-    // GL's row 0 is the frame's bottom row.
-    return readPixels(frame_.framebuffer, frame_.width, frame_.height, true);
+    // GL's row 0 is the frame's top row.
+    return readPixels(frame_.framebuffer, frame_.width, frame_.height, false);
 }
 
 const uint8_t* Gles2Backend::getFramePixels() const {
@@ -450,7 +492,7 @@ const uint8_t* Gles2Backend::getFramePixels() const {
         return nullptr;
     }
     if (framePixelsStale_) {
-        Ptr<Image> bottomUp = readPixels(frame_.framebuffer, frame_.width, frame_.height, false);
+        Ptr<Image> bottomUp = readPixels(frame_.framebuffer, frame_.width, frame_.height, true);
         framePixels_.assign(bottomUp->getData(), bottomUp->getData() + bottomUp->getDataSize());
         framePixelsStale_ = false;
     }
@@ -461,14 +503,14 @@ void Gles2Backend::presentFrame(int width, int height) {
     if (!context_ || !frameTexture_ || width <= 0 || height <= 0) {
         return;
     }
-    // Frame row 0 and the window's row 0 are both the bottom row.
+    // The frame keeps its top row first; the window's row 0 is its bottom row.
     Surface window{0, width, height, false};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    Vertex corner[4] = {{0, 0, 0, 0, {255, 255, 255, 255}},
-                        {float(width), 0, 1, 0, {255, 255, 255, 255}},
-                        {float(width), float(height), 1, 1, {255, 255, 255, 255}},
-                        {0, float(height), 0, 1, {255, 255, 255, 255}}};
+    Vertex corner[4] = {{0, 0, 0, 1, {255, 255, 255, 255}},
+                        {float(width), 0, 1, 1, {255, 255, 255, 255}},
+                        {float(width), float(height), 1, 0, {255, 255, 255, 255}},
+                        {0, float(height), 0, 0, {255, 255, 255, 255}}};
     for (int k : {0, 1, 2, 0, 2, 3}) {
         vertices_.push_back(corner[k]);
     }

@@ -13,11 +13,10 @@
 // hold for every texture whatever the driver accepts: each is clamped to its edges and
 // filtered linearly, and a quad drawn small samples a level of its own, the box-filtered
 // level the software backend uses (MipmapCache), uploaded as a texture of its size and
-// chosen by the same rule, so both backends show the same picture.
+// chosen by the same rule, so both backends show the same picture; the levels of a
+// render target the GPU drew into are drawn on the GPU the same way, level by level.
 // Windows: with a window's context, presentFrame() draws the frame into the window's
 // framebuffer on the GPU (the host then swaps); off screen, frames are read back.
-// Not implemented: levels of render targets the GPU drew into (they are sampled at full
-// size).
 #pragma once
 
 #include "engine/render/RenderBackend.h"
@@ -102,6 +101,8 @@ private:
     GlTexture* resident(const Texture& texture);
     // The GL texture to sample for mip `level` of `texture`.
     GLuint levelTexture(GlTexture& gl, const Texture& texture, int level);
+    // A new texture of half the size (never below 1) drawn from `source`.
+    GLuint halved(GLuint source, int width, int height);
     void release(GlTexture& gl);
     void flush(const Surface& surface, GLuint texture, BlendFunc blend, const PixelRect& scissor);
     // Rows as GL keeps them (row 0 first) unless `reverseRows`.
