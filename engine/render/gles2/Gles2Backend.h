@@ -15,8 +15,12 @@
 // level the software backend uses (MipmapCache), uploaded as a texture of its size and
 // chosen by the same rule, so both backends show the same picture; the levels of a
 // render target the GPU drew into are drawn on the GPU the same way, level by level.
+// The frame, like render targets, keeps its top row first: so oriented, GL gives a pixel
+// centre exactly on an edge to the top and left edges, as the software coverage does.
 // Windows: with a window's context, presentFrame() draws the frame into the window's
 // framebuffer on the GPU (the host then swaps); off screen, frames are read back.
+// Not implemented: an ES 2 driver's own limits (texture size, extensions) are not asked;
+// textures up to Image::MAX_DIMENSION are assumed to fit.
 #pragma once
 
 #include "engine/render/RenderBackend.h"
