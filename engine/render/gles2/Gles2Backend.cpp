@@ -137,6 +137,7 @@ bool Gles2Backend::ensureContext() {
         return false;
     }
     glGenBuffers(1, &vertexBuffer_);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     return true;
@@ -176,6 +177,14 @@ Gles2Backend::GlTexture* Gles2Backend::resident(const Texture& texture) {
         textures_.erase(found);
     }
     if (texture.getName() == 0 || !texture.getData()) {
+        return nullptr;
+    }
+    if (texture.getPixelsWide() > maxTextureSize_ || texture.getPixelsHigh() > maxTextureSize_) {
+        if (!tooLarge_.insert(&texture).second) {
+            return nullptr;
+        }
+        log("GLES2: a texture of %d x %d is larger than this GPU takes (%d); it is not drawn",
+            texture.getPixelsWide(), texture.getPixelsHigh(), int(maxTextureSize_));
         return nullptr;
     }
     GlTexture gl;
@@ -278,6 +287,7 @@ void Gles2Backend::textureChanged(const Texture& texture, const PixelRect& texel
 }
 
 void Gles2Backend::textureDestroyed(const Texture& texture) {
+    tooLarge_.erase(&texture);
     auto found = textures_.find(&texture);
     if (found == textures_.end()) {
         return;

@@ -19,8 +19,7 @@
 // centre exactly on an edge to the top and left edges, as the software coverage does.
 // Windows: with a window's context, presentFrame() draws the frame into the window's
 // framebuffer on the GPU (the host then swaps); off screen, frames are read back.
-// Not implemented: an ES 2 driver's own limits (texture size, extensions) are not asked;
-// textures up to Image::MAX_DIMENSION are assumed to fit.
+// A texture larger than the driver's GL_MAX_TEXTURE_SIZE is not drawn (with a log line).
 #pragma once
 
 #include "engine/render/RenderBackend.h"
@@ -31,6 +30,7 @@
 #include <GLES2/gl2.h>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -125,6 +125,9 @@ private:
     mutable std::vector<uint8_t> framePixels_;
     mutable bool framePixelsStale_ = true;
     uint64_t drawCalls_ = 0;
+    GLint maxTextureSize_ = 0;
+    // Textures too large for the GPU, told of once.
+    std::unordered_set<const Texture*> tooLarge_;
     std::vector<TargetDrawing*> openTargets_;
 };
 
