@@ -16,9 +16,15 @@ public:
     // Makes a context of `window` current; a lost one is made again the same way.
     static engine::gles2::GlContextFactory factoryFor(SDL_Window* window);
     ~SdlGlContext() override;
+    void makeCurrent() override {
+        if (SDL_GL_GetCurrentContext() != context_) {
+            SDL_GL_MakeCurrent(window_, context_);
+        }
+    }
 
 private:
-    explicit SdlGlContext(SDL_GLContext context) : context_(context) {}
+    SdlGlContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+    SDL_Window* window_;
     SDL_GLContext context_;
 };
 

@@ -45,6 +45,9 @@ Ptr<Sprite> sprite(Node& parent, const Ptr<Texture>& texture, float x, float y) 
 
 struct Scene {
     const char* name;
+    // Samples between texel centres: its pixels depend on the weights of the GPU's
+    // bilinear filter.
+    bool filtered;
     std::function<void(Node& root, const std::string& dir)> build;
 };
 
@@ -53,19 +56,19 @@ void PrintTo(const Scene& s, std::ostream* os) {
 }
 
 const Scene SCENES[] = {
-    {"solidLayers",
+    {"solidLayers", false,
      [](Node& root, const std::string&) {
          root.addChild(ColorLayer::create({20, 70, 40, 255}, 64, 48));
          auto glass = ColorLayer::create({200, 100, 255, 120}, 30, 20);
          glass->setPosition(7, 9);
          root.addChild(glass);
      }},
-    {"spriteOneToOne",
+    {"spriteOneToOne", false,
      [](Node& root, const std::string&) {
          root.addChild(ColorLayer::create({10, 10, 60, 255}, 64, 48));
          sprite(root, gradient(), 20, 20);
      }},
-    {"spriteFlippedTintedFaded",
+    {"spriteFlippedTintedFaded", false,
      [](Node& root, const std::string&) {
          auto s = sprite(root, gradient(), 30, 24);
          s->setFlippedX(true);
@@ -73,22 +76,22 @@ const Scene SCENES[] = {
          s->setColor({255, 128, 40});
          s->setOpacity(170);
      }},
-    {"spriteScaledUp",
+    {"spriteScaledUp", true,
      [](Node& root, const std::string&) { sprite(root, gradient(), 32, 24)->setScale(2.5f); }},
-    {"spriteTurned",
+    {"spriteTurned", true,
      [](Node& root, const std::string&) {
          auto s = sprite(root, gradient(), 31.3f, 23.6f);
          s->setRotation(27);
          s->setScale(1.7f);
      }},
     // Drawn from two different mip levels.
-    {"spriteMipmapped",
+    {"spriteMipmapped", true,
      [](Node& root, const std::string&) {
          root.addChild(ColorLayer::create({40, 40, 40, 255}, 64, 48));
          sprite(root, gradient(64), 20, 24)->setScale(0.3f);
          sprite(root, gradient(64), 44, 24)->setScale(0.55f);
      }},
-    {"blendFactors",
+    {"blendFactors", false,
      [](Node& root, const std::string&) {
          root.addChild(ColorLayer::create({90, 160, 30, 200}, 64, 48));
          const BlendFunc blends[] = {{GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
@@ -107,7 +110,7 @@ const Scene SCENES[] = {
              ++i;
          }
      }},
-    {"clip",
+    {"clip", false,
      [](Node& root, const std::string&) {
          auto content = ColorLayer::create({250, 220, 0, 255}, 40, 40);
          content->setPosition(-8, -8);
@@ -121,14 +124,14 @@ const Scene SCENES[] = {
          scroll->setPosition(20.25f, 17);
          root.addChild(scroll);
      }},
-    {"label",
+    {"label", true,
      [](Node& root, const std::string&) {
          auto l = Label::createWithTTF("Ag 9!", FONT, 17);
          l->setPosition(30, 24);
          l->setColor({255, 230, 120});
          root.addChild(l);
      }},
-    {"nineSlice",
+    {"nineSlice", true,
      [](Node& root, const std::string& dir) {
          std::vector<Color4B> px;
          for (int i = 0; i < 36; ++i) {
@@ -141,7 +144,7 @@ const Scene SCENES[] = {
          frame->setPosition(32, 24);
          root.addChild(frame);
      }},
-    {"renderTarget",
+    {"renderTarget", true,
      [](Node& root, const std::string&) {
          auto target = RenderTarget::create(30, 20);
          target->beginWithClear({30, 30, 90, 255});
@@ -163,7 +166,7 @@ const Scene SCENES[] = {
      }},
     // Edges exactly through pixel centres, in the frame and in a target: both backends
     // give such pixels to the left and top edges.
-    {"edgesThroughPixelCentres",
+    {"edgesThroughPixelCentres", false,
      [](Node& root, const std::string&) {
          auto inFrame = ColorLayer::create({255, 255, 255, 255}, 10.5f, 10);
          inFrame->setPosition(10.5f, 10.5f);
@@ -176,7 +179,7 @@ const Scene SCENES[] = {
          root.addChild(target);
      }},
     // A target the GPU drew into, shown small: its levels are made from its own pixels.
-    {"renderTargetShownSmall",
+    {"renderTargetShownSmall", true,
      [](Node& root, const std::string&) {
          auto target = RenderTarget::create(120, 90);
          target->beginWithClear({30, 30, 90, 255});
@@ -200,7 +203,7 @@ const Scene SCENES[] = {
      }},
     // A texture rewritten between two draws of it while the target is open: the first
     // draw keeps the pixels it was asked with.
-    {"renderTargetTextureRewritten",
+    {"renderTargetTextureRewritten", false,
      [](Node& root, const std::string&) {
          auto target = RenderTarget::create(40, 24);
          Ptr<Texture> picture = gradient();
@@ -246,25 +249,43 @@ Difference compare(const Image& a, const Image& b) {
 class BackendComparison : public test::RenderFixture, public ::testing::WithParamInterface<Scene> {
 protected:
     // The scene built and drawn with `backend` as the runner's.
-    Ptr<Image> picture(std::unique_ptr<RenderBackend> backend) {
+    Ptr<Image> picture(std::unique_ptr<RenderBackend> backend,
+                       const std::function<void(Node&, const std::string&)>& build) {
         runner().setRenderBackend(std::move(backend));
         auto root = Node::create();
-        GetParam().build(*root, dir.string());
+        build(*root, dir.string());
         scene->addChild(root);
         runner().drawFrame();
         Ptr<Image> shot = runner().captureFrame();
         root->removeFromParent();
         return shot;
     }
+    // Whether the GPU's bilinear filter weighs texels in 256 steps, as the reference does:
+    // four texels of other colours and alphas stretched over the frame in both directions
+    // and shifted by a fraction, so that every pair of weights shows. Some drivers
+    // (llvmpipe on ARM) weigh finer.
+    bool filtersLikeTheReference() {
+        auto stretched = [](Node& root, const std::string&) {
+            Ptr<Texture> t = test::makeTexture(
+                2, 2, {{0, 0, 0, 255}, {200, 90, 10, 255}, {30, 160, 250, 255}, {120, 0, 60, 128}});
+            Ptr<Sprite> s = sprite(root, t, 32.3f, 23.6f);
+            s->setScale(29.7f, 21.3f);
+        };
+        Ptr<Image> gpu = picture(Gles2Backend::create(), stretched);
+        Ptr<Image> cpu = picture(std::make_unique<SoftwareBackend>(), stretched);
+        return gpu && cpu && compare(*gpu, *cpu).largest <= 1;
+    }
 };
 
 TEST_P(BackendComparison, BothBackendsDrawTheSamePicture) {
-    std::unique_ptr<Gles2Backend> gles2 = Gles2Backend::create();
-    if (!gles2) {
+    if (!Gles2Backend::create()) {
         GTEST_SKIP() << "no EGL device with OpenGL ES 2 here";
     }
-    Ptr<Image> gpu = picture(std::move(gles2));
-    Ptr<Image> cpu = picture(std::make_unique<SoftwareBackend>());
+    if (GetParam().filtered && !filtersLikeTheReference()) {
+        GTEST_SKIP() << "this GPU's bilinear filter weighs texels otherwise than in 256 steps";
+    }
+    Ptr<Image> gpu = picture(Gles2Backend::create(), GetParam().build);
+    Ptr<Image> cpu = picture(std::make_unique<SoftwareBackend>(), GetParam().build);
     ASSERT_TRUE(gpu && cpu);
     Difference d = compare(*gpu, *cpu);
     std::printf("%-26s largest difference %d, beyond 1 on %.2f %% of pixels\n", GetParam().name,

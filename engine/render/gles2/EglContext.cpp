@@ -74,6 +74,13 @@ std::unique_ptr<EglContext> EglContext::create() {
     return made;
 }
 
+void EglContext::makeCurrent() {
+    if (eglGetCurrentContext() != context_) {
+        EGLSurface surface = surface_ ? surface_ : EGL_NO_SURFACE;
+        eglMakeCurrent(display_, surface, surface, context_);
+    }
+}
+
 EglContext::~EglContext() {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (surface_ != EGL_NO_SURFACE) {

@@ -13,6 +13,7 @@ public:
     // Null (and a log line saying why) when there is no EGL device or no ES 2 context.
     static std::unique_ptr<EglContext> create();
     ~EglContext() override;
+    void makeCurrent() override;
     EglContext(const EglContext&) = delete;
     EglContext& operator=(const EglContext&) = delete;
 

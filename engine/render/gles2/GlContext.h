@@ -11,6 +11,8 @@ namespace engine::gles2 {
 class GlContext {
 public:
     virtual ~GlContext() = default;
+    // Current on the calling thread again (another backend's context may have been).
+    virtual void makeCurrent() = 0;
 };
 
 // Makes and makes current a new context; null (with a log line) when it cannot.

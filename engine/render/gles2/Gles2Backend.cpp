@@ -120,12 +120,14 @@ std::unique_ptr<Gles2Backend> Gles2Backend::create(gles2::GlContextFactory conte
 
 Gles2Backend::~Gles2Backend() {
     if (context_) {
+        context_->makeCurrent();
         releaseObjects();
     }
 }
 
 bool Gles2Backend::ensureContext() {
     if (context_) {
+        context_->makeCurrent();
         return true;
     }
     context_ = contexts_ ? contexts_() : gles2::EglContext::create();
@@ -141,6 +143,13 @@ bool Gles2Backend::ensureContext() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     return true;
+}
+
+bool Gles2Backend::contextCurrent() const {
+    if (context_) {
+        context_->makeCurrent();
+    }
+    return context_ != nullptr;
 }
 
 void Gles2Backend::release(GlTexture& gl) {
@@ -265,7 +274,7 @@ void Gles2Backend::textureWillChange(const Texture&) {
 
 void Gles2Backend::textureChanged(const Texture& texture, const PixelRect& texels) {
     auto found = textures_.find(&texture);
-    if (!context_ || found == textures_.end()) {
+    if (found == textures_.end() || !contextCurrent()) {
         return; // uploaded whole when first drawn
     }
     GlTexture& gl = found->second;
@@ -292,7 +301,7 @@ void Gles2Backend::textureDestroyed(const Texture& texture) {
     if (found == textures_.end()) {
         return;
     }
-    if (context_) {
+    if (contextCurrent()) {
         release(found->second);
     }
     textures_.erase(found);
@@ -470,7 +479,7 @@ void Gles2Backend::drawFrame(const DrawList& list, const std::vector<PixelRect>&
 Ptr<Image> Gles2Backend::readPixels(GLuint framebuffer, int width, int height,
                                     bool reverseRows) const {
     Ptr<Image> image = Image::create(width, height);
-    if (!image || !context_ || !framebuffer) {
+    if (!image || !framebuffer || !contextCurrent()) {
         return image;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -510,7 +519,7 @@ const uint8_t* Gles2Backend::getFramePixels() const {
 }
 
 void Gles2Backend::presentFrame(int width, int height) {
-    if (!context_ || !frameTexture_ || width <= 0 || height <= 0) {
+    if (!frameTexture_ || width <= 0 || height <= 0 || !contextCurrent()) {
         return;
     }
     // The frame keeps its top row first; the window's row 0 is its bottom row.
@@ -551,11 +560,10 @@ Ptr<Image> Gles2Backend::readTarget(const Texture& texture, bool upright) const 
     return readPixels(found->second.framebuffer, w, h, !upright);
 }
 
-// --- the graphics context
-// -------------------------------------------------------------------------
+// --- the graphics context --------------------------------------------------------------
 
 void Gles2Backend::loseContext() {
-    if (context_) {
+    if (contextCurrent()) {
         releaseObjects();
         context_.reset();
     }

@@ -100,6 +100,8 @@ private:
 
     Gles2Backend() = default;
     bool ensureContext();
+    // Makes the context current when there is one (it is not made again here).
+    bool contextCurrent() const;
     void releaseObjects();
     // The texture's GL copy, uploaded from its pixels on first use; null when it has none.
     GlTexture* resident(const Texture& texture);
