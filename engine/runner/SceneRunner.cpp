@@ -1,6 +1,8 @@
 #include "engine/runner/SceneRunner.h"
 
+#include "engine/render/RenderTarget.h"
 #include "engine/render/software/SoftwareBackend.h"
+#include "engine/runner/Application.h"
 #include "engine/runner/FramePainter.h"
 
 #include <algorithm>
@@ -50,6 +52,17 @@ SceneRunner::~SceneRunner() {
 
 void SceneRunner::setFrameSize(Size pixels) {
     frameSize_ = pixels;
+}
+
+void SceneRunner::resizeFrame(Size pixels) {
+    if (pixels == frameSize_) {
+        return;
+    }
+    frameSize_ = pixels;
+    framePainter_->invalidate();
+    if (Application* app = Application::getInstance()) {
+        app->applicationScreenSizeChanged();
+    }
 }
 
 void SceneRunner::setDesignResolutionSize(float width, float height) {
