@@ -136,9 +136,8 @@ void SettingsSaveMenu::finishSaveOrLoad(engine::RenderTarget* target, const std:
         // Whatever was cached of the slot may no longer be what is on disk.
         Settings::saveForgetCachedImages(chosenSlot_);
         // A failed write leaves the slot's previous file as it was.
-        if (path.empty()) {
-            Settings::showToast(text("save_failed_message"), false);
-        }
+        Settings::showToast(text(path.empty() ? "save_failed_message" : "save_saved_message"),
+                            false);
     }
     finished_ = true;
     runAction(engine::Sequence::create(

@@ -27,6 +27,8 @@ const char* const KEYS[] = {
     "settings_settings_wetsponge",
     "settings_settings_undoredo",
     "settings_parent_title",
+    "settings_parent_share_asks",
+    "settings_parent_open_save_free",
     "settings_parent_multiplication_tables",
     "settings_parent_solutions",
     "settings_parent_difficulty",
