@@ -87,6 +87,13 @@ std::vector<Vec2> ChalkPreview::samplePath(float width) {
     return path;
 }
 
+void ChalkPreview::visit(engine::Renderer& renderer, const engine::DrawContext& parent) {
+    if (canvas_->isContextLost()) {
+        redraw();
+    }
+    Node::visit(renderer, parent);
+}
+
 void ChalkPreview::redraw() {
     canvas_->clear();
     canvas_->clearPoints();

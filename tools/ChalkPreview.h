@@ -29,6 +29,10 @@ public:
     uint8_t getChalkOpacity() const { return alpha_; }
     float getAngle() const { return canvas_->getAngle(); }
 
+    // A drawing surface lost while the overlay was open comes back blank: the sample is
+    // drawn again before it is shown.
+    void visit(engine::Renderer& renderer, const engine::DrawContext& parent) override;
+
     // The canvas the sample is drawn on, at the board's scale, magnified by its own scale.
     DrawingCanvas* getCanvas() const { return canvas_.get(); }
     // The sample's finger positions for chalk of that width, in canvas pixels: the wave

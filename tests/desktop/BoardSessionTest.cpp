@@ -406,34 +406,43 @@ TEST_F(BoardSession, TheParentRowsSayWhatTheirTickDoesAndAWrongAnswerIsTold) {
 }
 
 // With the stored chalk as a fresh board has it (white, faintest), each of the three
-// previews of the chalk overlay shows a stroke several chalk widths long, not a dot.
+// previews of the chalk overlay shows a stroke several chalk widths long, not a dot; also
+// once the drawing surfaces were lost and came back while the overlay stayed open.
 TEST_F(BoardSession, TheChalkOverlayPreviewsAStrokeAtEveryAngle) {
     auto board = session(R"({"do":"wait","seconds":0.1})");
     const auto* tray = showing(board, "MenuChalks", "");
     ASSERT_TRUE(tray);
     Point white = centre((*tray)["children"][0]);
     std::string xy = "\"x\":" + std::to_string(white.x) + ",\"y\":" + std::to_string(white.y);
-    auto overlay = session("{\"do\":\"down\",\"id\":0," + xy + R"(},{"do":"wait","seconds":1.1},)" +
-                           "{\"do\":\"up\",\"id\":0," + xy + R"(},{"do":"wait","seconds":0.5})");
-    auto shot = engine::Image::createFromFile((dir / "shot.png").string());
-    ASSERT_TRUE(shot);
-    auto previews = all(overlay, "ChalkPreview");
-    ASSERT_EQ(previews.size(), 3u);
-    for (const auto* preview : previews) {
-        const auto& b = (*preview)["box"];
-        // Chalk-white pixels over the dark veil, in board points (frame rows from the top).
-        int left = 1024, right = -1;
-        for (int y = int(b[1].GetFloat()); y < int(b[1].GetFloat() + b[3].GetFloat()); ++y) {
-            const uint8_t* row = shot->row(767 - y);
-            for (int x = int(b[0].GetFloat()); x < int(b[0].GetFloat() + b[2].GetFloat()); ++x) {
-                const uint8_t* px = row + x * 4;
-                int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
-                if (lo > 40 && hi - lo < 12) {
-                    left = std::min(left, x);
-                    right = std::max(right, x);
+    const std::string open = "{\"do\":\"down\",\"id\":0," + xy +
+                             R"(},{"do":"wait","seconds":1.1},)" + "{\"do\":\"up\",\"id\":0," + xy +
+                             R"(},{"do":"wait","seconds":0.5})";
+    for (const std::string& steps :
+         {open, open + R"(,{"do":"lose_context"},{"do":"wait","seconds":0.1})"}) {
+        fs::remove_all(dir / "data");
+        auto overlay = session(steps);
+        auto shot = engine::Image::createFromFile((dir / "shot.png").string());
+        ASSERT_TRUE(shot);
+        auto previews = all(overlay, "ChalkPreview");
+        ASSERT_EQ(previews.size(), 3u);
+        for (const auto* preview : previews) {
+            const auto& b = (*preview)["box"];
+            // Chalk-white pixels over the dark veil, in board points (frame rows from the
+            // top).
+            int left = 1024, right = -1;
+            for (int y = int(b[1].GetFloat()); y < int(b[1].GetFloat() + b[3].GetFloat()); ++y) {
+                const uint8_t* row = shot->row(767 - y);
+                for (int x = int(b[0].GetFloat()); x < int(b[0].GetFloat() + b[2].GetFloat());
+                     ++x) {
+                    const uint8_t* px = row + x * 4;
+                    int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+                    if (lo > 40 && hi - lo < 12) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
                 }
             }
+            EXPECT_GE(right - left, 30) << steps << "\nat y " << b[1].GetFloat();
         }
-        EXPECT_GE(right - left, 30) << "at y " << b[1].GetFloat();
     }
 }
