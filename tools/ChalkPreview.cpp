@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 using engine::Ptr;
 using engine::Vec2;
@@ -27,6 +28,22 @@ float margin(float width) {
     return width * 0.55f + 1;
 }
 
+// The sample's finger positions for chalk of that width, in canvas pixels: the wave fills
+// the canvas whatever the width, which therefore shows at the board's scale.
+std::vector<Vec2> samplePath(float width) {
+    float left = margin(width);
+    float length = CANVAS_WIDTH - 2 * left;
+    float height = WAVE_STEEPNESS * length;
+    float middle = CANVAS_HEIGHT / 2.0f;
+    std::vector<Vec2> path;
+    for (int i = 0; i < WAVE_POINTS; ++i) {
+        float t = static_cast<float>(i) / (WAVE_POINTS - 1);
+        path.emplace_back(left + t * length,
+                          middle + height * std::sin(2 * std::numbers::pi_v<float> * t));
+    }
+    return path;
+}
+
 } // namespace
 
 Ptr<ChalkPreview> ChalkPreview::create(float angle, float size) {
@@ -34,7 +51,7 @@ Ptr<ChalkPreview> ChalkPreview::create(float angle, float size) {
 }
 
 bool ChalkPreview::init(float angle, float size) {
-    // No history, no sounds and a fixed width: the sample shows the chalk at rest.
+    // No history, no sounds and no thinning with speed: the sample shows the chalk at rest.
     canvas_ = DrawingCanvas::create(CANVAS_WIDTH, CANVAS_HEIGHT, false, true, false, false);
     if (!canvas_) {
         engine::log("ChalkPreview: no canvas for the sample stroke");
@@ -71,20 +88,6 @@ void ChalkPreview::setChalkWidth(float width) {
 void ChalkPreview::setChalkOpacity(uint8_t alpha) {
     alpha_ = alpha;
     redraw();
-}
-
-std::vector<Vec2> ChalkPreview::samplePath(float width) {
-    float left = margin(width);
-    float length = CANVAS_WIDTH - 2 * left;
-    float height = WAVE_STEEPNESS * length;
-    float middle = CANVAS_HEIGHT / 2.0f;
-    std::vector<Vec2> path;
-    for (int i = 0; i < WAVE_POINTS; ++i) {
-        float t = static_cast<float>(i) / (WAVE_POINTS - 1);
-        path.emplace_back(left + t * length,
-                          middle + height * std::sin(2 * std::numbers::pi_v<float> * t));
-    }
-    return path;
 }
 
 void ChalkPreview::visit(engine::Renderer& renderer, const engine::DrawContext& parent) {

@@ -8,13 +8,12 @@
 #include "engine/scene/Node.h"
 
 #include <cstdint>
-#include <vector>
 
 class ChalkPreview : public engine::Node {
 public:
-    // A size x size preview of chalk turned by `angle` degrees (clockwise, as the canvas
-    // takes it), drawn with the stored chalk until told otherwise. Empty when its canvas
-    // cannot be made.
+    // A size x size preview of chalk at `angle` degrees (as the canvas's setAngle takes
+    // it), drawn with the stored chalk until told otherwise. Empty when its canvas cannot
+    // be made.
     static engine::Ptr<ChalkPreview> create(float angle, float size);
     bool init(float angle, float size);
     using engine::Node::init;
@@ -35,9 +34,6 @@ public:
 
     // The canvas the sample is drawn on, at the board's scale, magnified by its own scale.
     DrawingCanvas* getCanvas() const { return canvas_.get(); }
-    // The sample's finger positions for chalk of that width, in canvas pixels: the wave
-    // fills the canvas whatever the width, which shows at the board's scale.
-    static std::vector<engine::Vec2> samplePath(float width);
 
 private:
     void redraw();
