@@ -1,7 +1,7 @@
 // The overlay in which one chalk of the tray is edited: colour picker, three previews of
 // the chalk (untilted, turned -45 and +45 degrees) and the size and opacity sliders in a
-// bare frame. Nothing is stored while editing;
-// closing (a tap outside the panel) writes everything and tells the board.
+// bare frame. Nothing is stored while editing; closing (a tap outside the panel) writes
+// everything and tells the board.
 #pragma once
 
 #include "engine/scene/Label.h"
