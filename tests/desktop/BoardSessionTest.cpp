@@ -28,14 +28,7 @@ struct Point {
 
 class BoardSession : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tabrio-board-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { dir = temp.path(); }
 
     // Runs one session of `steps` (JSON array items) on the board in `dir`/data and
     // returns its final scene dump.
@@ -324,6 +317,11 @@ TEST_F(BoardSession, ALongTouchedChalkTakesTheColourPickedInItsSettings) {
 
 namespace {
 
+bool samePixels(const engine::Image& a, const engine::Image& b) {
+    return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight() &&
+           std::equal(a.getData(), a.getData() + a.getDataSize(), b.getData());
+}
+
 // What a grown-up reads on the parent rows of the Settings page, and what a wrong gate
 // answer tells them.
 struct ParentTexts {
@@ -339,6 +337,35 @@ bool ticked(const rapidjson::Value& row) {
 }
 
 } // namespace
+
+// With undo off (the default) no snapshot holds the drawing, yet nothing of it is lost:
+// not to a lost drawing surface, nor to the end of the program.
+TEST_F(BoardSession, ADrawingOutlivesALostSurfaceAndARestart) {
+    std::string before = (dir / "before.png").string();
+    session(R"({"do":"focus","value":true},)"
+            R"({"do":"down","id":0,"x":300,"y":400},{"do":"move","id":0,"x":400,"y":400},)"
+            R"({"do":"move","id":0,"x":500,"y":400},{"do":"up","id":0,"x":500,"y":400},)"
+            R"({"do":"wait","seconds":0.1},{"do":"screenshot","path":")" +
+            before +
+            R"("},)"
+            R"({"do":"focus","value":false},{"do":"background","value":true},)"
+            R"({"do":"lose_context"},{"do":"background","value":false},)"
+            R"({"do":"focus","value":true},{"do":"wait","seconds":0.1})");
+    auto drawn = engine::Image::createFromFile(before);
+    auto repaired = engine::Image::createFromFile((dir / "shot.png").string());
+    ASSERT_TRUE(drawn && repaired);
+    auto brightness = [&](int x, int y) {
+        const uint8_t* p = drawn->row(768 - y) + x * 4;
+        return p[0] + p[1] + p[2];
+    };
+    ASSERT_GT(brightness(400, 400), brightness(400, 600) + 90) << "the stroke was drawn";
+    EXPECT_TRUE(samePixels(*repaired, *drawn)) << "the repaired board differs from the drawn one";
+
+    session(R"({"do":"wait","seconds":0.1})");
+    auto restarted = engine::Image::createFromFile((dir / "shot.png").string());
+    ASSERT_TRUE(restarted);
+    EXPECT_TRUE(samePixels(*restarted, *drawn)) << "the next start shows another board";
+}
 
 // On a fresh board both parent rows are ticked: the share row's text says a tick asks
 // first and sharing does ask; the open and save row's says a tick lets them through and
