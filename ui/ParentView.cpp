@@ -117,6 +117,11 @@ void ParentView::touchedButton(engine::Widget* sender, engine::Widget::TouchEven
     }
     Ptr<ParentView> keep(this);
     int tag = sender->getTag();
+    // The gate closes either way; a wrong key tells the grown-up why nothing followed.
+    if (tag == TAG_WRONG) {
+        Settings::showToast(LanguageManager::getInstance().getStringForKey("parent_wrong_answer"),
+                            false);
+    }
     engine::notify(answeredCallback_, this, tag != TAG_DISMISSED, tag == TAG_RIGHT);
     exit();
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 
 using engine::Ptr;
 using engine::Rect;
@@ -120,6 +121,22 @@ TEST_F(Strokes, FastChalkIsThinnerUnlessTheWidthIsFixed) {
     test::Picture q = picture(*fixed);
     EXPECT_NE(q.alpha(600, 404), 0);
     EXPECT_EQ(q.alpha(600, 406), 0);
+}
+
+TEST_F(Strokes, AnOpacityOfItsOwnReplacesTheStoredOneUntilCleared) {
+    Settings::chalkSetStrokeOpacity(0.5f);
+    const struct {
+        std::optional<uint8_t> own;
+        int printed;
+    } cases[] = {{std::nullopt, 127}, {200, 200}, {0, 0}};
+    for (const auto& c : cases) {
+        canvas->clear();
+        canvas->setStrokeOpacity(c.own);
+        down(200, 300);
+        up(200, 300);
+        EXPECT_EQ(picture(*canvas).alpha(200, 300), c.printed) << c.printed;
+    }
+    EXPECT_EQ(Settings::chalkGetStrokeOpacityHex(), 127) << "the store is only read";
 }
 
 TEST_F(Strokes, AnAngledChalkPrintsAHalfWidthStampTurned) {

@@ -27,6 +27,8 @@ const std::vector<std::string>& stringKeys() {
         "settings_settings_wetsponge",
         "settings_settings_undoredo",
         "settings_parent_title",
+        "settings_parent_share_asks",
+        "settings_parent_open_save_free",
         "settings_parent_multiplication_tables",
         "settings_parent_solutions",
         "settings_parent_difficulty",
@@ -50,9 +52,11 @@ const std::vector<std::string>& stringKeys() {
         "save_save_message",
         "save_load_message",
         "save_failed_message",
+        "save_saved_message",
         "commun_cancel",
         "commun_yes",
         "parent_label",
+        "parent_wrong_answer",
     };
     return keys;
 }
