@@ -28,6 +28,9 @@ namespace {
 
 constexpr int BOARD_COLOR_DARK = 0;
 constexpr int BOARD_COLOR_GREEN = 1;
+// Background types of the board's rulings that the learning modules show.
+constexpr int RULING_PLAIN = 1;
+constexpr int RULING_HANDWRITING = 4;
 
 // A background sprite or the frame that has not shown a picture yet.
 bool neverLoaded(const engine::Node* n) {
@@ -236,15 +239,30 @@ void TabrioLayer::updateTools(Size visible) {
         menuActions->updateFromSettings();
     }
     updateModules(visible);
-    if (canvas) {
-        canvas->resetDisabledTouches();
-        for (engine::Node* tool :
-             {static_cast<engine::Node*>(menuChalks), static_cast<engine::Node*>(menuEraser),
-              static_cast<engine::Node*>(menuActions)}) {
-            if (tool) {
-                canvas->addDisablesTouches(tool);
-            }
+    auto at = [](const engine::Node* tool) { return tool ? tool->getPosition() : Vec2(); };
+    setToolTouchZones(at(menuChalks), at(menuEraser), at(menuActions));
+}
+
+void TabrioLayer::setToolTouchZones(Vec2 chalksAt, Vec2 eraserAt, Vec2 actionsAt) {
+    if (!canvas) {
+        return;
+    }
+    canvas->resetDisabledTouches();
+    std::pair<engine::Node*, Vec2> tools[] = {
+        {menuChalks, chalksAt}, {menuEraser, eraserAt}, {menuActions, actionsAt}};
+    for (const auto& [tool, at] : tools) {
+        if (tool) {
+            // The rectangle the canvas takes from a node, with the node at `at`.
+            Size size = tool->getContentSize();
+            Vec2 anchor = tool->getAnchorPoint();
+            canvas->addDisabledTouches(engine::Rect(at.x - anchor.x * size.width,
+                                                    at.y - anchor.y * size.height, size.width,
+                                                    size.height));
         }
+    }
+    if (wetCanvas) {
+        wetCanvas->resetDisabledTouches();
+        wetCanvas->setDisabledTouches(canvas->getDisabledTouches());
     }
 }
 
@@ -263,7 +281,10 @@ void TabrioLayer::updateWetCanvas(Size visible) {
         if (canvas) {
             wetCanvas->setDisabledTouches(canvas->getDisabledTouches());
         }
-        enableWetCanvas(Settings::isWetSpongeEnabled() && canvas && canvas->isEraseMode());
+        // Zoom mode pans the board: a wet canvas left on would smear along every pan.
+        bool zooming = menuActions && menuActions->isZoomMode();
+        enableWetCanvas(Settings::isWetSpongeEnabled() && canvas && canvas->isEraseMode() &&
+                        !zooming);
     }
 }
 
@@ -276,6 +297,11 @@ void TabrioLayer::updateModules(Size visible) {
     }
     if (!shown && currentModule) {
         closeCurrentModule();
+        // The picker forgets the closed kind, so the next tap on it opens a module.
+        if (menuModules) {
+            menuModules->select(MenuModules::ModuleType::None, false);
+        }
+        updateBackground(visible);
     }
 }
 
@@ -292,6 +318,7 @@ void TabrioLayer::closeCurrentModule() {
 }
 
 void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
+    bool hadModule = currentModule != nullptr;
     if (currentModule) {
         if (currentModule->isValidType(kind)) {
             currentModule->setType(kind);
@@ -299,18 +326,14 @@ void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
         }
         closeCurrentModule();
     }
+    bool closed = hadModule;
     Size visible = visibleSize();
     int width = static_cast<int>(visible.width), height = static_cast<int>(visible.height);
     Ptr<Modules> module;
     if (Modules::isMathType(kind)) {
         module = ModuleMath::create(width, height, this, kind);
-        Settings::setBackgroundType(1);
     } else if (Modules::isWritingsType(kind)) {
         module = ModuleWritings::create(width, height, kind);
-        if (Settings::getBackgroundType() != 4) {
-            Settings::setBackgroundType(4);
-            Settings::modulesSetChangeBackground(true);
-        }
     }
     if (module) {
         module->setOnNeedToClear([this] { modulesNeedToClear(); });
@@ -318,10 +341,8 @@ void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
         boardContainer->addChild(module, 2);
         currentModule = module.get();
         updateFromSettings();
-    }
-    if (!currentModule && Settings::modulesDidChangeBackground()) {
-        Settings::modulesSetChangeBackground(false);
-        Settings::setBackgroundType(0);
+    } else if (closed) {
+        // Back to the ruling the parent chose.
         updateFromSettings();
     }
 }
@@ -534,14 +555,16 @@ void TabrioLayer::arrowButtonTouched(engine::Widget* sender, engine::Widget::Tou
             tool->runAction(engine::MoveTo::create(duration, target));
         }
     };
+    Vec2 chalksAt, actionsAt, eraserAt;
     if (menuChalks) {
         float x = hiding ? -menuChalks->getContentSize().width : 60;
-        moveTo(menuChalks, {x, menuChalks->getPositionY()});
+        chalksAt = {x, menuChalks->getPositionY()};
+        moveTo(menuChalks, chalksAt);
     }
     if (menuActions) {
-        moveTo(menuActions, hiding
-                                ? Vec2(visible.width + menuActions->getContentSize().width, restY)
-                                : Vec2(visible.width - inset, restY));
+        actionsAt = hiding ? Vec2(visible.width + menuActions->getContentSize().width, restY)
+                           : Vec2(visible.width - inset, restY);
+        moveTo(menuActions, actionsAt);
     }
     if (engine::Node* picker = menuModules) {
         moveTo(picker,
@@ -550,8 +573,11 @@ void TabrioLayer::arrowButtonTouched(engine::Widget* sender, engine::Widget::Tou
     }
     if (menuEraser) {
         float trayHeight = menuChalks ? menuChalks->getContentSize().height : 0;
-        moveTo(menuEraser, {menuEraser->getPositionX(), hiding ? -trayHeight : 0});
+        eraserAt = {menuEraser->getPositionX(), hiding ? -trayHeight : 0};
+        moveTo(menuEraser, eraserAt);
     }
+    // The canvas refuses touches where the tools are going, not where they were.
+    setToolTouchZones(chalksAt, eraserAt, actionsAt);
 }
 
 void TabrioLayer::menuChalkColorSelected(engine::Color3B color) {
@@ -638,7 +664,7 @@ void TabrioLayer::updateBackground(Size visible) {
                       dark ? "background_color_black.png" : "background_color_green.png", visible);
     }
 
-    int type = Settings::getBackgroundType();
+    int type = shownRuling();
     if (backgroundGridSprite->getTag() != type || neverLoaded(backgroundGridSprite)) {
         backgroundGridSprite->setTag(type);
         backgroundGridSprite->setVisible(type > 1);
@@ -652,6 +678,17 @@ void TabrioLayer::updateBackground(Size visible) {
         showStretched(backgroundNoiseSprite,
                       dark ? "background_noise_black.png" : "background_noise_green.png", visible);
     }
+}
+
+int TabrioLayer::shownRuling() const {
+    // A module lays its own ruling over the parent's choice without replacing it.
+    if (currentModule && Modules::isMathType(currentModule->getType())) {
+        return RULING_PLAIN;
+    }
+    if (currentModule && Modules::isWritingsType(currentModule->getType())) {
+        return RULING_HANDWRITING;
+    }
+    return Settings::getBackgroundType();
 }
 
 void TabrioLayer::updateFrame(Size visible) {

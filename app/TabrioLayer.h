@@ -102,6 +102,9 @@ private:
     static float toolInset();
     static float toolRestY();
     void updateTools(engine::Size visible);
+    // The canvas's and the wet canvas's no-touch zones for the tray, the sponge button
+    // and the action bar placed at these positions.
+    void setToolTouchZones(engine::Vec2 chalksAt, engine::Vec2 eraserAt, engine::Vec2 actionsAt);
     void updateWetCanvas(engine::Size visible);
     void enableWetCanvas(bool on);
     void updateCurrentModule();
@@ -111,6 +114,8 @@ private:
     // Rebuilds a canvas whose drawing surface was lost, keeping its history.
     void repairDrawingSurfaces();
     void updateBackground(engine::Size visible);
+    // The background type on show: the current module's ruling, else the stored one.
+    int shownRuling() const;
     void updateFrame(engine::Size visible);
     // Loads `file` into the sprite and stretches it to exactly the board's size.
     static void showStretched(engine::Sprite* sprite, const std::string& file,

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+using engine::Node;
 using engine::Vec2;
 using Kind = MenuModules::ModuleType;
 
@@ -46,38 +47,65 @@ TEST_F(BoardModules, SwitchingModulesOffHidesThePickerAndClosesTheModule) {
     EXPECT_TRUE(h.findAll<ModuleMath>().empty());
 }
 
-TEST_F(BoardModules, WritingKindsShareOneModuleAndImposeTheHandwritingRuling) {
+TEST_F(BoardModules, WritingKindsShareOneModule) {
     pick(Kind::WritingCapitals);
     Modules* writing = board()->currentModule;
     ASSERT_NE(dynamic_cast<ModuleWritings*>(writing), nullptr);
     EXPECT_EQ(writing->getParent(), board()->boardContainer.get());
     EXPECT_EQ(writing->getLocalZOrder(), 2);
     EXPECT_EQ(writing->getPosition(), Vec2(512, 384));
-    EXPECT_EQ(Settings::getBackgroundType(), 4);
-    EXPECT_TRUE(Settings::modulesDidChangeBackground());
-    EXPECT_EQ(board()->backgroundGridSprite->getFileName(), "grid_3_us.png");
 
-    Settings::setBackgroundType(2); // so a re-applied setting would show
     pick(Kind::WritingWords);
     EXPECT_EQ(board()->currentModule, writing);
     EXPECT_EQ(writing->getType(), Kind::WritingWords);
-    EXPECT_EQ(board()->backgroundGridSprite->getFileName(), "grid_3_us.png")
-        << "switching the kind re-applies no settings";
+    EXPECT_EQ(board()->backgroundGridSprite->getFileName(), "grid_3_us.png");
 }
 
-TEST_F(BoardModules, MathAfterWritingKeepsTheFlagSoClosingResetsTheRuling) {
-    pick(Kind::WritingLowercase);
-    pick(Kind::MathDivision);
-    ASSERT_NE(dynamic_cast<ModuleMath*>(board()->currentModule), nullptr);
-    EXPECT_EQ(Settings::getBackgroundType(), 1);
-    EXPECT_TRUE(Settings::modulesDidChangeBackground());
-    EXPECT_TRUE(h.findAll<ModuleWritings>().empty());
-
-    pick(Kind::None);
-    EXPECT_EQ(board()->currentModule, nullptr);
-    EXPECT_EQ(Settings::getBackgroundType(), 0);
-    EXPECT_FALSE(Settings::modulesDidChangeBackground());
-    EXPECT_FALSE(board()->backgroundGridSprite->isVisible());
+TEST_F(BoardModules, AModuleShowsItsRulingAndClosingItBringsBackTheParentsChoice) {
+    // The ruling on show for a background type: none for the plain boards 0 and 1.
+    auto shown = [&]() -> std::string {
+        engine::Sprite* grid = board()->backgroundGridSprite;
+        return grid->isVisible() ? grid->getFileName() : "";
+    };
+    const std::string rulings[] = {"",          "", "grid_1.png", "grid_2.png", "grid_3_us.png",
+                                   "grid_4.png"};
+    enum class Close { PickNone, SwitchModulesOff };
+    struct Case {
+        int stored;
+        std::vector<Kind> picks;
+        std::string whileOpen;
+        Close close;
+    };
+    const Case cases[] = {
+        {2, {Kind::WritingCapitals}, "grid_3_us.png", Close::PickNone},
+        {3, {Kind::MathAddition}, "", Close::PickNone},
+        {3, {Kind::WritingLowercase, Kind::MathDivision}, "", Close::PickNone},
+        {5, {Kind::MathMultiplication, Kind::WritingNumbers}, "grid_3_us.png", Close::PickNone},
+        {4, {Kind::WritingWords}, "grid_3_us.png", Close::SwitchModulesOff},
+        {2, {Kind::MathSubtraction}, "", Close::SwitchModulesOff},
+        {0, {Kind::WritingCapitals}, "grid_3_us.png", Close::SwitchModulesOff},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored " + std::to_string(c.stored) + ", last pick " +
+                     std::to_string(static_cast<int>(c.picks.back())));
+        Settings::modulesSetShown(true);
+        Settings::setBackgroundType(c.stored);
+        board()->updateFromSettings();
+        for (Kind kind : c.picks) {
+            pick(kind);
+        }
+        EXPECT_EQ(shown(), c.whileOpen);
+        EXPECT_EQ(Settings::getBackgroundType(), c.stored) << "the stored choice stays";
+        if (c.close == Close::PickNone) {
+            pick(Kind::None);
+        } else {
+            Settings::modulesSetShown(false);
+            board()->updateFromSettings();
+        }
+        ASSERT_EQ(board()->currentModule, nullptr);
+        EXPECT_EQ(shown(), rulings[c.stored]);
+        EXPECT_EQ(Settings::getBackgroundType(), c.stored);
+    }
 }
 
 TEST_F(BoardModules, NoneWithNothingShownChangesNothing) {
@@ -85,6 +113,32 @@ TEST_F(BoardModules, NoneWithNothingShownChangesNothing) {
     pick(Kind::None);
     EXPECT_EQ(Settings::getBackgroundType(), 3);
     EXPECT_EQ(board()->currentModule, nullptr);
+}
+
+TEST_F(BoardModules, ModulesSwitchedOffAndOnAgainOpenAtTheFirstTap) {
+    MenuModules* picker = board()->menuModules;
+    Node* plus = picker->getChildByTag(MenuModules::tagForType(Kind::MathAddition));
+    ASSERT_NE(plus, nullptr);
+    auto tapPlus = [&] {
+        Vec2 p = plus->convertToWorldSpace(
+                     {plus->getContentSize().width / 2, plus->getContentSize().height / 2}) -
+                 h.runner().getVisibleOrigin();
+        h.down(3, p.x, p.y);
+        h.up(3, p.x, p.y);
+    };
+    tapPlus();
+    ASSERT_NE(dynamic_cast<ModuleMath*>(board()->currentModule), nullptr);
+    for (bool shown : {false, true}) {
+        Settings::modulesSetShown(shown);
+        board()->updateFromSettings();
+    }
+    EXPECT_EQ(board()->currentModule, nullptr);
+    EXPECT_EQ(picker->getSelectedType(), Kind::None);
+    EXPECT_EQ(plus->getColor(), engine::Color3B::white());
+
+    tapPlus();
+    EXPECT_NE(dynamic_cast<ModuleMath*>(board()->currentModule), nullptr);
+    EXPECT_EQ(plus->getColor(), MenuModules::SELECTED_COLOR);
 }
 
 TEST_F(BoardModules, ClearRequestWipesTheChalkButNotTheWetTrace) {
