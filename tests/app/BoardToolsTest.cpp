@@ -266,3 +266,28 @@ TEST_F(BoardTools, LongTouchOpensTheChalkSettingsAndClosingAppliesThem) {
     }
     EXPECT_EQ(recorder->count("fromCPPToast"), 0u) << "the hint comes five picks later";
 }
+
+TEST(BoardWetSponge, TheTraceLiesWhereTheSpongeWipedAtEveryScreenSize) {
+    // Frames that choose each image set, the large one at twice the design density.
+    for (engine::Size frame : {engine::Size(2560, 1600), engine::Size(1024, 768),
+                               engine::Size(480, 320), engine::Size(2048, 1536)}) {
+        test::AppHarness h{test::boardOptions(frame)};
+        TabrioLayer* board = test::boardOf(h);
+        Settings::setWetSpongeEnabled(true);
+        board->updateFromSettings();
+        board->menuEraserSelected();
+        Vec2 from(150, 200), to(350, 220);
+        h.down(0, from.x, from.y);
+        h.move(0, (from.x + to.x) / 2, (from.y + to.y) / 2);
+        h.move(0, to.x, to.y);
+        h.up(0, to.x, to.y);
+        const auto& children = board->wetCanvas->getChildren();
+        ASSERT_EQ(children.size(), 2u) << frame.width;
+        engine::Node* trace = children.back().get();
+        auto onScreen = [](const engine::Node* n) {
+            return n->getNodeToWorldTransform().applyToRect(
+                engine::Rect({0, 0}, n->getContentSize()));
+        };
+        EXPECT_EQ(onScreen(trace), onScreen(board->canvas->getSprite())) << frame.width;
+    }
+}
