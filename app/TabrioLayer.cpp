@@ -74,7 +74,8 @@ bool TabrioLayer::init() {
     setContentSize(visible);
     Vec2 centre(visible.width / 2, visible.height / 2);
 
-    // A ruling that a learning module imposed does not survive a restart.
+    // A ruling that a learning module once stored in place of the parent's choice does not
+    // survive a restart.
     if (Settings::modulesDidChangeBackground()) {
         Settings::modulesSetChangeBackground(false);
         Settings::setBackgroundType(0);
@@ -252,12 +253,7 @@ void TabrioLayer::setToolTouchZones(Vec2 chalksAt, Vec2 eraserAt, Vec2 actionsAt
         {menuChalks, chalksAt}, {menuEraser, eraserAt}, {menuActions, actionsAt}};
     for (const auto& [tool, at] : tools) {
         if (tool) {
-            // The rectangle the canvas takes from a node, with the node at `at`.
-            Size size = tool->getContentSize();
-            Vec2 anchor = tool->getAnchorPoint();
-            canvas->addDisabledTouches(engine::Rect(at.x - anchor.x * size.width,
-                                                    at.y - anchor.y * size.height, size.width,
-                                                    size.height));
+            canvas->addDisabledTouches(TouchZones::rectOf(*tool, at));
         }
     }
     if (wetCanvas) {
@@ -318,7 +314,7 @@ void TabrioLayer::closeCurrentModule() {
 }
 
 void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
-    bool hadModule = currentModule != nullptr;
+    bool closing = currentModule != nullptr;
     if (currentModule) {
         if (currentModule->isValidType(kind)) {
             currentModule->setType(kind);
@@ -326,7 +322,6 @@ void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
         }
         closeCurrentModule();
     }
-    bool closed = hadModule;
     Size visible = visibleSize();
     int width = static_cast<int>(visible.width), height = static_cast<int>(visible.height);
     Ptr<Modules> module;
@@ -341,7 +336,7 @@ void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
         boardContainer->addChild(module, 2);
         currentModule = module.get();
         updateFromSettings();
-    } else if (closed) {
+    } else if (closing) {
         // Back to the ruling the parent chose.
         updateFromSettings();
     }
