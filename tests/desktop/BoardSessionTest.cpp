@@ -370,8 +370,8 @@ TEST_F(BoardSession, TheSettingsMenuOpensAboveTheMultiplicationTable) {
     const auto* settings = showing(board, "Button", "actions_settings.png");
     ASSERT_TRUE(times && settings);
     std::string steps = tap(centre(*times)) + R"(,{"do":"wait","seconds":0.3})";
-    const auto* tableButton =
-        showing(session(steps), "Button", "module_math_button_multiTable.png");
+    auto module = session(steps);
+    const auto* tableButton = showing(module, "Button", "module_math_button_multiTable.png");
     ASSERT_TRUE(tableButton);
     steps += "," + tap(centre(*tableButton)) + R"(,{"do":"wait","seconds":0.5},)" +
              tap(centre(*settings)) + R"(,{"do":"wait","seconds":0.5})";
