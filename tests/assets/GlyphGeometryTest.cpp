@@ -1,6 +1,6 @@
 // The model glyphs stand on the handwriting ruling: placed the way the modules place
-// them on a 768-point-high screen, a letter's baseline and x-height fall on the lines of
-// both handwriting rulings.
+// them on a 768-point-high screen, a letter's baseline and x-height, and a print
+// capital's top, fall on the lines of both handwriting rulings.
 #include "assets/ResourceTree.h"
 
 #include <cmath>
