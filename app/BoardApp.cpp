@@ -41,27 +41,43 @@ bool BoardApp::applicationDidFinishLaunching() {
     return true;
 }
 
-void BoardApp::windowFocusChanged(bool focused) {
+TabrioLayer* BoardApp::runningBoard() {
     auto* runner = engine::SceneRunner::existingInstance();
     engine::Scene* scene = runner ? runner->getRunningScene() : nullptr;
     if (!scene) {
-        return;
+        return nullptr;
     }
     for (const auto& child : scene->getChildren()) {
         if (auto* board = dynamic_cast<TabrioLayer*>(child.get())) {
-            board->didBecomeActive(focused);
-            return;
+            return board;
         }
+    }
+    return nullptr;
+}
+
+void BoardApp::windowFocusChanged(bool focused) {
+    if (TabrioLayer* board = runningBoard()) {
+        board->didBecomeActive(focused);
     }
 }
 
 void BoardApp::applicationDidEnterBackground() {
+    // Written now, on the worker: a backgrounded app may be killed without a word.
+    if (TabrioLayer* board = runningBoard()) {
+        board->saveBoardState();
+    }
     engine::SceneRunner::instance().stopAnimation();
     engine::AudioEngine::getInstance().stopBackgroundMusic(false);
 }
 
 void BoardApp::applicationWillEnterForeground() {
     engine::SceneRunner::instance().startAnimation();
+}
+
+void BoardApp::applicationWillTerminate() {
+    if (TabrioLayer* board = runningBoard()) {
+        board->finishSavingBoardState();
+    }
 }
 
 const tagResource& BoardApp::chooseResource(float frameHeight) {

@@ -19,12 +19,15 @@ extern const tagResource smallResource;
 extern const tagResource mediumResource;
 extern const tagResource largeResource;
 
+class TabrioLayer;
+
 class BoardApp : public engine::Application {
 public:
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void applicationWillTerminate() override;
 
     // Design resolution, image set by frame height, content scale factor, search paths.
     static void initMultipleResolutionSupport(engine::SceneRunner& runner);
@@ -32,6 +35,8 @@ public:
     static const tagResource& chooseResource(float frameHeight);
     // The host's window-focus report, handed to the board screen of the running scene.
     static void windowFocusChanged(bool focused);
+    // The board screen of the running scene, or null.
+    static TabrioLayer* runningBoard();
     // Directories searched for images with that set, in order.
     static std::vector<std::string> searchPathsFor(const tagResource& resource);
 };

@@ -3,6 +3,7 @@
 #include "canvas/WetDrawingCanvas.h"
 #include "engine/action/Action.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/runner/SceneRunner.h"
@@ -18,6 +19,7 @@
 #include "settings_ui/SettingsSaveMenu.h"
 #include "tools/SettingsChalkMenu.h"
 
+#include <algorithm>
 #include <string>
 
 using engine::Ptr;
@@ -139,6 +141,7 @@ bool TabrioLayer::init() {
     createSpongeCursor();
 
     updateFromSettings();
+    restoreBoardState();
     return true;
 }
 
@@ -238,6 +241,9 @@ void TabrioLayer::updateTools(Size visible) {
     if (menuActions) {
         menuActions->setPosition(visible.width - toolInset(), toolRestY());
         menuActions->updateFromSettings();
+        if (canvas) {
+            menuActions->updateHistory(canvas->canUndo(), canvas->canRedo());
+        }
     }
     updateModules(visible);
     auto at = [](const engine::Node* tool) { return tool ? tool->getPosition() : Vec2(); };
@@ -517,7 +523,7 @@ void TabrioLayer::settingsShareReady(engine::RenderTarget*, const std::string& p
 
 void TabrioLayer::modulesNeedToClear() {
     if (canvas) {
-        canvas->clear();
+        canvas->clearDrawing();
     }
 }
 
@@ -620,7 +626,7 @@ void TabrioLayer::menuActionsRedo() {
 
 void TabrioLayer::menuActionsClear() {
     if (canvas) {
-        canvas->clear();
+        canvas->clearDrawing();
     }
     if (wetCanvas) {
         wetCanvas->clear();
@@ -716,6 +722,8 @@ void TabrioLayer::didBecomeActive(bool active) {
     isActive = active;
     if (active) {
         repairDrawingSurfaces();
+    } else {
+        saveBoardState();
     }
 }
 
@@ -733,36 +741,98 @@ Ptr<DrawingCanvas> TabrioLayer::createCanvas() {
     board->setOnTouchEndedListener(std::bind(&TabrioLayer::canvasOnTouchEnded, this, _1, _2, _3));
     board->setOnHistoryStateChangedListener(
         std::bind(&TabrioLayer::canvasOnHistoryChanged, this, _1, _2, _3));
+    board->setOnDrawingChangedListener([this](DrawingCanvas* c) { canvasOnDrawingChanged(c); });
     return board;
 }
 
 void TabrioLayer::repairDrawingSurfaces() {
     if (canvas && canvas->needToReset()) {
-        // The snapshots are counted, so the copied list keeps them past the old canvas.
-        auto history = canvas->getHistoryList();
-        int index = canvas->getHistoryIndex();
-        bool eraseMode = canvas->isEraseMode();
-        auto zones = canvas->getDisabledTouches();
-        Ptr<engine::Sprite> sponge(canvas->getEraserSprite());
-
-        boardContainer->removeChild(canvas, true);
-        canvas = nullptr;
-        if (auto board = createCanvas()) {
-            board->setDisabledTouches(zones);
-            board->setHistoryList(history, false);
-            board->setHistoryIndex(index);
-            board->setEraseMode(eraseMode);
-            board->setEraserSprite(sponge.get());
-            boardContainer->addChild(board, 1);
-            canvas = board.get();
-            if (index > 0) {
-                canvas->historyLoad(index);
-            }
+        // Repaired in place: the canvas keeps its configuration, zones, history and
+        // listeners, and overlays that hold it (the save menu) keep a live canvas.
+        canvas->restoreContext();
+        if (engine::Image* drawing = autosave ? autosave->getDrawing() : nullptr) {
+            canvas->loadImage(*drawing, false);
         }
     }
     if (wetCanvas && wetCanvas->needToReset()) {
         wetCanvas->resetCanvas();
+        if (canvas) {
+            // The sponge's width on a zoomed board, as the canvas has it.
+            wetCanvas->setStrokeWidth(canvas->getEraserStrokeWidth());
+        }
     }
+}
+
+BoardState TabrioLayer::currentBoardState() const {
+    BoardState state;
+    state.moduleType = currentModule ? static_cast<int>(currentModule->getType()) : 0;
+    if (canvas && canvas->isEraseMode()) {
+        state.chalkIndex = BoardState::SPONGE;
+    } else if (menuChalks) {
+        state.chalkIndex = std::max(menuChalks->getSelectedColorIndex(), 0);
+    }
+    state.historyIndex = canvas ? canvas->getHistoryIndex() : 0;
+    return state;
+}
+
+void TabrioLayer::saveBoardState() {
+    if (!autosave || !canvas) {
+        return;
+    }
+    auto snapshots = canvas->getHistoryList();
+    BoardState state = currentBoardState();
+    if (static_cast<int>(snapshots.size()) > BoardStateFile::MAX_SNAPSHOTS) {
+        snapshots.clear();
+        state.historyIndex = 0;
+    }
+    autosave->save(state, std::move(snapshots));
+}
+
+void TabrioLayer::finishSavingBoardState() {
+    saveBoardState();
+    if (autosave) {
+        autosave->finish();
+    }
+}
+
+void TabrioLayer::restoreBoardState() {
+    autosave = std::make_shared<BoardAutosave>(engine::FileUtils::getInstance().getWritablePath() +
+                                               BoardStateFile::FILE_NAME);
+    if (!canvas) {
+        return;
+    }
+    std::optional<BoardStateFile::Contents> saved = autosave->load();
+    if (saved) {
+        const BoardState& state = saved->state;
+        // The module first: a module that opens wipes the chalk.
+        if (state.moduleType != 0 && menuModules && Settings::modulesAreShown()) {
+            menuModules->select(static_cast<MenuModules::ModuleType>(state.moduleType));
+        }
+        if (state.chalkIndex == BoardState::SPONGE) {
+            if (menuEraser) {
+                menuEraser->setSelected(true);
+            }
+            menuEraserSelected();
+        } else if (menuChalks) {
+            menuChalks->enable(state.chalkIndex);
+            if (menuChalks->getSelectedColorIndex() != state.chalkIndex) {
+                menuChalks->enable(0);
+            }
+            canvas->setColor(menuChalks->getSelectedColor());
+        }
+        canvas->loadImage(*saved->drawing, false);
+        bool sameSize = true;
+        for (const auto& snapshot : saved->snapshots) {
+            sameSize = sameSize && snapshot->getWidth() == canvas->getWidth() &&
+                       snapshot->getHeight() == canvas->getHeight();
+        }
+        if (Settings::isUndoRedoEnabled() && sameSize) {
+            canvas->setHistoryList(std::move(saved->snapshots), false);
+            canvas->setHistoryIndex(state.historyIndex);
+            canvasOnHistoryChanged(canvas, canvas->canUndo(), canvas->canRedo());
+        }
+    }
+    autosave->started(saved ? saved->drawing : canvas->newImage(), currentBoardState());
 }
 
 void TabrioLayer::canvasOnHistoryChanged(DrawingCanvas*, bool canUndo, bool canRedo) {
@@ -783,4 +853,17 @@ void TabrioLayer::canvasOnTouchEnded(DrawingCanvas*, engine::Touch*, DrawingCanv
     if (menuEraser) {
         menuEraser->setVisible(true);
     }
+}
+
+void TabrioLayer::canvasOnDrawingChanged(DrawingCanvas* sender) {
+    if (!autosave) {
+        return;
+    }
+    // The canvas shows the snapshot at its history position: shared, not copied.
+    int index = sender->getHistoryIndex();
+    auto snapshots = sender->getHistoryList();
+    autosave->drawingChanged(index > 0 && index <= static_cast<int>(snapshots.size())
+                                 ? snapshots[index - 1]
+                                 : sender->newImage());
+    saveBoardState();
 }

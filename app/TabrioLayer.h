@@ -2,6 +2,7 @@
 // its zoom view, the tools around it, the current learning module and the overlays.
 #pragma once
 
+#include "app/BoardAutosave.h"
 #include "app/ZoomView.h"
 #include "canvas/DrawingCanvas.h"
 #include "engine/scene/Scene.h"
@@ -32,6 +33,11 @@ public:
     void updateFromSettings();
     // The host window gained (true) or lost focus.
     void didBecomeActive(bool active);
+    // Writes the board's state (drawing, snapshots, module, tool) unless the file holds
+    // it already; on the background worker.
+    void saveBoardState();
+    // The app is closing: saves and returns once the state is on disk.
+    void finishSavingBoardState();
 
     // Tool handlers.
     void arrowButtonTouched(engine::Widget* sender, engine::Widget::TouchEventType kind);
@@ -68,6 +74,8 @@ public:
                             DrawingCanvas::TouchEvent event);
     void canvasOnTouchEnded(DrawingCanvas* sender, engine::Touch* touch,
                             DrawingCanvas::TouchEvent event);
+    // A stroke, undo, redo, the bin or an opened drawing settled into a new picture.
+    void canvasOnDrawingChanged(DrawingCanvas* sender);
 
     // Fields, in the board's order. Children are owned by the scene graph; the board keeps
     // one extra reference to its container while it is on screen.
@@ -89,6 +97,8 @@ public:
     Modules* currentModule = nullptr;
     // Follows the finger while the sponge wipes, above the zoom view.
     engine::Sprite* spongeCursor = nullptr;
+    // The latest drawing, for a lost surface, and its file, for the next start.
+    std::shared_ptr<BoardAutosave> autosave;
 
 private:
     engine::Ptr<DrawingCanvas> createCanvas();
@@ -111,8 +121,11 @@ private:
     void share();
     // A free-standing copy of a board node for the share image; null for a hidden one.
     engine::Ptr<engine::Node> shareCopyOf(engine::Node* node, engine::Size canvasSize);
-    // Rebuilds a canvas whose drawing surface was lost, keeping its history.
+    // Gives a canvas whose drawing surface was lost a new one showing the latest drawing.
     void repairDrawingSurfaces();
+    BoardState currentBoardState() const;
+    // Puts back the module, tool, drawing and history saved by the last run.
+    void restoreBoardState();
     void updateBackground(engine::Size visible);
     // The background type on show: the current module's ruling, else the stored one.
     int shownRuling() const;

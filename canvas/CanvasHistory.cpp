@@ -86,8 +86,12 @@ void CanvasHistory::removeFrom(int a) {
 }
 
 void CanvasHistory::clear() {
+    // Whoever shows the buttons hears of it: a history emptied because undo was
+    // switched off must not leave an undo button that looks usable.
+    Availability before = availability();
     removeFrom(0);
     index_ = 0;
+    notifyIfChanged(before);
 }
 
 void CanvasHistory::append(std::vector<engine::Ptr<engine::Image>> images) {

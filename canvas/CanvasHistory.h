@@ -23,8 +23,9 @@ public:
 
     explicit CanvasHistory(Surface& surface) : surface_(surface) {}
 
-    // Records the picture after a stroke, dropping the redo states and, past the
-    // length, the oldest snapshot. With undo and redo switched off the list is emptied.
+    // Records the picture after a stroke (or a clear), dropping the redo states and,
+    // past the length, the oldest snapshot. With undo and redo switched off the list is
+    // emptied.
     void update(bool undoRedoEnabled);
     void undo();
     void redo();
@@ -37,7 +38,8 @@ public:
     // negative or past the end drops nothing. The cursor is only clamped.
     void remove(int a, int b);
     void removeFrom(int a);
-    // Drops every snapshot; the cursor goes back to the empty canvas.
+    // Drops every snapshot; the cursor goes back to the empty canvas. The listener is
+    // told when that changes what undo and redo can do.
     void clear();
 
     int getLength() const { return length_; }

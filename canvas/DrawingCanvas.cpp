@@ -245,12 +245,19 @@ void DrawingCanvas::onTouchEnded(engine::Touch* touch, TouchEvent event) {
         // so that what it hid for the stroke comes back.
         if (enabled_) {
             historyUpdate();
+            reportDrawingChanged();
         }
         if (TouchCallback report = touchEndedListener_) {
             report(this, touch, event);
         }
     }
     dropStroke();
+}
+
+void DrawingCanvas::reportDrawingChanged() {
+    if (DrawingChangedCallback report = drawingChangedListener_) {
+        report(this);
+    }
 }
 
 void DrawingCanvas::dropStroke() {
@@ -323,6 +330,20 @@ void DrawingCanvas::historyUpdate() {
     history_.update(Settings::isUndoRedoEnabled());
 }
 
+void DrawingCanvas::undo() {
+    if (canUndo()) {
+        history_.undo();
+        reportDrawingChanged();
+    }
+}
+
+void DrawingCanvas::redo() {
+    if (canRedo()) {
+        history_.redo();
+        reportDrawingChanged();
+    }
+}
+
 void DrawingCanvas::setHistoryList(std::vector<Ptr<engine::Image>> list, bool /*addReference*/) {
     // Counted pointers make both hand-overs the same: the canvas keeps what it is given
     // alive for as long as it holds it, whatever the caller does with its list.
@@ -335,6 +356,12 @@ Ptr<engine::Image> DrawingCanvas::snapshotPicture() {
 
 void DrawingCanvas::clear() {
     RenderTarget::clear(engine::Color4B(0, 0, 0, 0));
+}
+
+void DrawingCanvas::clearDrawing() {
+    clear();
+    historyUpdate();
+    reportDrawingChanged();
 }
 
 void DrawingCanvas::loadFromSprite(engine::Sprite* sprite, bool resetHistory) {
@@ -358,6 +385,10 @@ void DrawingCanvas::loadImage(const engine::Image& image, bool resetHistory) {
         return;
     }
     loadFromSprite(sprite.get(), resetHistory);
+    // A snapshot shown by undo or redo is reported by them; a drawing opened is new.
+    if (resetHistory) {
+        reportDrawingChanged();
+    }
 }
 
 void DrawingCanvas::loadFile(const std::string& path) {

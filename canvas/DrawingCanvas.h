@@ -27,6 +27,7 @@ public:
         std::function<void(DrawingCanvas* canvas, bool canUndo, bool canRedo)>;
     using TouchCallback =
         std::function<void(DrawingCanvas* canvas, engine::Touch* touch, TouchEvent event)>;
+    using DrawingChangedCallback = std::function<void(DrawingCanvas* canvas)>;
 
     static constexpr int HISTORY_LENGTH = 10;
     static constexpr char NORMAL_BRUSH_FILE[] = "brush-full.png";
@@ -98,6 +99,11 @@ public:
         touchEndedListener_ = std::move(callback);
     }
     TouchCallback getOnTouchEndedListener() const { return touchEndedListener_; }
+    // Told whenever the picture has settled into a new drawing: a stroke ended, undo,
+    // redo, the bin, a drawing loaded with its history reset.
+    void setOnDrawingChangedListener(DrawingChangedCallback callback) {
+        drawingChangedListener_ = std::move(callback);
+    }
 
     // --- touch zones (board-layer coordinates) ----------------------------------------
     void addDisabledTouches(const engine::Rect& rect) { disabledTouches_.add(rect); }
@@ -149,8 +155,8 @@ public:
     // --- history ----------------------------------------------------------------------
     // Takes a snapshot after a stroke while undo and redo are switched on.
     void historyUpdate();
-    void undo() { history_.undo(); }
-    void redo() { history_.redo(); }
+    void undo();
+    void redo();
     bool canUndo() const { return history_.canUndo(); }
     bool canRedo() const { return history_.canRedo(); }
     // Redraws the snapshot at list position (position − 1); others are refused.
@@ -173,6 +179,9 @@ public:
     // --- pictures ---------------------------------------------------------------------
     // Transparent black everywhere; the history is untouched.
     void clear();
+    // The bin: clears, and with undo on records the empty board as a step of its own,
+    // so that undo brings back the picture as it was before.
+    void clearDrawing();
     // Clears, then draws the sprite centred at its own size (not scaled).
     void loadFromSprite(engine::Sprite* sprite, bool resetHistory);
     void loadImage(const engine::Image& image, bool resetHistory);
@@ -203,6 +212,7 @@ private:
     void placeEraserSprite(const engine::Touch* touch);
     // Forgets the finger, e.g. when it lifts while the canvas is disabled.
     void dropStroke();
+    void reportDrawingChanged();
     static engine::Ptr<engine::Sprite> loadBrush(const std::string& file);
 
     int width_ = 0;
@@ -227,6 +237,7 @@ private:
     TouchCallback touchBeganListener_;
     TouchCallback touchMovedListener_;
     TouchCallback touchEndedListener_;
+    DrawingChangedCallback drawingChangedListener_;
     ChalkStroke stroke_;
     bool touchInvalid_ = false;
     engine::Ptr<engine::Touch> currentTouch_;

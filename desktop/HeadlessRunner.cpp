@@ -66,6 +66,7 @@ int HeadlessRunner::run(const Options& options, const Script& script) {
         session.frame(FRAME_SECONDS);
     }
     ok = session.writeOutputs() && ok;
+    session.close();
     if (!ok) {
         std::cerr << "tabrio: the session ran, but some of its files could not be written\n";
         return 1;

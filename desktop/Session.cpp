@@ -170,6 +170,12 @@ void Session::background(bool entering) {
     }
 }
 
+void Session::close() {
+    if (app_) {
+        app_->applicationWillTerminate();
+    }
+}
+
 void Session::loseContext() {
     engine::SceneRunner::instance().loseGraphicsContext();
 }

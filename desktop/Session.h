@@ -52,6 +52,8 @@ public:
     // Every render target's pixels and handle are gone, as when a device drops its
     // graphics context.
     void loseContext();
+    // The window is closing: the app keeps what must survive before the session ends.
+    void close();
 
     // Both write atomically; false with a log line on failure.
     bool screenshot(const std::string& path);

@@ -169,6 +169,7 @@ public:
             }
         }
         runner.setMainThreadWakeup({});
+        session_.close();
         return finish();
     }
 

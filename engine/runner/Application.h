@@ -22,6 +22,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
+    // The host is closing the app (its window was closed): the last moment to keep what
+    // must survive. Not every platform calls it; a phone's app may just be killed.
+    virtual void applicationWillTerminate() {}
 
     static void setSurfaceAttributes(const SurfaceAttributes& attrs);
     static SurfaceAttributes getSurfaceAttributes();

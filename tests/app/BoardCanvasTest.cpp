@@ -1,10 +1,13 @@
 #include "BoardFixture.h"
 #include "canvas/DrawingCanvas.h"
+#include "canvas/WetDrawingCanvas.h"
 #include "engine/render/Image.h"
 #include "host/HostActivity.h"
 #include "settings/Settings.h"
+#include "settings_ui/SettingsSaveMenu.h"
 
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,6 +29,13 @@ protected:
         host::HostActivity::windowFocusChanged(on);
         h.frames(1);
     }
+    static int inkPixels(const engine::Image& image) {
+        int n = 0;
+        for (size_t i = 3; i < image.getDataSize(); i += 4) {
+            n += image.getData()[i] > 0;
+        }
+        return n;
+    }
     static bool samePixels(const engine::Image& a, const engine::Image& b) {
         return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight() &&
                std::memcmp(a.getData(), b.getData(), a.getDataSize()) == 0;
@@ -37,59 +47,158 @@ protected:
 } // namespace
 
 TEST_F(BoardCanvas, FocusRepairsOnlyWhenItTurnsTrue) {
-    // Held, so that a rebuilt canvas cannot take the old one's address.
-    engine::Ptr<DrawingCanvas> first(board()->canvas);
+    // Held, so that a replacement could not take the same address.
+    engine::Ptr<DrawingCanvas> canvas(board()->canvas);
     h.runner().loseGraphicsContext();
-    ASSERT_TRUE(first->needToReset());
+    ASSERT_TRUE(canvas->needToReset());
     focus(true);
-    engine::Ptr<DrawingCanvas> second(board()->canvas);
-    EXPECT_NE(second.get(), first.get());
-    EXPECT_FALSE(second->needToReset());
+    EXPECT_FALSE(canvas->needToReset());
 
     h.runner().loseGraphicsContext();
     focus(true);
-    EXPECT_EQ(board()->canvas, second.get()) << "a second true report repairs nothing";
+    EXPECT_TRUE(canvas->needToReset()) << "a second true report repairs nothing";
 
     focus(false);
     focus(true);
-    EXPECT_NE(board()->canvas, second.get());
-    EXPECT_FALSE(board()->canvas->needToReset());
+    EXPECT_FALSE(canvas->needToReset());
+    EXPECT_EQ(board()->canvas, canvas.get())
+        << "repaired in place, so overlays holding it stay valid";
 }
 
-TEST_F(BoardCanvas, RepairKeepsTheSnapshotsAndRedrawsTheKeptOne) {
+// With undo off (the default) no snapshot holds the drawing; the copy kept at each
+// stroke end does.
+TEST_F(BoardCanvas, ALostSurfaceComesBackWithTheLatestDrawingWhateverTheUndoSetting) {
+    for (bool undo : {false, true}) {
+        Settings::setUndoRedoEnabled(undo);
+        stroke(100, 300 + 100 * undo, 400, 300 + 100 * undo);
+        auto picture = board()->canvas->newImage();
+        ASSERT_GT(inkPixels(*picture), 0);
+        int index = board()->canvas->getHistoryIndex();
+        auto history = board()->canvas->getHistoryList();
+
+        focus(true);
+        h.runner().loseGraphicsContext();
+        focus(false);
+        focus(true);
+
+        EXPECT_TRUE(samePixels(*board()->canvas->newImage(), *picture)) << "undo " << undo;
+        EXPECT_EQ(board()->canvas->getHistoryIndex(), index);
+        EXPECT_EQ(board()->canvas->getHistoryList(), history);
+    }
+}
+
+TEST_F(BoardCanvas, TheRepairedCanvasKeepsEverythingItWasConfiguredWith) {
+    TabrioLayer* b = board();
+    ASSERT_TRUE(b->menuChalks && b->menuActions && b->zoomView);
+    b->menuChalks->enable(2);
+    b->menuChalkColorSelected(b->menuChalks->getSelectedColor());
+    Settings::chalkSetStrokeWidth(11);
+    Settings::chalkSetAngle(30);
+    b->settingsChalkChanged();
+    DrawingCanvas* canvas = b->canvas;
+    canvas->setColorAlpha(200);
+    canvas->setStrokeUseLightBrush(false);
+    canvas->setEraserUseLightBrush(true);
+    Settings::setWetSpongeEnabled(true);
+    b->updateFromSettings();
+    b->menuEraserSelected();
+    // A board zoomed to 2× gives the sponge half its width, then zoom mode stays on.
+    b->menuActionsZoom(true);
+    b->zoomView->setZoomScale(2);
+    b->menuActionsZoom(false);
+    b->menuActionsZoom(true);
+
+    struct Configuration {
+        engine::Color4B color;
+        float width, sponge, angle;
+        bool light, eraserLight, erase, enabled;
+        std::vector<engine::Rect> zones;
+        engine::Sprite* cursor;
+        bool operator==(const Configuration&) const = default;
+    };
+    auto configuration = [](const DrawingCanvas& c) {
+        return Configuration{c.getChalkColor(),
+                             c.getStrokeWidth(),
+                             c.getEraserStrokeWidth(),
+                             c.getAngle(),
+                             c.getStrokeUseLightBrush(),
+                             c.getEraserUseLightBrush(),
+                             c.isEraseMode(),
+                             c.isEnabled(),
+                             c.getDisabledTouches(),
+                             c.getEraserSprite()};
+    };
+    Configuration before = configuration(*canvas);
+    ASSERT_NE(before.color.g, 255) << "a coloured stick, not the white one";
+    ASSERT_FLOAT_EQ(before.sponge, Settings::chalkGetEraserStrokeWidth() / 2);
+    ASSERT_FALSE(before.enabled);
+    ASSERT_FALSE(before.zones.empty());
+
+    focus(true);
+    h.runner().loseGraphicsContext();
+    focus(false);
+    focus(true);
+
+    ASSERT_FALSE(b->canvas->needToReset());
+    EXPECT_TRUE(configuration(*b->canvas) == before);
+    ASSERT_TRUE(b->wetCanvas);
+    EXPECT_FLOAT_EQ(b->wetCanvas->getInnerCanvas()->getStrokeWidth(), before.sponge)
+        << "the wet trace keeps the zoomed sponge's width";
+}
+
+TEST_F(BoardCanvas, TheUndoButtonsShowWhatTheCanvasCanDo) {
+    TabrioLayer* b = board();
+    engine::Button* undo = b->menuActions->getItem(MenuActions::Item::Undo);
+    Settings::setUndoRedoEnabled(true);
+    b->updateFromSettings();
+    stroke(100, 300, 400, 300);
+    ASSERT_TRUE(undo->isEnabled());
+    // A parent turns undo off, the child draws, the parent turns it back on.
+    Settings::setUndoRedoEnabled(false);
+    b->updateFromSettings();
+    stroke(100, 400, 400, 400);
+    Settings::setUndoRedoEnabled(true);
+    b->updateFromSettings();
+    EXPECT_FALSE(b->canvas->canUndo());
+    EXPECT_FALSE(undo->isEnabled()) << "the undo button offers what the canvas cannot do";
+}
+
+TEST_F(BoardCanvas, UndoRightAfterTheBinShowsThePictureBeforeIt) {
     Settings::setUndoRedoEnabled(true);
     stroke(100, 300, 400, 300);
     stroke(100, 400, 400, 500);
-    engine::Ptr<DrawingCanvas> lost(board()->canvas);
-    auto history = lost->getHistoryList();
-    int index = lost->getHistoryIndex();
-    ASSERT_GT(index, 0);
-    auto picture = lost->newImage();
-    lost->setEraseMode(true);
-    lost->addDisabledTouches({1, 2, 3, 4});
-
-    focus(true);
-    h.runner().loseGraphicsContext();
-    focus(false);
-    focus(true);
-
-    DrawingCanvas* rebuilt = board()->canvas;
-    ASSERT_NE(rebuilt, lost.get());
-    EXPECT_EQ(rebuilt->getHistoryList(), history);
-    EXPECT_EQ(rebuilt->getHistoryIndex(), index);
-    EXPECT_TRUE(rebuilt->isEraseMode());
-    EXPECT_EQ(rebuilt->getDisabledTouches(), lost->getDisabledTouches());
-    EXPECT_EQ(rebuilt->getLocalZOrder(), 1);
-    EXPECT_TRUE(samePixels(*rebuilt->newImage(), *picture));
+    auto drawn = board()->canvas->newImage();
+    board()->menuActionsClear();
+    EXPECT_EQ(inkPixels(*board()->canvas->newImage()), 0);
+    board()->menuActionsUndo();
+    EXPECT_TRUE(samePixels(*board()->canvas->newImage(), *drawn));
+    EXPECT_TRUE(board()->menuActions->getItem(MenuActions::Item::Redo)->isEnabled());
 }
 
-TEST_F(BoardCanvas, RebuildAtTheStartOfHistoryStaysBlank) {
-    stroke(100, 300, 400, 300); // no snapshot: undo and redo are off
-    focus(true);
-    h.runner().loseGraphicsContext();
-    focus(false);
-    focus(true);
-    auto picture = board()->canvas->newImage();
-    auto blank = engine::Image::create(picture->getWidth(), picture->getHeight());
-    EXPECT_TRUE(samePixels(*picture, *blank));
+TEST_F(BoardCanvas, ALostSurfaceUnderAnOpenOverlayIsRepairedAndTheOverlayKeepsALiveCanvas) {
+    Settings::setUndoRedoEnabled(true);
+    struct Case {
+        const char* overlay;
+        std::function<void()> open;
+        size_t saveMenus;
+    } cases[] = {
+        {"chalk settings", [&] { board()->menuChalkColorNeedToChange(1); }, 0},
+        {"save menu", [&] { board()->afterParent(TabrioLayer::ACTION_SAVE); }, 1},
+    };
+    for (const Case& c : cases) {
+        stroke(100, 300, 400, 300);
+        auto picture = board()->canvas->newImage();
+        c.open();
+        h.frames(30);
+        focus(true);
+        h.runner().loseGraphicsContext();
+        focus(false);
+        focus(true);
+        EXPECT_TRUE(samePixels(*board()->canvas->newImage(), *picture)) << c.overlay;
+        auto menus = h.findAll<SettingsSaveMenu>();
+        EXPECT_EQ(menus.size(), c.saveMenus) << c.overlay;
+        for (auto* menu : menus) {
+            EXPECT_EQ(menu->getCanvas(), board()->canvas) << c.overlay;
+        }
+    }
 }

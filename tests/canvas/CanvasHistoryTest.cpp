@@ -111,14 +111,25 @@ TEST_F(History, TheLimitKeepsTheLatestTenAndUndoEndsOnAnEmptyCanvas) {
     EXPECT_FALSE(history.canUndo());
 }
 
-TEST_F(History, UndoRedoSwitchedOffEmptiesTheListSilently) {
+// The buttons must never offer an undo the list can no longer give.
+TEST_F(History, EmptyingTheListNotifiesOnlyWhenAvailabilityChanges) {
     strokes(2);
     listen();
     shown = 9;
     history.update(false);
     EXPECT_TRUE(history.getList().empty());
     EXPECT_EQ(history.getIndex(), 0);
-    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(notices, (Notices{{false, false}}));
+    history.update(false);
+    history.clear();
+    EXPECT_EQ(notices.size(), 1u) << "an empty list emptied again changes nothing";
+
+    strokes(2);
+    history.undo();
+    history.undo();
+    notices.clear();
+    history.clear();
+    EXPECT_EQ(notices, (Notices{{false, false}})) << "redo states dropped";
 }
 
 TEST_F(History, ALimitOfZeroNeverRecordsNorNotifies) {

@@ -8,6 +8,7 @@
 #include "support/LogCapture.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 using engine::Image;
@@ -86,7 +87,7 @@ TEST_F(Pictures, ClearLeavesTheHistoryForUndoAndRedo) {
     EXPECT_EQ(picture(*canvas), two);
 }
 
-TEST_F(Pictures, TheUndoRedoSettingOffKeepsNoHistoryAndTellsNoOne) {
+TEST_F(Pictures, TheUndoRedoSettingOffKeepsNoHistoryAndSaysSoOnce) {
     dot(40, 100);
     notices.clear();
     Settings::setUndoRedoEnabled(false);
@@ -94,7 +95,53 @@ TEST_F(Pictures, TheUndoRedoSettingOffKeepsNoHistoryAndTellsNoOne) {
     dot(200, 100);
     EXPECT_TRUE(canvas->getHistoryList().empty());
     EXPECT_EQ(canvas->getHistoryIndex(), 0);
-    EXPECT_TRUE(notices.empty());
+    // Switched back on, the undo button must not look usable over an empty history.
+    EXPECT_EQ(notices, (Notices{{false, false}}));
+}
+
+TEST_F(Pictures, TheBinIsAStepUndoTakesBack) {
+    dot(40, 100);
+    dot(120, 100);
+    test::Picture drawn = picture(*canvas);
+    canvas->clearDrawing();
+    EXPECT_EQ(picture(*canvas).maxAlpha(), 0);
+    EXPECT_EQ(canvas->getHistoryIndex(), 3);
+    canvas->undo();
+    EXPECT_EQ(picture(*canvas), drawn) << "undo right after the bin shows the picture before it";
+    canvas->redo();
+    EXPECT_EQ(picture(*canvas).maxAlpha(), 0);
+    EXPECT_FALSE(canvas->canRedo());
+
+    Settings::setUndoRedoEnabled(false);
+    dot(200, 100);
+    canvas->clearDrawing();
+    EXPECT_EQ(picture(*canvas).maxAlpha(), 0);
+    EXPECT_FALSE(canvas->canUndo());
+}
+
+// Whoever keeps the latest drawing hears of every settled change, and only of those.
+TEST_F(Pictures, TheOwnerHearsOfEachSettledDrawing) {
+    int changes = 0;
+    canvas->setOnDrawingChangedListener([&](DrawingCanvas*) { ++changes; });
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int reports;
+    } cases[] = {
+        {"a stroke", [&] { dot(40, 100); }, 1},
+        {"undo", [&] { canvas->undo(); }, 1},
+        {"undo with nothing to undo", [&] { canvas->undo(); }, 0},
+        {"redo", [&] { canvas->redo(); }, 1},
+        {"the bin", [&] { canvas->clearDrawing(); }, 1},
+        {"a drawing opened", [&] { canvas->loadImage(*redBlock(4, 4), true); }, 1},
+        {"a plain clear", [&] { canvas->clear(); }, 0},
+        {"a snapshot shown", [&] { canvas->loadImage(*redBlock(4, 4), false); }, 0},
+    };
+    for (const Case& c : cases) {
+        int before = changes;
+        c.act();
+        EXPECT_EQ(changes - before, c.reports) << c.what;
+    }
 }
 
 TEST_F(Pictures, ASpriteIsDrawnCentredAtItsOwnSize) {
@@ -112,7 +159,7 @@ TEST_F(Pictures, ASpriteIsDrawnCentredAtItsOwnSize) {
     }
 }
 
-TEST_F(Pictures, LoadingAnImageWithResetEmptiesTheHistorySilently) {
+TEST_F(Pictures, LoadingAnImageWithResetEmptiesTheHistory) {
     dot(40, 100);
     dot(120, 100);
     notices.clear();
@@ -120,9 +167,9 @@ TEST_F(Pictures, LoadingAnImageWithResetEmptiesTheHistorySilently) {
     EXPECT_EQ(picture(*canvas).inkBox(), Rect(150, 110, 20, 20));
     EXPECT_TRUE(canvas->getHistoryList().empty());
     EXPECT_EQ(canvas->getHistoryIndex(), 0);
-    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(notices, (Notices{{false, false}}));
     dot(200, 200);
-    EXPECT_EQ(notices, (Notices{{true, false}}));
+    EXPECT_EQ(notices, (Notices{{false, false}, {true, false}}));
     // The snapshot holds the loaded picture too; undo goes to the empty board.
     EXPECT_EQ(test::Picture(canvas->getHistoryList()[0]).at(160, 120).r, 255);
     canvas->undo();

@@ -28,14 +28,7 @@ struct Point {
 
 class BoardSession : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tabrio-board-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { dir = temp.path(); }
 
     // Runs one session of `steps` (JSON array items) on the board in `dir`/data and
     // returns its final scene dump.
@@ -58,6 +51,12 @@ protected:
         }
         EXPECT_TRUE(dump.IsObject()) << "the session left no scene dump";
         return dump;
+    }
+    // The same on a board that has never run: nothing kept from the sessions before, so
+    // a script replayed from the start meets the board it was written for.
+    rapidjson::Document freshSession(const std::string& steps) {
+        fs::remove_all(dir / "data");
+        return session(steps);
     }
     std::string hostLog() { return read(dir / "host.jsonl"); }
 
@@ -341,6 +340,11 @@ std::string touch(const char* what, int id, Point p) {
            ",\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + "}";
 }
 
+bool samePixels(const engine::Image& a, const engine::Image& b) {
+    return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight() &&
+           std::equal(a.getData(), a.getData() + a.getDataSize(), b.getData());
+}
+
 } // namespace
 
 TEST_F(BoardSession, AQuickLineReachesWhereTheFingerLifted) {
@@ -365,28 +369,29 @@ TEST_F(BoardSession, AQuickLineReachesWhereTheFingerLifted) {
 }
 
 TEST_F(BoardSession, TheSettingsMenuOpensAboveTheMultiplicationTable) {
-    auto board = session(R"({"do":"wait","seconds":0.1})");
+    auto board = freshSession(R"({"do":"wait","seconds":0.1})");
     const auto* times = showing(board, "Button", "module_math_menu_multi.png");
     const auto* settings = showing(board, "Button", "actions_settings.png");
     ASSERT_TRUE(times && settings);
     std::string steps = tap(centre(*times)) + R"(,{"do":"wait","seconds":0.3})";
-    auto module = session(steps);
+    auto module = freshSession(steps);
     const auto* tableButton = showing(module, "Button", "module_math_button_multiTable.png");
     ASSERT_TRUE(tableButton);
     steps += "," + tap(centre(*tableButton)) + R"(,{"do":"wait","seconds":0.5},)" +
              tap(centre(*settings)) + R"(,{"do":"wait","seconds":0.5})";
-    auto menu = session(steps);
+    auto menu = freshSession(steps);
     const auto* background = showing(menu, "Sprite", "settings_background.png");
     ASSERT_TRUE(background) << "the settings menu did not open";
     // The menu's item lies over the table: a tap on it opens the page and leaves the
     // table in place.
-    auto page = session(steps + "," + tap(centre(*background)) + R"(,{"do":"wait","seconds":0.5})");
+    auto page =
+        freshSession(steps + "," + tap(centre(*background)) + R"(,{"do":"wait","seconds":0.5})");
     EXPECT_TRUE(showing(page, "Sprite", "settings_background_grid_2.png"));
     EXPECT_TRUE(showing(page, "Button", "module_math_mutipliTable.png"));
 }
 
 TEST_F(BoardSession, ShowAnswerOnAZoomedBoardShowsItOverTheExercise) {
-    auto board = session(R"({"do":"wait","seconds":0.1})");
+    auto board = freshSession(R"({"do":"wait","seconds":0.1})");
     const auto* plus = showing(board, "Button", "module_math_menu_plus.png");
     const auto* zoom = showing(board, "Button", "actions_zoom.png");
     ASSERT_TRUE(plus && zoom);
@@ -397,7 +402,7 @@ TEST_F(BoardSession, ShowAnswerOnAZoomedBoardShowsItOverTheExercise) {
                         touch("move", 1, {810, 560}) + "," + touch("up", 0, {610, 560}) + "," +
                         touch("up", 1, {810, 560}) + "," + tap(centre(*zoom)) +
                         R"(,{"do":"wait","seconds":0.3})";
-    auto zoomed = session(steps);
+    auto zoomed = freshSession(steps);
     const auto* result = showing(zoomed, "Button", "module_math_button_result.png");
     ASSERT_TRUE(result);
     // Held down on its part inside the screen: the solution stays on screen when the
@@ -407,7 +412,7 @@ TEST_F(BoardSession, ShowAnswerOnAZoomedBoardShowsItOverTheExercise) {
         (button[0].GetFloat() + std::min(button[0].GetFloat() + button[2].GetFloat(), 1024.0f)) / 2,
         (button[1].GetFloat() + std::min(button[1].GetFloat() + button[3].GetFloat(), 768.0f)) / 2};
     auto held =
-        session(steps + "," + touch("down", 0, onButton) + R"(,{"do":"wait","seconds":0.5})");
+        freshSession(steps + "," + touch("down", 0, onButton) + R"(,{"do":"wait","seconds":0.5})");
     auto math = all(held, "ModuleMath");
     ASSERT_EQ(math.size(), 1u);
     std::vector<const rapidjson::Value*> exercises;
@@ -432,4 +437,33 @@ TEST_F(BoardSession, ShowAnswerOnAZoomedBoardShowsItOverTheExercise) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(solved[i].GetFloat(), shown[i].GetFloat(), 0.5f) << i;
     }
+}
+
+// With undo off (the default) no snapshot holds the drawing, yet nothing of it is lost:
+// not to a lost drawing surface, nor to the end of the program.
+TEST_F(BoardSession, ADrawingOutlivesALostSurfaceAndARestart) {
+    std::string before = (dir / "before.png").string();
+    session(R"({"do":"focus","value":true},)"
+            R"({"do":"down","id":0,"x":300,"y":400},{"do":"move","id":0,"x":400,"y":400},)"
+            R"({"do":"move","id":0,"x":500,"y":400},{"do":"up","id":0,"x":500,"y":400},)"
+            R"({"do":"wait","seconds":0.1},{"do":"screenshot","path":")" +
+            before +
+            R"("},)"
+            R"({"do":"focus","value":false},{"do":"background","value":true},)"
+            R"({"do":"lose_context"},{"do":"background","value":false},)"
+            R"({"do":"focus","value":true},{"do":"wait","seconds":0.1})");
+    auto drawn = engine::Image::createFromFile(before);
+    auto repaired = engine::Image::createFromFile((dir / "shot.png").string());
+    ASSERT_TRUE(drawn && repaired);
+    auto brightness = [&](int x, int y) {
+        const uint8_t* p = drawn->row(768 - y) + x * 4;
+        return p[0] + p[1] + p[2];
+    };
+    ASSERT_GT(brightness(400, 400), brightness(400, 600) + 90) << "the stroke was drawn";
+    EXPECT_TRUE(samePixels(*repaired, *drawn)) << "the repaired board differs from the drawn one";
+
+    session(R"({"do":"wait","seconds":0.1})");
+    auto restarted = engine::Image::createFromFile((dir / "shot.png").string());
+    ASSERT_TRUE(restarted);
+    EXPECT_TRUE(samePixels(*restarted, *drawn)) << "the next start shows another board";
 }

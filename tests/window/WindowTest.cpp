@@ -201,28 +201,49 @@ int brightness(const engine::Image& image, int x, int y) {
     return p[0] + p[1] + p[2];
 }
 
+// Along the drag the chalk has whitened the board; beside it the board is unchanged.
+bool chalkedAlongTheDrag(const engine::Image& now, const engine::Image& blank) {
+    bool chalked = true;
+    for (int i = 1; i < 10; ++i) {
+        int x = 200 + 40 * i, y = 150 + 30 * i;
+        chalked = chalked && brightness(now, x, y) > brightness(blank, x, y) + 30;
+    }
+    return chalked && brightness(now, 560, 200) == brightness(blank, 560, 200);
+}
+
 TEST_F(Window, DraggingOnTheBoardLeavesChalkAlongThePath) {
     start(false);
     ASSERT_TRUE(snapshot()) << "the app wrote no scene dump";
     auto blank = engine::Image::createFromFile(shot);
     ASSERT_TRUE(blank);
     drag();
-    // Along the path the chalk has whitened the board; beside it the board is unchanged.
     EXPECT_TRUE(poll([&] {
-        if (!snapshot()) {
-            return false;
-        }
-        auto now = engine::Image::createFromFile(shot);
-        if (!now) {
-            return false;
-        }
-        bool chalked = true;
-        for (int i = 1; i < 10; ++i) {
-            int x = 200 + 40 * i, y = 150 + 30 * i;
-            chalked = chalked && brightness(*now, x, y) > brightness(*blank, x, y) + 30;
-        }
-        return chalked && brightness(*now, 560, 200) == brightness(*blank, 560, 200);
+        auto now = snapshot() ? engine::Image::createFromFile(shot) : nullptr;
+        return now && chalkedAlongTheDrag(*now, *blank);
     })) << "no chalk along the drag";
+    ::kill(app, SIGTERM);
+    EXPECT_EQ(exitCode(), 0);
+}
+
+// SIGTERM reaches the app as the same quit event as the window's close button.
+TEST_F(Window, ADrawingIsThereAgainWhenTheClosedWindowIsOpenedAgain) {
+    start(false);
+    ASSERT_TRUE(snapshot()) << "the app wrote no scene dump";
+    auto blank = engine::Image::createFromFile(shot);
+    ASSERT_TRUE(blank);
+    drag();
+    ASSERT_TRUE(poll([&] {
+        auto now = snapshot() ? engine::Image::createFromFile(shot) : nullptr;
+        return now && chalkedAlongTheDrag(*now, *blank);
+    })) << "no chalk along the drag";
+    ::kill(app, SIGTERM);
+    ASSERT_EQ(exitCode(), 0);
+
+    start(false);
+    ASSERT_TRUE(snapshot()) << "the app wrote no scene dump after the restart";
+    auto again = engine::Image::createFromFile(shot);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(chalkedAlongTheDrag(*again, *blank)) << "the drawing did not come back";
     ::kill(app, SIGTERM);
     EXPECT_EQ(exitCode(), 0);
 }

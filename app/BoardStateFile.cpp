@@ -1,0 +1,154 @@
+// A text header of "key value" lines, each picture as its byte count on a line of its
+// own followed by its PNG bytes, and a closing line with a checksum of all before it.
+#include "app/BoardStateFile.h"
+
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+
+namespace {
+
+constexpr char MAGIC[] = "tabrio board state 1\n";
+// A state never holds more; a claim beyond it is damage, not a picture to allocate.
+constexpr size_t MAX_PNG_BYTES = size_t(64) << 20;
+
+uint64_t checksum(const uint8_t* data, size_t size) {
+    // FNV-1a: enough to tell a damaged file from an intact one.
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i) {
+        h = (h ^ data[i]) * 1099511628211ull;
+    }
+    return h;
+}
+
+void appendText(std::vector<uint8_t>& out, const std::string& text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+// Reads "key value\n" lines and raw byte runs from the front of a buffer.
+class Reader {
+public:
+    Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+    size_t offset() const { return at_; }
+    bool literal(const char* text) {
+        std::string_view want(text);
+        if (size_ - at_ < want.size() ||
+            std::string_view(reinterpret_cast<const char*>(data_ + at_), want.size()) != want) {
+            return false;
+        }
+        at_ += want.size();
+        return true;
+    }
+    // "key <integer>\n" with the key given.
+    template <typename T> bool field(const char* key, T& value) {
+        std::string prefix = std::string(key) + " ";
+        if (!literal(prefix.c_str())) {
+            return false;
+        }
+        const char* begin = reinterpret_cast<const char*>(data_ + at_);
+        const char* end = reinterpret_cast<const char*>(data_ + size_);
+        auto [next, ec] = std::from_chars(begin, end, value, base_);
+        if (ec != std::errc() || next == end || *next != '\n') {
+            return false;
+        }
+        at_ += static_cast<size_t>(next - begin) + 1;
+        return true;
+    }
+    void setBase(int base) { base_ = base; }
+    bool bytes(size_t count, const uint8_t*& start) {
+        if (size_ - at_ < count) {
+            return false;
+        }
+        start = data_ + at_;
+        at_ += count;
+        return true;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t at_ = 0;
+    int base_ = 10;
+};
+
+} // namespace
+
+std::vector<uint8_t> BoardStateFile::encode(const BoardState& state,
+                                            const std::vector<Png>& pictures) {
+    std::vector<uint8_t> out;
+    size_t total = 256;
+    for (const Png& png : pictures) {
+        total += png->size() + 24;
+    }
+    out.reserve(total);
+    appendText(out, MAGIC);
+    appendText(out, "module " + std::to_string(state.moduleType) + "\n");
+    appendText(out, "chalk " + std::to_string(state.chalkIndex) + "\n");
+    appendText(out, "history " + std::to_string(state.historyIndex) + "\n");
+    appendText(out, "pictures " + std::to_string(pictures.size()) + "\n");
+    for (const Png& png : pictures) {
+        appendText(out, "png " + std::to_string(png->size()) + "\n");
+        out.insert(out.end(), png->begin(), png->end());
+    }
+    char end[40];
+    std::snprintf(end, sizeof end, "end %016" PRIx64 "\n", checksum(out.data(), out.size()));
+    appendText(out, end);
+    return out;
+}
+
+std::optional<BoardStateFile::Contents> BoardStateFile::decode(const std::vector<uint8_t>& bytes,
+                                                               std::string& error) {
+    Reader in(bytes.data(), bytes.size());
+    Contents contents;
+    BoardState& state = contents.state;
+    size_t pictures = 0;
+    if (!in.literal(MAGIC)) {
+        error = "not a saved board";
+        return std::nullopt;
+    }
+    if (!in.field("module", state.moduleType) || !in.field("chalk", state.chalkIndex) ||
+        !in.field("history", state.historyIndex) || !in.field("pictures", pictures)) {
+        error = "damaged header";
+        return std::nullopt;
+    }
+    if (state.moduleType < 0 || state.moduleType > 8 || state.chalkIndex < BoardState::SPONGE ||
+        state.chalkIndex > 99 || pictures < 1 || pictures > 1 + MAX_SNAPSHOTS ||
+        state.historyIndex < 0 || static_cast<size_t>(state.historyIndex) > pictures - 1) {
+        error = "numbers out of range";
+        return std::nullopt;
+    }
+    std::vector<std::pair<const uint8_t*, size_t>> pngs;
+    for (size_t i = 0; i < pictures; ++i) {
+        size_t size = 0;
+        const uint8_t* start = nullptr;
+        if (!in.field("png", size) || size > MAX_PNG_BYTES || !in.bytes(size, start)) {
+            error = "damaged picture " + std::to_string(i);
+            return std::nullopt;
+        }
+        pngs.emplace_back(start, size);
+    }
+    size_t checked = in.offset();
+    uint64_t sum = 0;
+    in.setBase(16);
+    if (!in.field("end", sum) || in.offset() != bytes.size() ||
+        sum != checksum(bytes.data(), checked)) {
+        error = "checksum does not match";
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < pngs.size(); ++i) {
+        auto image = engine::Image::createFromPngData(pngs[i].first, pngs[i].second);
+        contents.pngs.push_back(std::make_shared<const std::vector<uint8_t>>(
+            pngs[i].first, pngs[i].first + pngs[i].second));
+        if (!image) {
+            error = "picture " + std::to_string(i) + " cannot be decoded";
+            return std::nullopt;
+        }
+        if (i == 0) {
+            contents.drawing = std::move(image);
+        } else {
+            contents.snapshots.push_back(std::move(image));
+        }
+    }
+    return contents;
+}
