@@ -3,6 +3,7 @@
 #include "settings/Settings.h"
 
 #include "engine/platform/KeyValueStore.h"
+#include "settings/SettingsStoreEvents.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,7 +13,16 @@ namespace {
 constexpr char DEFAULT_CHALK_COLORS[] = "FFFFFF;FF6E6E;89B1FF;84B184;FDFF83;9F6FCF";
 
 engine::KeyValueStore& store() {
+    // Before the store first opens, so that damage found there is reported too.
+    static const bool watching = (engine::KeyValueStore::setOnEvent(&settingsStoreEvent), true);
+    (void)watching;
     return engine::KeyValueStore::getInstance();
+}
+
+// Where stored values could not all be read, a missing gate setting may have closed the
+// parental gate: its default then keeps the gate closed.
+bool valuesMayBeLost() {
+    return store().mayHaveLostValues();
 }
 
 bool getBool(const char* key, bool defaultValue) {
@@ -109,7 +119,7 @@ void Settings::setSpongeMovingEnabled(bool enabled) {
 }
 
 bool Settings::isParentModeEnabled() {
-    return getBool(SETTINGS_PARENT_MODE_ENABLED, false);
+    return getBool(SETTINGS_PARENT_MODE_ENABLED, valuesMayBeLost());
 }
 void Settings::setParentModeEnabled(bool enabled) {
     setBool(SETTINGS_PARENT_MODE_ENABLED, enabled);
@@ -121,7 +131,7 @@ void Settings::setSharingEnabled(bool enabled) {
     setBool(SETTINGS_SHARING_ENABLED, enabled);
 }
 bool Settings::isOpenSaveEnabled() {
-    return getBool(SETTINGS_OPENSAVE_ENABLED, true);
+    return getBool(SETTINGS_OPENSAVE_ENABLED, !valuesMayBeLost());
 }
 void Settings::setOpenSaveEnabled(bool enabled) {
     setBool(SETTINGS_OPENSAVE_ENABLED, enabled);

@@ -75,6 +75,9 @@ public:
     static void setSpongeMovingEnabled(bool enabled);
 
     // --- parent mode ------------------------------------------------------------------
+    // Where stored values could not all be read (a damaged or unreadable store), a
+    // missing value keeps the parental gate closed: parent mode counts as on, and opening
+    // and saving pass the gate.
     static bool isParentModeEnabled();
     static void setParentModeEnabled(bool enabled);
     // With parent mode on, true puts sharing behind the parental gate...

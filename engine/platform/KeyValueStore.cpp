@@ -1,289 +1,260 @@
-// The key-value store on SQLite: one table of (key, type, value), every set its own
-// committed transaction with synchronous FULL, and recovery from damaged files.
+// The key-value store's values of the run, and the policy that keeps them and the file
+// in step: write through at every set, keep what cannot be written and try it again
+// later, salvage and replace a damaged file, and say what was lost.
 #include "engine/platform/KeyValueStore.h"
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStoreFile.h"
 #include "engine/platform/Log.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <limits>
-#include <sqlite3.h>
+#include <set>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace engine {
-namespace {
 
-const char* const MEMORY = ":memory:";
-
-enum class Type : int { Bool = 1, Integer = 2, Float = 3, String = 4 };
-
-// Errors that mean the file is not a usable database of ours, as opposed to a full
-// disk, a lock or missing permissions, which moving the file aside would not cure.
-bool isDamage(int rc) {
-    rc &= 0xff;
-    return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
-}
-
-bool pathExists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// Leaves the statement ready for its next use whichever way the caller returns.
-class ResetGuard {
-public:
-    explicit ResetGuard(sqlite3_stmt* s) : s_(s) {}
-    ~ResetGuard() {
-        sqlite3_reset(s_);
-        sqlite3_clear_bindings(s_);
-    }
-    ResetGuard(const ResetGuard&) = delete;
-    ResetGuard& operator=(const ResetGuard&) = delete;
-
-private:
-    sqlite3_stmt* s_;
-};
-
-void bindKey(sqlite3_stmt* s, const std::string& key) {
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-}
-
-} // namespace
+using kvstore::Outcome;
+using kvstore::Result;
+using kvstore::StoredValue;
+using kvstore::ValueType;
 
 struct KeyValueStore::Impl {
     std::string path;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* select = nullptr;
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_stmt* remove = nullptr;
-    bool memoryOnly = false;
+    kvstore::Database file;
+    // Every value of the run, read from the file when the store opened.
+    kvstore::Rows values;
+    // Keys set or deleted since the file last took a write.
+    std::set<std::string> unsaved;
+    // `values` started from the whole file (false while it could not be read).
+    bool holdsFile = false;
+    bool valuesLost = false;
+    bool failing = false;
+    bool opening = true;
+    std::vector<Event> events;
 
-    ~Impl() { close(); }
-
-    bool inMemory() const { return db && memoryOnly; }
-
-    void close() {
-        for (sqlite3_stmt** s : {&select, &upsert, &remove}) {
-            sqlite3_finalize(*s);
-            *s = nullptr;
-        }
-        sqlite3_close(db);
-        db = nullptr;
-    }
-
-    // SQLITE_OK with the store ready, or the failing code and its message.
-    int open(const std::string& file, std::string& error) {
-        int rc =
-            sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        auto fail = [&](int code) {
-            error = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-            close();
-            return code;
-        };
-        if (rc != SQLITE_OK) {
-            return fail(rc);
-        }
-        sqlite3_busy_timeout(db, 2000);
-
-        sqlite3_stmt* check = nullptr;
-        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
-        if (rc != SQLITE_OK) {
-            return fail(rc);
-        }
-        rc = sqlite3_step(check);
-        const unsigned char* text = rc == SQLITE_ROW ? sqlite3_column_text(check, 0) : nullptr;
-        std::string verdict = text ? reinterpret_cast<const char*>(text) : "";
-        std::replace(verdict.begin(), verdict.end(), '\n', ' '); // one log line
-        sqlite3_finalize(check);
-        if (rc != SQLITE_ROW) {
-            return fail(rc);
-        }
-        if (verdict != "ok") {
-            close();
-            error = verdict;
-            return SQLITE_CORRUPT;
-        }
-
-        // A rollback journal with full syncs keeps every commit through a crash or a
-        // power loss.
-        for (const char* sql : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL",
-                                "CREATE TABLE IF NOT EXISTS entries "
-                                "(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"}) {
-            rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK) {
-                return fail(rc);
-            }
-        }
-        const std::pair<sqlite3_stmt**, const char*> statements[] = {
-            {&select, "SELECT type, value FROM entries WHERE key = ?1"},
-            {&upsert, "INSERT OR REPLACE INTO entries (key, type, value) VALUES (?1, ?2, ?3)"},
-            {&remove, "DELETE FROM entries WHERE key = ?1"},
-        };
-        for (const auto& [statement, sql] : statements) {
-            rc = sqlite3_prepare_v2(db, sql, -1, statement, nullptr);
-            if (rc != SQLITE_OK) {
-                // Our table under another shape: the file is not ours to use as it is.
-                return fail(rc == SQLITE_ERROR ? SQLITE_CORRUPT : rc);
-            }
-        }
-        return SQLITE_OK;
-    }
-
-    void openOrRecover() {
-        std::string error;
-        int rc = open(path, error);
-        if (rc == SQLITE_OK) {
-            return;
-        }
-        if (isDamage(rc)) {
-            replaceDamaged(error);
-            return;
-        }
-        log("KeyValueStore: cannot open %s (%s)", path.c_str(), error.c_str());
-        openInMemory();
-    }
-
-    // Keeps the damaged file (and its journal) under a new name for whoever wants to
-    // look at it, and starts a fresh, empty database in its place.
-    void replaceDamaged(const std::string& reason) {
-        close();
-        log("KeyValueStore: %s is damaged (%s); starting from defaults", path.c_str(),
-            reason.c_str());
-        if (moveAside()) {
-            std::string error;
-            if (open(path, error) == SQLITE_OK) {
+    void start() {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) {
+            int error = errno;
+            holdsFile = true; // there is nothing stored to miss
+            if (error == ENOENT) {
+                create(values, false);
                 return;
             }
-            log("KeyValueStore: cannot create a fresh %s (%s)", path.c_str(), error.c_str());
+            log("KeyValueStore: cannot open %s (%s); keeping settings in memory", path.c_str(),
+                std::strerror(error));
+            // A folder that cannot be searched may hide a file with values in it.
+            valuesLost = error != ENOTDIR;
+            holdsFile = !valuesLost;
+            return;
         }
-        openInMemory();
+        Result r = file.open(path);
+        if (r.ok()) {
+            r = file.load(values);
+        }
+        if (r.outcome == Outcome::Damaged) {
+            recover(r.reason);
+        } else if (!r.ok()) {
+            file.close();
+            values.clear();
+            valuesLost = true;
+            log("KeyValueStore: cannot read %s (%s); keeping settings in memory", path.c_str(),
+                r.reason.c_str());
+        } else {
+            holdsFile = true;
+            if (file.isReadOnly()) {
+                log("KeyValueStore: %s is read-only; changes will last for this run only",
+                    path.c_str());
+            }
+        }
     }
 
-    bool moveAside() {
-        std::string aside;
-        for (int n = 1;; ++n) {
-            aside = path + ".corrupt-" + std::to_string(n);
-            if (!pathExists(aside)) {
-                break;
+    // Builds a database of `rows` in place of the file (kept aside when `replacing`)
+    // and opens it.
+    bool create(const kvstore::Rows& rows, bool replacing) {
+        Result r = kvstore::createDatabase(path, rows, replacing);
+        if (r.ok()) {
+            r = file.open(path);
+        }
+        if (!r.ok()) {
+            file.close();
+            log("KeyValueStore: cannot create %s (%s); keeping settings in memory", path.c_str(),
+                r.reason.c_str());
+        }
+        return r.ok();
+    }
+
+    // Salvages what the damaged file still holds and replaces it with a sound one. At
+    // start-up the salvage becomes the run's values; later, the run's values win.
+    void recover(const std::string& reason) {
+        file.close();
+        log("KeyValueStore: %s is damaged (%s); salvaging what can be read", path.c_str(),
+            reason.c_str());
+        kvstore::Salvage salvage = kvstore::salvageRows(path);
+        log("KeyValueStore: salvaged %zu values%s", salvage.rows.size(),
+            salvage.complete ? ", every one there was" : "");
+        kvstore::Rows rows = std::move(salvage.rows);
+        if (opening) {
+            values = rows;
+            holdsFile = true;
+            if (!salvage.complete) {
+                valuesLost = true;
+                events.push_back(Event::ValuesLost);
+            }
+        } else if (holdsFile) {
+            rows = values;
+        } else {
+            // The run never read the file: its values are only what it set, over the
+            // salvage.
+            for (const auto& [key, value] : values) {
+                rows[key] = value;
+            }
+            for (const std::string& key : unsaved) {
+                if (!values.count(key)) {
+                    rows.erase(key);
+                }
             }
         }
-        if (::rename(path.c_str(), aside.c_str()) != 0) {
-            log("KeyValueStore: cannot move %s aside: %s", path.c_str(), std::strerror(errno));
+        if (create(rows, true)) {
+            unsaved.clear();
+        }
+    }
+
+    // A database open for writing, reopened or rebuilt if need be; false, with the
+    // reason, when there is none to be had now.
+    bool writable(std::string& reason) {
+        if (file.isOpen() && !file.isReadOnly()) {
+            return true;
+        }
+        file.close();
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+            if (create(holdsFile ? values : kvstore::Rows{}, false)) {
+                // Everything of the run is in the new file when it started from the old.
+                if (holdsFile) {
+                    unsaved.clear();
+                }
+                return true;
+            }
+            reason = "cannot create the database";
             return false;
         }
-        log("KeyValueStore: moved the damaged database to %s", aside.c_str());
-        // A journal left beside a fresh database would be played back into it.
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) {
-            std::string side = path + suffix;
-            if (pathExists(side) && ::rename(side.c_str(), (aside + suffix).c_str()) != 0 &&
-                ::unlink(side.c_str()) != 0) {
-                log("KeyValueStore: cannot remove %s: %s", side.c_str(), std::strerror(errno));
-                return false;
-            }
+        Result r = file.open(path);
+        if (r.outcome == Outcome::Damaged) {
+            recover(r.reason);
+            reason = "cannot replace the damaged database";
+            return file.isOpen() && !file.isReadOnly();
+        }
+        if (!r.ok()) {
+            reason = r.reason;
+            return false;
+        }
+        if (file.isReadOnly()) {
+            reason = "the database is read-only";
+            return false;
         }
         return true;
     }
 
-    void openInMemory() {
-        log("KeyValueStore: keeping settings in memory; changes will not outlive this run");
-        std::string error;
-        memoryOnly = open(MEMORY, error) == SQLITE_OK;
-        if (!memoryOnly) {
-            log("KeyValueStore: no store at all (%s); every value is its default", error.c_str());
+    bool flushUnsaved() {
+        std::string reason;
+        if (!unsaved.empty() && writable(reason) && !unsaved.empty()) {
+            std::vector<std::pair<std::string, const StoredValue*>> changes;
+            for (const std::string& key : unsaved) {
+                auto it = values.find(key);
+                changes.emplace_back(key, it == values.end() ? nullptr : &it->second);
+            }
+            Result r = file.write(changes);
+            if (r.ok()) {
+                unsaved.clear();
+            } else if (r.outcome == Outcome::Damaged) {
+                recover(r.reason);
+                reason = "cannot replace the damaged database";
+            } else {
+                reason = r.reason;
+            }
         }
-    }
-
-    // Runs one statement of ours to completion, replacing a database found damaged
-    // on the way and trying once more on the fresh one.
-    template <typename Bind>
-    bool execute(sqlite3_stmt* Impl::*which, const char* what, const std::string& key, Bind bind) {
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            sqlite3_stmt* s = this->*which;
-            if (!s) {
-                break;
+        if (unsaved.empty()) {
+            if (failing) {
+                failing = false;
+                log("KeyValueStore: every change is saved again");
             }
-            int rc;
-            std::string error;
-            {
-                ResetGuard guard(s);
-                bindKey(s, key);
-                bind(s);
-                rc = sqlite3_step(s);
-                if (rc == SQLITE_DONE) {
-                    return true;
-                }
-                error = sqlite3_errmsg(db);
-            }
-            if (!isDamage(rc) || inMemory() || attempt > 0) {
-                log("KeyValueStore: cannot %s %s (%s)", what, key.c_str(), error.c_str());
-                return false;
-            }
-            replaceDamaged(error);
+            return true;
         }
-        log("KeyValueStore: cannot %s %s (no store)", what, key.c_str());
-        return false;
-    }
-
-    // Hands the value column to `read` when the key holds a value of `type`; read
-    // returns false when the stored value is not of the expected storage class.
-    template <typename Read> bool lookup(const std::string& key, Type type, Read read) {
-        if (!select) {
-            return false;
-        }
-        int rc;
-        std::string error;
-        {
-            ResetGuard guard(select);
-            bindKey(select, key);
-            rc = sqlite3_step(select);
-            if (rc == SQLITE_ROW) {
-                return sqlite3_column_int(select, 0) == static_cast<int>(type) && read(select);
-            }
-            if (rc == SQLITE_DONE) {
-                return false;
-            }
-            error = sqlite3_errmsg(db);
-        }
-        log("KeyValueStore: cannot read %s (%s)", key.c_str(), error.c_str());
-        if (isDamage(rc) && !inMemory()) {
-            replaceDamaged(error);
+        if (!failing) {
+            failing = true;
+            log("KeyValueStore: cannot save to %s (%s); changes are kept for this run",
+                path.c_str(), reason.c_str());
+            events.push_back(Event::ChangesNotSaved);
         }
         return false;
     }
 
-    template <typename Bind> void store(const std::string& key, Type type, Bind bind) {
-        execute(&Impl::upsert, "store", key, [&](sqlite3_stmt* s) {
-            sqlite3_bind_int(s, 2, static_cast<int>(type));
-            bind(s);
-        });
+    void set(const std::string& key, ValueType type, decltype(StoredValue::value) value) {
+        values[key] = StoredValue{type, std::move(value)};
+        unsaved.insert(key);
+        flushUnsaved();
+    }
+
+    // The stored value when the key holds one of `type`.
+    const StoredValue* find(const std::string& key, ValueType type) const {
+        auto it = values.find(key);
+        return it != values.end() && it->second.type == type ? &it->second : nullptr;
     }
 };
 
-KeyValueStore::KeyValueStore(const std::string& databasePath) : impl_(std::make_unique<Impl>()) {
-    impl_->path = databasePath;
-    impl_->openOrRecover();
+namespace {
+
+KeyValueStore::EventHandler& eventHandler() {
+    static KeyValueStore::EventHandler handler;
+    return handler;
 }
 
-KeyValueStore::~KeyValueStore() = default;
-
-namespace {
 std::unique_ptr<KeyValueStore>& holder() {
     static std::unique_ptr<KeyValueStore> store;
     return store;
 }
+
 } // namespace
+
+KeyValueStore::KeyValueStore(const std::string& databasePath) : impl_(std::make_unique<Impl>()) {
+    impl_->path = databasePath;
+    impl_->start();
+    impl_->opening = false;
+}
+
+KeyValueStore::~KeyValueStore() = default;
+
+void KeyValueStore::setOnEvent(EventHandler handler) {
+    eventHandler() = std::move(handler);
+}
+
+void KeyValueStore::announce() {
+    while (!impl_->events.empty()) {
+        Event event = impl_->events.front();
+        impl_->events.erase(impl_->events.begin());
+        if (eventHandler()) {
+            eventHandler()(*this, event);
+        }
+    }
+}
 
 KeyValueStore& KeyValueStore::getInstance() {
     auto& h = holder();
     if (!h) {
         h = std::make_unique<KeyValueStore>(FileUtils::getInstance().getWritablePath() +
                                             "settings.sqlite");
+        h->announce();
     }
     return *h;
+}
+
+KeyValueStore* KeyValueStore::existingInstance() {
+    return holder().get();
 }
 
 void KeyValueStore::destroyInstance() {
@@ -291,87 +262,94 @@ void KeyValueStore::destroyInstance() {
 }
 
 bool KeyValueStore::isInMemory() const {
-    return impl_->inMemory();
+    return !impl_->file.isOpen() || impl_->file.isReadOnly();
+}
+
+bool KeyValueStore::hasUnsavedChanges() const {
+    return !impl_->unsaved.empty();
+}
+
+bool KeyValueStore::mayHaveLostValues() const {
+    return impl_->valuesLost;
+}
+
+bool KeyValueStore::retryUnsavedChanges() {
+    bool saved = impl_->flushUnsaved();
+    announce();
+    return saved;
+}
+
+bool KeyValueStore::hasValueForKey(const std::string& key) {
+    announce();
+    return impl_->values.count(key) != 0;
 }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) {
-    bool value = defaultValue;
-    impl_->lookup(key, Type::Bool, [&](sqlite3_stmt* s) {
-        if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
-            return false;
-        }
-        value = sqlite3_column_int64(s, 1) != 0;
-        return true;
-    });
-    return value;
+    announce();
+    const StoredValue* v = impl_->find(key, ValueType::Bool);
+    const auto* i = v ? std::get_if<int64_t>(&v->value) : nullptr;
+    return i ? *i != 0 : defaultValue;
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
-    int value = defaultValue;
-    impl_->lookup(key, Type::Integer, [&](sqlite3_stmt* s) {
-        if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
-            return false;
-        }
-        sqlite3_int64 v = sqlite3_column_int64(s, 1);
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-            return false;
-        }
-        value = static_cast<int>(v);
-        return true;
-    });
-    return value;
+    announce();
+    const StoredValue* v = impl_->find(key, ValueType::Integer);
+    const auto* i = v ? std::get_if<int64_t>(&v->value) : nullptr;
+    if (!i || *i < std::numeric_limits<int>::min() || *i > std::numeric_limits<int>::max()) {
+        return defaultValue;
+    }
+    return static_cast<int>(*i);
 }
 
 float KeyValueStore::getFloatForKey(const std::string& key, float defaultValue) {
-    float value = defaultValue;
-    // SQLite keeps a NaN as NULL, which reads back as the default.
-    impl_->lookup(key, Type::Float, [&](sqlite3_stmt* s) {
-        if (sqlite3_column_type(s, 1) != SQLITE_FLOAT) {
-            return false;
-        }
-        value = static_cast<float>(sqlite3_column_double(s, 1));
-        return true;
-    });
-    return value;
+    announce();
+    // A NaN is stored as NULL, as SQLite keeps it, and reads back as the default.
+    const StoredValue* v = impl_->find(key, ValueType::Float);
+    const auto* d = v ? std::get_if<double>(&v->value) : nullptr;
+    return d ? static_cast<float>(*d) : defaultValue;
 }
 
 std::string KeyValueStore::getStringForKey(const std::string& key,
                                            const std::string& defaultValue) {
-    std::string value = defaultValue;
-    impl_->lookup(key, Type::String, [&](sqlite3_stmt* s) {
-        if (sqlite3_column_type(s, 1) != SQLITE_TEXT) {
-            return false;
-        }
-        const unsigned char* text = sqlite3_column_text(s, 1);
-        value.assign(reinterpret_cast<const char*>(text),
-                     static_cast<size_t>(sqlite3_column_bytes(s, 1)));
-        return true;
-    });
-    return value;
+    announce();
+    const StoredValue* v = impl_->find(key, ValueType::String);
+    const auto* s = v ? std::get_if<std::string>(&v->value) : nullptr;
+    return s ? *s : defaultValue;
 }
 
 void KeyValueStore::setBoolForKey(const std::string& key, bool value) {
-    impl_->store(key, Type::Bool, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value ? 1 : 0); });
+    impl_->set(key, ValueType::Bool, int64_t{value ? 1 : 0});
+    announce();
 }
 
 void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
-    impl_->store(key, Type::Integer, [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 3, value); });
+    impl_->set(key, ValueType::Integer, int64_t{value});
+    announce();
 }
 
 void KeyValueStore::setFloatForKey(const std::string& key, float value) {
-    impl_->store(key, Type::Float, [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 3, value); });
+    if (std::isnan(value)) {
+        impl_->set(key, ValueType::Float, std::monostate{});
+    } else {
+        impl_->set(key, ValueType::Float, double{value});
+    }
+    announce();
 }
 
 void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
-    impl_->store(key, Type::String, [&](sqlite3_stmt* s) {
-        sqlite3_bind_text(s, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    });
+    impl_->set(key, ValueType::String, value);
+    announce();
 }
 
 void KeyValueStore::deleteValueForKey(const std::string& key) {
-    impl_->execute(&Impl::remove, "delete", key, [](sqlite3_stmt*) {});
+    impl_->values.erase(key);
+    impl_->unsaved.insert(key);
+    impl_->flushUnsaved();
+    announce();
 }
 
-void KeyValueStore::flush() {}
+void KeyValueStore::flush() {
+    announce();
+}
 
 } // namespace engine

@@ -20,6 +20,8 @@ const std::vector<std::string>& keysAskedFor() {
         "share_failed",
         "share_saved_in_folder",
         "share_copy_failed",
+        "settings_not_saved",
+        "settings_reset",
         "modules_math_menu_title",
         "modules_writing_menu_title",
         "chalk_size",
