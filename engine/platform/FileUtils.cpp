@@ -2,14 +2,18 @@
 // POSIX calls so that every failure carries the system's own reason.
 #include "engine/platform/FileUtils.h"
 
+#include "engine/platform/DirectoryResourceReader.h"
 #include "engine/platform/Log.h"
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,11 +25,6 @@ std::string withSeparator(std::string dir) {
         dir += '/';
     }
     return dir;
-}
-
-bool isRegularFile(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // mkdir -p with private permissions: the directory holds a child's drawings.
@@ -79,6 +78,67 @@ std::string workingDirectory() {
     return withSeparator(buf.c_str());
 }
 
+// Set while the program starts: temporary files older than this were left by an
+// earlier run.
+const std::chrono::system_clock::time_point processStart = std::chrono::system_clock::now();
+
+constexpr const char TEMPORARY_MARK[] = ".tmp.";
+
+std::string temporaryName(const std::string& dir, const std::string& base, unsigned serial) {
+    return dir + "." + base + TEMPORARY_MARK + std::to_string(::getpid()) + "." +
+           std::to_string(serial);
+}
+
+bool allDigits(const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The writer's process id when `name` has the shape temporaryName gives, else 0.
+long temporaryWriter(const std::string& name) {
+    size_t mark = name.rfind(TEMPORARY_MARK);
+    if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) {
+        return 0;
+    }
+    std::string rest = name.substr(mark + sizeof TEMPORARY_MARK - 1);
+    size_t dot = rest.find('.');
+    if (dot == std::string::npos || !allDigits(rest.substr(0, dot)) ||
+        !allDigits(rest.substr(dot + 1)) || dot > 9) {
+        return 0;
+    }
+    return std::stol(rest.substr(0, dot));
+}
+
+bool processIsRunning(long pid) {
+    return pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+bool olderThanProcess(const struct stat& st) {
+    auto modified = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(st.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    return modified < processStart;
+}
+
+const char* fileKind(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a directory";
+    }
+    if (S_ISLNK(mode)) {
+        return "a symbolic link";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    return "a special file";
+}
+
 bool writeAll(int fd, const char* p, size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, p, size);
@@ -96,6 +156,8 @@ bool writeAll(int fd, const char* p, size_t size) {
 
 } // namespace
 
+FileUtils::FileUtils() : reader_(std::make_shared<DirectoryResourceReader>()) {}
+
 FileUtils& FileUtils::getInstance() {
     static FileUtils instance;
     return instance;
@@ -103,6 +165,10 @@ FileUtils& FileUtils::getInstance() {
 
 void FileUtils::setResourceRoot(const std::string& dir) {
     resourceRoot_ = withSeparator(dir);
+}
+
+void FileUtils::setResourceReader(std::shared_ptr<ResourceReader> reader) {
+    reader_ = reader ? std::move(reader) : std::make_shared<DirectoryResourceReader>();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
@@ -117,66 +183,49 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         return {};
     }
     if (isAbsolutePath(name)) {
-        return isRegularFile(name) ? name : std::string();
+        return reader_->isFile(name) ? name : std::string();
     }
     for (const std::string& dir : searchPaths_) {
         std::string candidate = (isAbsolutePath(dir) ? dir : resourceRoot_ + dir) + name;
-        if (isRegularFile(candidate)) {
+        if (reader_->isFile(candidate)) {
             return candidate;
         }
     }
     std::string candidate = resourceRoot_ + name;
-    return isRegularFile(candidate) ? candidate : std::string();
+    return reader_->isFile(candidate) ? candidate : std::string();
 }
 
 bool FileUtils::isFileExist(const std::string& nameOrPath) const {
     return !fullPathForFilename(nameOrPath).empty();
 }
 
-template <typename Buffer>
-std::optional<Buffer> FileUtils::readWholeFile(const std::string& nameOrPath) const {
+std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& nameOrPath,
+                                                        size_t maxBytes, bool cut) const {
     std::string path = fullPathForFilename(nameOrPath);
     if (path.empty()) {
         log("FileUtils: cannot find %s", nameOrPath.c_str());
         return std::nullopt;
     }
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        log("FileUtils: cannot open %s: %s", path.c_str(), std::strerror(errno));
+    return reader_->read(path, maxBytes, cut);
+}
+
+std::optional<std::string> FileUtils::getStringFromFile(const std::string& nameOrPath,
+                                                        size_t maxBytes) const {
+    std::optional<std::vector<uint8_t>> data = readFile(nameOrPath, maxBytes, false);
+    if (!data) {
         return std::nullopt;
     }
-    Buffer data;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-        data.reserve(static_cast<size_t>(st.st_size));
-    }
-    char chunk[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n == 0) {
-            break;
-        }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            log("FileUtils: cannot read %s: %s", path.c_str(), std::strerror(errno));
-            ::close(fd);
-            return std::nullopt;
-        }
-        data.insert(data.end(), chunk, chunk + n);
-    }
-    ::close(fd);
-    return data;
+    return std::string(data->begin(), data->end());
 }
 
-std::optional<std::string> FileUtils::getStringFromFile(const std::string& nameOrPath) const {
-    return readWholeFile<std::string>(nameOrPath);
+std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& nameOrPath,
+                                                               size_t maxBytes) const {
+    return readFile(nameOrPath, maxBytes, false);
 }
 
-std::optional<std::vector<uint8_t>>
-FileUtils::getDataFromFile(const std::string& nameOrPath) const {
-    return readWholeFile<std::vector<uint8_t>>(nameOrPath);
+std::optional<std::vector<uint8_t>> FileUtils::getFileHead(const std::string& nameOrPath,
+                                                           size_t bytes) const {
+    return readFile(nameOrPath, bytes, true);
 }
 
 std::string FileUtils::getWritablePath() {
@@ -209,13 +258,21 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         dir += '/';
     }
 
+    // The rename would put a regular file in the place of whatever is there: a device
+    // such as /dev/null, a FIFO another program reads, or the link itself, not its target.
+    struct stat existing;
+    if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        log("FileUtils: cannot write %s: it is %s, not a regular file", path.c_str(),
+            fileKind(existing.st_mode));
+        return false;
+    }
+
     // Hidden, unique per process and call, and in the target's directory so the rename
     // stays on one file system.
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temp = dir + "." + base + ".tmp." + std::to_string(::getpid()) + "." +
-               std::to_string(counter++);
+        temp = temporaryName(dir, base, counter++);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) {
             break;
@@ -263,11 +320,43 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
     return true;
 }
 
+int FileUtils::removeStaleTemporaryFiles(const std::string& dir) {
+    DIR* listing = ::opendir(dir.c_str());
+    if (!listing) {
+        return 0;
+    }
+    std::string prefix = withSeparator(dir);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        std::string name = entry->d_name;
+        long writer = temporaryWriter(name);
+        struct stat st;
+        std::string path = prefix + name;
+        if (writer <= 0 || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            !olderThanProcess(st) || processIsRunning(writer)) {
+            continue;
+        }
+        if (::unlink(path.c_str()) == 0) {
+            ++removed;
+        } else {
+            log("FileUtils: cannot remove the unfinished file %s: %s", path.c_str(),
+                std::strerror(errno));
+        }
+    }
+    ::closedir(listing);
+    if (removed > 0) {
+        log("FileUtils: removed %d unfinished temporary file%s from %s", removed,
+            removed == 1 ? "" : "s", prefix.c_str());
+    }
+    return removed;
+}
+
 void FileUtils::reset() {
     resourceRoot_.clear();
     searchPaths_.clear();
     writablePath_.clear();
     createdWritablePath_.clear();
+    reader_ = std::make_shared<DirectoryResourceReader>();
 }
 
 } // namespace engine
