@@ -183,6 +183,7 @@ void TabrioLayer::createTools() {
         arrow->setAnchorPoint({0.5f, 0});
         arrow->setPosition(arrow->getContentSize().width / 2, 0);
         arrow->setTouchCallback(std::bind(&TabrioLayer::arrowButtonTouched, this, _1, _2));
+        arrow->setName(ARROW_NAME);
         addChild(arrow, 1);
     }
     if (auto chalks = MenuChalks::create()) {
@@ -237,15 +238,54 @@ void TabrioLayer::createModulePicker() {
     }
 }
 
+void TabrioLayer::layOutTools(Size visible) {
+    auto sizeOf = [](const engine::Node* node) { return node ? node->getContentSize() : Size(); };
+    ToolSizes sizes;
+    if (auto* arrow = getChildByName(ARROW_NAME)) {
+        sizes.arrow = arrow->getContentSize();
+    }
+    sizes.chalks = sizeOf(menuChalks);
+    sizes.eraser = sizeOf(menuEraser);
+    sizes.actions = sizeOf(menuActions);
+    if (menuModules && menuModules->isVisible()) {
+        sizes.pickerOneRow = menuModules->getSizeFor(false);
+        sizes.pickerTwoRows = menuModules->getSizeFor(true);
+    }
+    if (titleLabel && titleLabel->isVisible()) {
+        sizes.title = titleLabel->getContentSize();
+    }
+    toolLayout = ToolLayout::compute(visible, sizes, toolInset(), toolRestY());
+    auto place = [](engine::Node* tool, const ToolPlace& at) {
+        if (tool) {
+            tool->stopAllActions();
+            tool->setPosition(at.position);
+            tool->setScale(at.scale);
+        }
+    };
+    place(menuChalks, toolLayout.chalks);
+    place(menuEraser, toolLayout.eraser);
+    place(menuActions, toolLayout.actions);
+    if (menuModules) {
+        menuModules->setTwoRows(toolLayout.pickerTwoRows);
+        place(menuModules, toolLayout.picker);
+    }
+    if (titleLabel && !toolLayout.titleShown) {
+        titleLabel->setVisible(false);
+    }
+    if (auto* arrow = dynamic_cast<engine::Button*>(getChildByName(ARROW_NAME))) {
+        arrow->setFlippedX(false);
+    }
+}
+
 void TabrioLayer::updateTools(Size visible) {
     if (menuActions) {
-        menuActions->setPosition(visible.width - toolInset(), toolRestY());
         menuActions->updateFromSettings();
         if (canvas) {
             menuActions->updateHistory(canvas->canUndo(), canvas->canRedo());
         }
     }
     updateModules(visible);
+    layOutTools(visible);
     auto at = [](const engine::Node* tool) { return tool ? tool->getPosition() : Vec2(); };
     setToolTouchZones(at(menuChalks), at(menuEraser), at(menuActions));
 }
@@ -294,7 +334,6 @@ void TabrioLayer::updateModules(Size visible) {
     bool shown = Settings::modulesAreShown();
     if (menuModules) {
         menuModules->setVisible(shown);
-        menuModules->setPosition(visible.width - toolInset(), visible.height - toolRestY());
         menuModules->updateFromSettings();
     }
     if (!shown && currentModule) {
@@ -309,6 +348,7 @@ void TabrioLayer::updateModules(Size visible) {
 
 void TabrioLayer::updateCurrentModule() {
     if (currentModule) {
+        currentModule->fitBetween(toolLayout.freeBottom, toolLayout.freeTop);
         currentModule->updateFromSettings();
     }
 }
@@ -346,6 +386,9 @@ void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
         // Back to the ruling the parent chose.
         updateFromSettings();
     }
+    // A module opened shows its first exercise without wiping the board: nothing else
+    // would write it.
+    saveBoardState();
 }
 
 void TabrioLayer::menuChalkColorNeedToChange(int position) {
@@ -548,33 +591,40 @@ void TabrioLayer::arrowButtonTouched(engine::Widget* sender, engine::Widget::Tou
         }
     }
     Size visible = getContentSize();
-    float inset = toolInset();
-    float restY = toolRestY();
     constexpr float duration = 0.3f;
     auto moveTo = [&](engine::Node* tool, Vec2 target) {
         if (tool) {
             tool->runAction(engine::MoveTo::create(duration, target));
         }
     };
+    const ToolLayout& rest = toolLayout;
     Vec2 chalksAt, actionsAt, eraserAt;
     if (menuChalks) {
-        float x = hiding ? -menuChalks->getContentSize().width : 60;
+        float x = hiding ? -menuChalks->getContentSize().width * rest.chalks.scale
+                         : rest.chalks.position.x;
         chalksAt = {x, menuChalks->getPositionY()};
         moveTo(menuChalks, chalksAt);
     }
     if (menuActions) {
-        actionsAt = hiding ? Vec2(visible.width + menuActions->getContentSize().width, restY)
-                           : Vec2(visible.width - inset, restY);
+        Vec2 shown = rest.actions.position;
+        actionsAt =
+            hiding ? Vec2(visible.width + menuActions->getContentSize().width * rest.actions.scale,
+                          shown.y)
+                   : shown;
         moveTo(menuActions, actionsAt);
     }
     if (engine::Node* picker = menuModules) {
+        Vec2 shown = rest.picker.position;
         moveTo(picker,
-               hiding ? Vec2(visible.width + picker->getContentSize().width, visible.height - restY)
-                      : Vec2(visible.width - inset, visible.height - restY));
+               hiding ? Vec2(visible.width + picker->getContentSize().width * rest.picker.scale,
+                             shown.y)
+                      : shown);
     }
     if (menuEraser) {
         float trayHeight = menuChalks ? menuChalks->getContentSize().height : 0;
-        eraserAt = {menuEraser->getPositionX(), hiding ? -trayHeight : 0};
+        // A sponge in a row above the tray goes down below the screen's edge as well.
+        float hidden = -trayHeight - rest.eraser.position.y;
+        eraserAt = {menuEraser->getPositionX(), hiding ? hidden : rest.eraser.position.y};
         moveTo(menuEraser, eraserAt);
     }
     // The canvas refuses touches where the tools are going, not where they were.
@@ -751,7 +801,8 @@ void TabrioLayer::repairDrawingSurfaces() {
         // listeners, and overlays that hold it (the save menu) keep a live canvas.
         canvas->restoreContext();
         if (engine::Image* drawing = autosave ? autosave->getDrawing() : nullptr) {
-            canvas->loadImage(*drawing, false);
+            // Fitted: the latest drawing may be from before the board was resized.
+            canvas->loadImageFitted(*drawing, false);
         }
     }
     if (wetCanvas && wetCanvas->needToReset()) {
@@ -766,6 +817,9 @@ void TabrioLayer::repairDrawingSurfaces() {
 BoardState TabrioLayer::currentBoardState() const {
     BoardState state;
     state.moduleType = currentModule ? static_cast<int>(currentModule->getType()) : 0;
+    if (currentModule) {
+        state.exercise = currentModule->getShownExercise();
+    }
     if (canvas && canvas->isEraseMode()) {
         state.chalkIndex = BoardState::SPONGE;
     } else if (menuChalks) {
@@ -804,9 +858,13 @@ void TabrioLayer::restoreBoardState() {
     std::optional<BoardStateFile::Contents> saved = autosave->load();
     if (saved) {
         const BoardState& state = saved->state;
-        // The module first: a module that opens wipes the chalk.
+        // The module first, so the drawing is loaded over the exercise it was copied from.
         if (state.moduleType != 0 && menuModules && Settings::modulesAreShown()) {
             menuModules->select(static_cast<MenuModules::ModuleType>(state.moduleType));
+            // The exercise the drawing was copied from; a file without one keeps the new.
+            if (currentModule && state.exercise.type != MenuModules::ModuleType::None) {
+                currentModule->showExercise(state.exercise);
+            }
         }
         if (state.chalkIndex == BoardState::SPONGE) {
             if (menuEraser) {

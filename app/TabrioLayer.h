@@ -3,8 +3,10 @@
 #pragma once
 
 #include "app/BoardAutosave.h"
+#include "app/ToolLayout.h"
 #include "app/ZoomView.h"
 #include "canvas/DrawingCanvas.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "modules/Modules.h"
@@ -33,8 +35,8 @@ public:
     void updateFromSettings();
     // The host window gained (true) or lost focus.
     void didBecomeActive(bool active);
-    // Writes the board's state (drawing, snapshots, module, tool) unless the file holds
-    // it already; on the background worker.
+    // Writes the board's state (drawing, snapshots, module and its exercise, tool) unless
+    // the file holds it already; on the background worker.
     void saveBoardState();
     // The app is closing: saves and returns once the state is on disk.
     void finishSavingBoardState();
@@ -77,6 +79,24 @@ public:
     // A stroke, undo, redo, the bin or an opened drawing settled into a new picture.
     void canvasOnDrawingChanged(DrawingCanvas* sender);
 
+    // Keys and wheel of a desktop window, each doing what a touch would.
+    // Closes the topmost overlay (or the multiplication table) as a tap outside it would;
+    // false when none is open.
+    bool closeTopOverlay();
+    // Undo or redo through the action bar; false while its button is hidden or dimmed.
+    bool undoFromKeys();
+    bool redoFromKeys();
+    // In zoom mode, zooms by `factor` keeping the board under `screenPoint` (board-screen
+    // points) in place; false outside zoom mode.
+    bool zoomBy(float factor, engine::Vec2 screenPoint);
+    // Back to 1:1 with the board home; false when it already was.
+    bool resetZoom();
+
+    // The screen changed size (a resized window): the board, the tools, the module and
+    // the overlays are laid out again at the new visible size, the drawing shrunk to fit
+    // the new board whole, its history kept.
+    void screenSizeChanged();
+
     // Fields, in the board's order. Children are owned by the scene graph; the board keeps
     // one extra reference to its container while it is on screen.
     bool isActive = false;
@@ -99,8 +119,13 @@ public:
     engine::Sprite* spongeCursor = nullptr;
     // The latest drawing, for a lost surface, and its file, for the next start.
     std::shared_ptr<BoardAutosave> autosave;
+    // Where the tools rest on this screen shape.
+    ToolLayout toolLayout;
+    static constexpr const char* ARROW_NAME = "arrow";
 
 private:
+    // An overlay covers the board and its tools.
+    bool overlayShown() const;
     engine::Ptr<DrawingCanvas> createCanvas();
     void createTools();
     void createSpongeCursor();
@@ -112,6 +137,8 @@ private:
     static float toolInset();
     static float toolRestY();
     void updateTools(engine::Size visible);
+    // Places the tools, the module picker and the action bar for the screen's shape.
+    void layOutTools(engine::Size visible);
     // The canvas's and the wet canvas's no-touch zones for the tray, the sponge button
     // and the action bar placed at these positions.
     void setToolTouchZones(engine::Vec2 chalksAt, engine::Vec2 eraserAt, engine::Vec2 actionsAt);
@@ -124,8 +151,14 @@ private:
     // Gives a canvas whose drawing surface was lost a new one showing the latest drawing.
     void repairDrawingSurfaces();
     BoardState currentBoardState() const;
-    // Puts back the module, tool, drawing and history saved by the last run.
+    // Puts back the module and its exercise, the tool, drawing and history saved by the
+    // last run.
     void restoreBoardState();
+    // The drawing as it was before the last resize, and as that resize fitted it: while
+    // the canvas still shows the fitted picture, the next resize fits the original
+    // again, so that going through a smaller window loses nothing.
+    engine::Ptr<engine::Image> resizeSource_;
+    engine::Ptr<engine::Image> resizeFitted_;
     void updateBackground(engine::Size visible);
     // The background type on show: the current module's ruling, else the stored one.
     int shownRuling() const;

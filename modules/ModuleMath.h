@@ -35,6 +35,14 @@ public:
     // Shows the difficulty panel, the solution button and (for multiplication and
     // division) the table button as the settings say.
     void updateFromSettings() override;
+    void fitBetween(float bottom, float top) override;
+    // The solution and the table, laid over the old screen, are taken away.
+    void resize(engine::Size size) override;
+    // The kind, the lit level and the exercise's numbers; the solution and the table
+    // are not part of it.
+    ModuleExercise getShownExercise() const override;
+    // Lights the exercise's level (and stores it, so the next exercise keeps it).
+    bool showExercise(const ModuleExercise& exercise) override;
 
     using TouchType = engine::Widget::TouchEventType;
     void difficultyChanged(engine::Widget* sender, TouchType type);
@@ -66,6 +74,13 @@ public:
 
 private:
     void buildDifficultyPanel();
+    // The designed places where they fit between the tools; else the controls in the
+    // top corners of the free band and the exercise between or under them.
+    void layOut();
+    // Whether the controls and the exercise lie apart inside the free band.
+    bool fits() const;
+    // Puts the exercise in place of the one shown.
+    void placeExercise(engine::Ptr<engine::Node> exercise);
     engine::Ptr<engine::Button> makeButton(const std::string& image,
                                            void (ModuleMath::*handler)(engine::Widget*, TouchType));
     void lightStars(int level);
@@ -79,5 +94,7 @@ private:
     engine::Ptr<engine::ColorLayer> solutionOverlay_;
     engine::Ptr<engine::Button> tableOverlay_;
     bool tableShown_ = false;
+    float freeBottom_ = 0;
+    float freeTop_ = 0;
     bool solutionShown_ = false;
 };

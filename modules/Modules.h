@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/scene/Node.h"
+#include "modules/ModuleExercise.h"
 #include "tools/MenuModules.h"
 
 #include <functional>
@@ -28,6 +29,27 @@ public:
     virtual void cancel();
     virtual void setType(Kind type) { type_ = type; }
     virtual void updateFromSettings() {}
+    // The screen changed size: the module takes the new one, keeping its model.
+    virtual void resize(engine::Size size) { setContentSize(size); }
+    // The band of the screen the board's tools leave free, from `bottom` up to `top`; a
+    // module whose controls would meet the tools there moves them into it.
+    virtual void fitBetween(float bottom, float top) {
+        (void)bottom;
+        (void)top;
+    }
+    // The model on screen, as the board keeps it between runs.
+    virtual ModuleExercise getShownExercise() const {
+        ModuleExercise shown;
+        shown.type = type_;
+        return shown;
+    }
+    // Shows that model again without asking for the board to be wiped (the drawing goes
+    // with it). One that is not of this module's kind or could not have been shown
+    // falls back, with a log line, to a fresh one; false then.
+    virtual bool showExercise(const ModuleExercise& exercise) {
+        (void)exercise;
+        return false;
+    }
     // Called whenever the module shows a new model, so that the board wipes the chalk.
     void setOnNeedToClear(std::function<void()> callback) { onNeedToClear_ = std::move(callback); }
 
