@@ -30,6 +30,9 @@ namespace {
 
 constexpr int BOARD_COLOR_DARK = 0;
 constexpr int BOARD_COLOR_GREEN = 1;
+// Background types of the board's rulings that the learning modules show.
+constexpr int RULING_PLAIN = 1;
+constexpr int RULING_HANDWRITING = 4;
 
 // A background sprite or the frame that has not shown a picture yet.
 bool neverLoaded(const engine::Node* n) {
@@ -73,7 +76,8 @@ bool TabrioLayer::init() {
     setContentSize(visible);
     Vec2 centre(visible.width / 2, visible.height / 2);
 
-    // A ruling that a learning module imposed does not survive a restart.
+    // A ruling that a learning module once stored in place of the parent's choice does not
+    // survive a restart.
     if (Settings::modulesDidChangeBackground()) {
         Settings::modulesSetChangeBackground(false);
         Settings::setBackgroundType(0);
@@ -282,15 +286,25 @@ void TabrioLayer::updateTools(Size visible) {
     }
     updateModules(visible);
     layOutTools(visible);
-    if (canvas) {
-        canvas->resetDisabledTouches();
-        for (engine::Node* tool :
-             {static_cast<engine::Node*>(menuChalks), static_cast<engine::Node*>(menuEraser),
-              static_cast<engine::Node*>(menuActions)}) {
-            if (tool) {
-                canvas->addDisablesTouches(tool);
-            }
+    auto at = [](const engine::Node* tool) { return tool ? tool->getPosition() : Vec2(); };
+    setToolTouchZones(at(menuChalks), at(menuEraser), at(menuActions));
+}
+
+void TabrioLayer::setToolTouchZones(Vec2 chalksAt, Vec2 eraserAt, Vec2 actionsAt) {
+    if (!canvas) {
+        return;
+    }
+    canvas->resetDisabledTouches();
+    std::pair<engine::Node*, Vec2> tools[] = {
+        {menuChalks, chalksAt}, {menuEraser, eraserAt}, {menuActions, actionsAt}};
+    for (const auto& [tool, at] : tools) {
+        if (tool) {
+            canvas->addDisabledTouches(TouchZones::rectOf(*tool, at));
         }
+    }
+    if (wetCanvas) {
+        wetCanvas->resetDisabledTouches();
+        wetCanvas->setDisabledTouches(canvas->getDisabledTouches());
     }
 }
 
@@ -309,11 +323,14 @@ void TabrioLayer::updateWetCanvas(Size visible) {
         if (canvas) {
             wetCanvas->setDisabledTouches(canvas->getDisabledTouches());
         }
-        enableWetCanvas(Settings::isWetSpongeEnabled() && canvas && canvas->isEraseMode());
+        // Zoom mode pans the board: a wet canvas left on would smear along every pan.
+        bool zooming = menuActions && menuActions->isZoomMode();
+        enableWetCanvas(Settings::isWetSpongeEnabled() && canvas && canvas->isEraseMode() &&
+                        !zooming);
     }
 }
 
-void TabrioLayer::updateModules(Size) {
+void TabrioLayer::updateModules(Size visible) {
     bool shown = Settings::modulesAreShown();
     if (menuModules) {
         menuModules->setVisible(shown);
@@ -321,6 +338,11 @@ void TabrioLayer::updateModules(Size) {
     }
     if (!shown && currentModule) {
         closeCurrentModule();
+        // The picker forgets the closed kind, so the next tap on it opens a module.
+        if (menuModules) {
+            menuModules->select(MenuModules::ModuleType::None, false);
+        }
+        updateBackground(visible);
     }
 }
 
@@ -338,6 +360,7 @@ void TabrioLayer::closeCurrentModule() {
 }
 
 void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
+    bool closing = currentModule != nullptr;
     if (currentModule) {
         if (currentModule->isValidType(kind)) {
             currentModule->setType(kind);
@@ -350,13 +373,8 @@ void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
     Ptr<Modules> module;
     if (Modules::isMathType(kind)) {
         module = ModuleMath::create(width, height, this, kind);
-        Settings::setBackgroundType(1);
     } else if (Modules::isWritingsType(kind)) {
         module = ModuleWritings::create(width, height, kind);
-        if (Settings::getBackgroundType() != 4) {
-            Settings::setBackgroundType(4);
-            Settings::modulesSetChangeBackground(true);
-        }
     }
     if (module) {
         module->setOnNeedToClear([this] { modulesNeedToClear(); });
@@ -364,10 +382,8 @@ void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
         boardContainer->addChild(module, 2);
         currentModule = module.get();
         updateFromSettings();
-    }
-    if (!currentModule && Settings::modulesDidChangeBackground()) {
-        Settings::modulesSetChangeBackground(false);
-        Settings::setBackgroundType(0);
+    } else if (closing) {
+        // Back to the ruling the parent chose.
         updateFromSettings();
     }
     // A module opened shows its first exercise without wiping the board: nothing else
@@ -582,17 +598,20 @@ void TabrioLayer::arrowButtonTouched(engine::Widget* sender, engine::Widget::Tou
         }
     };
     const ToolLayout& rest = toolLayout;
+    Vec2 chalksAt, actionsAt, eraserAt;
     if (menuChalks) {
         float x = hiding ? -menuChalks->getContentSize().width * rest.chalks.scale
                          : rest.chalks.position.x;
-        moveTo(menuChalks, {x, menuChalks->getPositionY()});
+        chalksAt = {x, menuChalks->getPositionY()};
+        moveTo(menuChalks, chalksAt);
     }
     if (menuActions) {
         Vec2 shown = rest.actions.position;
-        moveTo(menuActions, hiding ? Vec2(visible.width + menuActions->getContentSize().width *
-                                                              rest.actions.scale,
-                                          shown.y)
-                                   : shown);
+        actionsAt =
+            hiding ? Vec2(visible.width + menuActions->getContentSize().width * rest.actions.scale,
+                          shown.y)
+                   : shown;
+        moveTo(menuActions, actionsAt);
     }
     if (engine::Node* picker = menuModules) {
         Vec2 shown = rest.picker.position;
@@ -605,8 +624,11 @@ void TabrioLayer::arrowButtonTouched(engine::Widget* sender, engine::Widget::Tou
         float trayHeight = menuChalks ? menuChalks->getContentSize().height : 0;
         // A sponge in a row above the tray goes down below the screen's edge as well.
         float hidden = -trayHeight - rest.eraser.position.y;
-        moveTo(menuEraser, {menuEraser->getPositionX(), hiding ? hidden : rest.eraser.position.y});
+        eraserAt = {menuEraser->getPositionX(), hiding ? hidden : rest.eraser.position.y};
+        moveTo(menuEraser, eraserAt);
     }
+    // The canvas refuses touches where the tools are going, not where they were.
+    setToolTouchZones(chalksAt, eraserAt, actionsAt);
 }
 
 void TabrioLayer::menuChalkColorSelected(engine::Color3B color) {
@@ -693,7 +715,7 @@ void TabrioLayer::updateBackground(Size visible) {
                       dark ? "background_color_black.png" : "background_color_green.png", visible);
     }
 
-    int type = Settings::getBackgroundType();
+    int type = shownRuling();
     if (backgroundGridSprite->getTag() != type || neverLoaded(backgroundGridSprite)) {
         backgroundGridSprite->setTag(type);
         backgroundGridSprite->setVisible(type > 1);
@@ -707,6 +729,17 @@ void TabrioLayer::updateBackground(Size visible) {
         showStretched(backgroundNoiseSprite,
                       dark ? "background_noise_black.png" : "background_noise_green.png", visible);
     }
+}
+
+int TabrioLayer::shownRuling() const {
+    // A module lays its own ruling over the parent's choice without replacing it.
+    if (currentModule && Modules::isMathType(currentModule->getType())) {
+        return RULING_PLAIN;
+    }
+    if (currentModule && Modules::isWritingsType(currentModule->getType())) {
+        return RULING_HANDWRITING;
+    }
+    return Settings::getBackgroundType();
 }
 
 void TabrioLayer::updateFrame(Size visible) {

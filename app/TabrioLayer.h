@@ -139,6 +139,9 @@ private:
     void updateTools(engine::Size visible);
     // Places the tools, the module picker and the action bar for the screen's shape.
     void layOutTools(engine::Size visible);
+    // The canvas's and the wet canvas's no-touch zones for the tray, the sponge button
+    // and the action bar placed at these positions.
+    void setToolTouchZones(engine::Vec2 chalksAt, engine::Vec2 eraserAt, engine::Vec2 actionsAt);
     void updateWetCanvas(engine::Size visible);
     void enableWetCanvas(bool on);
     void updateCurrentModule();
@@ -157,6 +160,8 @@ private:
     engine::Ptr<engine::Image> resizeSource_;
     engine::Ptr<engine::Image> resizeFitted_;
     void updateBackground(engine::Size visible);
+    // The background type on show: the current module's ruling, else the stored one.
+    int shownRuling() const;
     void updateFrame(engine::Size visible);
     // Loads `file` into the sprite and stretches it to exactly the board's size.
     static void showStretched(engine::Sprite* sprite, const std::string& file,

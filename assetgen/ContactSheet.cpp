@@ -176,7 +176,7 @@ public:
         const double scale = target / PictureStore::height(s);
         if (onLine) {
             const double line = (digit || cursive) ? 492 : 280;
-            const double offset = digit ? 0 : cursive ? 108 : capital ? 34 : 29;
+            const double offset = digit ? 0 : cursive ? 108 : capital ? 26 : 29;
             y = line - offset;
         }
         place(cr(), s, x, y, 0, 0, scale);

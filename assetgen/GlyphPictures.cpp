@@ -24,7 +24,7 @@ struct Placing {
     double belowBaseline;
 };
 constexpr Placing cursivePlacing{265, 108};
-constexpr Placing capitalScriptPlacing{138, 34};
+constexpr Placing capitalScriptPlacing{138, 26};
 constexpr Placing lowercaseScriptPlacing{138, 29};
 constexpr Placing digitPlacing{105, 0};
 
@@ -189,8 +189,11 @@ void addGlyphPictures(Catalogue& out, const Fonts& fonts) {
     const double cursiveK = cursiveScale(cursive);
     const std::vector<double> lowerLifts = cursiveLifts(cursive, false);
     const std::vector<double> capitalLifts = cursiveLifts(cursive, true);
-    // The print face's x-height is the flat top of its "x".
+    // The print face's x-height is the flat top of its "x"; its capitals stand two
+    // intervals high, from the baseline to the ruling's top line, as the flat top of "H".
     const double printK = ruling::interval / print.outline(print.glyphForChar(U'x')).bounds.yMax;
+    const double printCapitalK =
+        2 * ruling::interval / print.outline(print.glyphForChar(U'H')).bounds.yMax;
 
     for (bool capital : {true, false}) {
         for (bool french : {true, false}) {
@@ -225,7 +228,7 @@ void addGlyphPictures(Catalogue& out, const Fonts& fonts) {
             const char letter = static_cast<char>('a' + i);
             const char32_t c = static_cast<char32_t>((capital ? U'A' : U'a') + i);
             Shape shape{&print, required(print, print.glyphForChar(c), std::string(1, char(c))),
-                        printK};
+                        capital ? printCapitalK : printK};
             const Placing placing = capital ? capitalScriptPlacing : lowercaseScriptPlacing;
             Picture p = commonPicture(
                 "modules_character_" + kind + "_script_" + letter + ".png", group, glyphScale,

@@ -17,14 +17,28 @@ ChalkStroke::Step ChalkStroke::addPoint(Vec2 p) {
     }
     if (points_.size() == 1) {
         step.stamps.push_back(p);
+        firstPrinted_ = true;
     } else {
         Vec2 p0 = points_[0], p1 = points_[1], p2 = points_[2];
         Vec2 mid((p1.x + p2.x) / 2, (p1.y + p2.y) / 2);
         points_ = {mid, p2};
+        firstPrinted_ = false;
         step.stamps = pointsOnQuadraticCurve(p0, p1, mid, 2.0f, 0.01f);
         step.speed = distance(p0, p2);
     }
     smoothedSpeed_ = smoothSpeed(smoothedSpeed_, step.speed);
+    return step;
+}
+
+ChalkStroke::Step ChalkStroke::finish(Vec2 lift) const {
+    Step step;
+    if (points_.empty()) {
+        return step;
+    }
+    step.stamps = pointsOnQuadraticCurve(points_.front(), points_.back(), lift, 2.0f, 0.01f);
+    if (firstPrinted_) {
+        step.stamps.erase(step.stamps.begin());
+    }
     return step;
 }
 

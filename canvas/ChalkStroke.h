@@ -19,6 +19,11 @@ public:
     // Buffers a point (canvas pixel coordinates) and returns the prints it makes
     // possible; the smoothed speed follows every point but the second.
     Step addPoint(engine::Vec2 p);
+    // The prints from the last buffered points to where the finger lifted: the curve
+    // from the first buffered point through the last one to the lift point, sampled as
+    // any segment, without printing the touch-down point twice. A tap lifted where it
+    // began adds nothing; the smoothed speed stays as it was.
+    Step finish(engine::Vec2 lift) const;
     void clearPoints() { points_.clear(); }
     // A new stroke has no speed measurement yet.
     void resetSmoothedSpeed() { smoothedSpeed_ = -1.0f; }
@@ -45,5 +50,8 @@ public:
 
 private:
     std::vector<engine::Vec2> points_;
+    // Whether points_[0] has been printed already: the touch-down point has, a midpoint
+    // that starts the next segment has not.
+    bool firstPrinted_ = false;
     float smoothedSpeed_ = 0.0f;
 };

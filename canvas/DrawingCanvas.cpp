@@ -236,6 +236,9 @@ void DrawingCanvas::onTouchEnded(engine::Touch* touch, TouchEvent event) {
             eraserSprite_->setVisible(false);
         }
         host::HostActivity::fromCPPSoundMovingChalkStop();
+        if (enabled_) {
+            drawStrokeEnd(convertTouch(touch));
+        }
         clearPoints();
         // A finger lifted while the canvas is disabled (zoom mode came on during the
         // stroke) ends the stroke without a snapshot; the owner still hears of the end
@@ -272,6 +275,15 @@ float DrawingCanvas::drawPointGettingSpeed(Vec2 point) {
         end();
     }
     return step.speed;
+}
+
+void DrawingCanvas::drawStrokeEnd(Vec2 lift) {
+    ChalkStroke::Step step = stroke_.finish(lift);
+    if (!step.stamps.empty()) {
+        begin();
+        stamp(step.stamps);
+        end();
+    }
 }
 
 void DrawingCanvas::stamp(const std::vector<Vec2>& positions) {

@@ -219,6 +219,8 @@ private:
     // A snapshot taken before the board changed size fits the new one.
     void showSnapshot(const engine::Image& snapshot) override { loadImageFitted(snapshot, false); }
 
+    // Prints the rest of the stroke up to the point where the finger lifted.
+    void drawStrokeEnd(engine::Vec2 lift);
     // Prints one brush stamp per position into the open target.
     void stamp(const std::vector<engine::Vec2>& positions);
     bool chalkSoundsWanted() const;

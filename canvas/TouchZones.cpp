@@ -6,12 +6,15 @@
 
 #include <algorithm>
 
-void TouchZones::add(const engine::Node& node) {
-    const engine::Vec2& position = node.getPosition();
+engine::Rect TouchZones::rectOf(const engine::Node& node, engine::Vec2 position) {
     const engine::Vec2& anchor = node.getAnchorPoint();
     const engine::Size& size = node.getContentSize();
-    rects_.emplace_back(position.x - anchor.x * size.width, position.y - anchor.y * size.height,
-                        size.width, size.height);
+    return {position.x - anchor.x * size.width, position.y - anchor.y * size.height, size.width,
+            size.height};
+}
+
+void TouchZones::add(const engine::Node& node) {
+    rects_.push_back(rectOf(node, node.getPosition()));
 }
 
 void TouchZones::append(const std::vector<engine::Rect>& rects) {

@@ -15,6 +15,8 @@ public:
     void add(const engine::Rect& rect) { rects_.push_back(rect); }
     // The node's unscaled content rectangle in its parent's coordinates.
     void add(const engine::Node& node);
+    // That rectangle with the node moved to `position`.
+    static engine::Rect rectOf(const engine::Node& node, engine::Vec2 position);
     // Appends; what is there already stays.
     void append(const std::vector<engine::Rect>& rects);
     void reset() { rects_.clear(); }

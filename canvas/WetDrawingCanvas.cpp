@@ -68,6 +68,11 @@ void WetDrawingCanvas::canvasTouchEnded(DrawingCanvas*, engine::Touch*, DrawingC
     }
     Ptr<engine::Image> picture = innerCanvas_->newImage(true);
     Ptr<engine::Texture> texture = picture ? engine::Texture::createWithImage(*picture) : nullptr;
+    if (texture) {
+        // The picture has a pixel per canvas point; left to the screen's scale factor, a
+        // trace on a high-density screen would show at a fraction of the wiped area.
+        texture->setContentSize(getContentSize());
+    }
     Ptr<engine::Sprite> trace = texture ? engine::Sprite::createWithTexture(texture) : nullptr;
     if (trace) {
         trace->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

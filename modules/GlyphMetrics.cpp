@@ -41,7 +41,7 @@ float GlyphMetrics::lineY(char c, bool cursive) {
 }
 
 float GlyphMetrics::lineOffset(char c, bool capital, bool cursive) {
-    return isDigit(c) ? 0 : cursive ? 108 : capital ? 34 : 29;
+    return isDigit(c) ? 0 : cursive ? 108 : capital ? 26 : 29;
 }
 
 bool GlyphMetrics::isFrenchDevice() {

@@ -55,6 +55,35 @@ Ptr<Sprite> scaledSprite(const std::string& name, float height) {
     return sprite;
 }
 
+unsigned digitCount(unsigned n) {
+    return n < 10 ? 1 : 1 + digitCount(n / 10);
+}
+
+// The most digits the result of a column exercise on these operands can have: the bar
+// is sized by this, never by the hidden result itself.
+unsigned resultDigitsAtMost(MenuModules::ModuleType type, unsigned first, unsigned second) {
+    unsigned a = digitCount(first), b = digitCount(second);
+    switch (type) {
+    case MenuModules::ModuleType::MathAddition:
+        return std::max(a, b) + 1;
+    case MenuModules::ModuleType::MathMultiplication:
+        return a + b;
+    default:
+        return std::max(a, b);
+    }
+}
+
+// The width of the widest number of `digits` digits, as createNumber lays it out.
+float widestNumberWidth(unsigned digits) {
+    float widest = 0;
+    for (char d = '0'; d <= '9'; ++d) {
+        if (Ptr<Sprite> glyph = Modules::createCharacter(d, false, false, 80, false)) {
+            widest = std::max(widest, widthOf(*glyph));
+        }
+    }
+    return static_cast<float>(digits) * widest + static_cast<float>(digits - 1) * 7;
+}
+
 } // namespace
 
 Ptr<ModuleMath> ModuleMath::create(int width, int height, Node* host, Kind type) {
@@ -266,6 +295,13 @@ void ModuleMath::resultTouched(Widget*, TouchType type) {
         const auto& size = getContentSize();
         solutionOverlay_ = ColorLayer::create({0, 0, 0, 0}, size.width, size.height);
         getHost()->addChild(solutionOverlay_, OVERLAY_Z);
+        // The answer covers the exercise where it is on screen, however the board under
+        // the module is zoomed and panned.
+        engine::Affine toOverlay =
+            solutionOverlay_->getWorldToNodeTransform() * getNodeToWorldTransform();
+        solved->setPosition(toOverlay.apply(exercise_->getPosition()));
+        solved->setScale(toOverlay.a * exercise_->getScaleX(),
+                         toOverlay.d * exercise_->getScaleY());
         solutionOverlay_->addChild(solved);
         solutionOverlay_->runAction(engine::FadeTo::create(FADE_SECONDS, SOLUTION_OPACITY));
         solutionShown_ = true;
@@ -545,6 +581,12 @@ Ptr<Node> ModuleMath::createCalculation(unsigned first, unsigned second, unsigne
         Ptr<Sprite> op = scaledSprite(names[static_cast<int>(type) - 1], 47 * s);
         if (!op) {
             return nullptr;
+        }
+        // The bar reaches 10 points past either end of the widest result the operands
+        // allow, so that a long product stays over it and its length tells nothing.
+        float needed = widestNumberWidth(resultDigitsAtMost(type, first, second)) + 2 * 10;
+        if (widthOf(*sign) < needed) {
+            sign->setScaleX(sign->getScaleX() * needed / widthOf(*sign));
         }
         // Numbers right-aligned 10 points inside the bar's end, 15 points between rows.
         float right = widthOf(*sign) - 10;

@@ -1,7 +1,7 @@
 // The arithmetic module: one written exercise in the upper right, a difficulty panel of
 // three stars, next and hold-to-show-solution buttons, and for multiplication and
 // division a multiplication table that slides over the screen. The solution and the
-// table are laid on the host (the board screen) at z-order 99.
+// table are laid on the host (the board screen) above the tools and below the menus.
 #pragma once
 
 #include "engine/scene/Scene.h"
@@ -10,7 +10,9 @@
 
 class ModuleMath : public Modules {
 public:
-    static constexpr int OVERLAY_Z = 99;
+    // Above the tools (1), below the menus and dialogs the board opens (10 and up), so
+    // that a menu opened beside the table is not hidden under it.
+    static constexpr int OVERLAY_Z = 9;
 
     // `width` x `height` is the visible screen; the host shows the overlays.
     static engine::Ptr<ModuleMath> create(int width, int height, engine::Node* host, Kind type);

@@ -155,6 +155,61 @@ TEST_F(BoardTools, CanvasRefusesTouchesStartingOnTheTools) {
     EXPECT_FALSE(board()->canvas->isTouchValid(onBar.get())) << "on the action bar";
 }
 
+TEST_F(BoardTools, HiddenToolsLeaveNoZonesWhereTheyWere) {
+    Settings::setUndoRedoEnabled(true);
+    Settings::setWetSpongeEnabled(true);
+    board()->updateFromSettings();
+    auto strokeAt = [&](Vec2 p) {
+        int before = board()->canvas->getHistoryIndex();
+        h.down(0, p.x, p.y);
+        h.move(0, p.x + 40, p.y + 40);
+        h.up(0, p.x + 40, p.y + 40);
+        h.frames(1);
+        return board()->canvas->getHistoryIndex() > before;
+    };
+    const Vec2 onTools[] = {{100, 10}, {512, 5}, {1024 - 60, 10}};
+    tapArrow();
+    h.seconds(0.4);
+    for (Vec2 p : onTools) {
+        EXPECT_TRUE(strokeAt(p)) << "where a hidden tool was: " << p.x;
+    }
+    EXPECT_EQ(board()->wetCanvas->getInnerCanvas()->getDisabledTouches(),
+              board()->canvas->getDisabledTouches());
+
+    tapArrow();
+    h.seconds(0.4);
+    for (Vec2 p : onTools) {
+        engine::Ptr<engine::Touch> touch(new engine::Touch(0, p));
+        EXPECT_FALSE(board()->canvas->isTouchValid(touch.get())) << "on a tool again: " << p.x;
+    }
+    EXPECT_EQ(board()->wetCanvas->getInnerCanvas()->getDisabledTouches(),
+              board()->canvas->getDisabledTouches());
+}
+
+TEST_F(BoardTools, TheWetCanvasStaysOffInZoomModeWhateverReappliesTheSettings) {
+    Settings::setWetSpongeEnabled(true);
+    board()->updateFromSettings();
+    board()->menuEraserSelected();
+    board()->menuActions->enableZoomMode(true);
+    DrawingCanvas* wet = board()->wetCanvas->getInnerCanvas();
+    ASSERT_FALSE(wet->isEnabled());
+
+    board()->updateFromSettings();
+    EXPECT_FALSE(wet->isEnabled()) << "a changed setting";
+    board()->menuModulesSelected(MenuModules::ModuleType::WritingNumbers);
+    EXPECT_FALSE(wet->isEnabled()) << "a module opened";
+    // A pan leaves no wet smear.
+    size_t traces = board()->wetCanvas->getChildrenCount();
+    h.down(0, 300, 400);
+    h.move(0, 400, 420);
+    h.move(0, 500, 440);
+    h.up(0, 500, 440);
+    EXPECT_EQ(board()->wetCanvas->getChildrenCount(), traces);
+
+    board()->menuActions->enableZoomMode(false);
+    EXPECT_TRUE(wet->isEnabled());
+}
+
 TEST_F(BoardTools, WetCanvasIsMadeOnceAndOnlyDisabledWhenSwitchedOff) {
     EXPECT_EQ(board()->wetCanvas, nullptr);
     Settings::setWetSpongeEnabled(true);
@@ -210,4 +265,29 @@ TEST_F(BoardTools, LongTouchOpensTheChalkSettingsAndClosingAppliesThem) {
         pickChalk();
     }
     EXPECT_EQ(recorder->count("fromCPPToast"), 0u) << "the hint comes five picks later";
+}
+
+TEST(BoardWetSponge, TheTraceLiesWhereTheSpongeWipedAtEveryScreenSize) {
+    // Frames that choose each image set, the large one at twice the design density.
+    for (engine::Size frame : {engine::Size(2560, 1600), engine::Size(1024, 768),
+                               engine::Size(480, 320), engine::Size(2048, 1536)}) {
+        test::AppHarness h{test::boardOptions(frame)};
+        TabrioLayer* board = test::boardOf(h);
+        Settings::setWetSpongeEnabled(true);
+        board->updateFromSettings();
+        board->menuEraserSelected();
+        Vec2 from(150, 200), to(350, 220);
+        h.down(0, from.x, from.y);
+        h.move(0, (from.x + to.x) / 2, (from.y + to.y) / 2);
+        h.move(0, to.x, to.y);
+        h.up(0, to.x, to.y);
+        const auto& children = board->wetCanvas->getChildren();
+        ASSERT_EQ(children.size(), 2u) << frame.width;
+        engine::Node* trace = children.back().get();
+        auto onScreen = [](const engine::Node* n) {
+            return n->getNodeToWorldTransform().applyToRect(
+                engine::Rect({0, 0}, n->getContentSize()));
+        };
+        EXPECT_EQ(onScreen(trace), onScreen(board->canvas->getSprite())) << frame.width;
+    }
 }

@@ -1,6 +1,6 @@
 // The model glyphs stand on the handwriting ruling: placed the way the modules place
-// them on a 768-point-high screen, a letter's baseline and x-height fall on the lines of
-// both handwriting rulings.
+// them on a 768-point-high screen, a letter's baseline and x-height, and a print
+// capital's top, fall on the lines of both handwriting rulings.
 #include "assets/ResourceTree.h"
 
 #include <cmath>
@@ -17,7 +17,7 @@ struct Placement {
     double height;
 };
 constexpr Placement cursive{492 - 108, 265};
-constexpr Placement capitalScript{280 - 34, 138};
+constexpr Placement capitalScript{280 - 26, 138};
 constexpr Placement lowercaseScript{280 - 29, 138};
 constexpr Placement digit{492, 105};
 constexpr double cursiveBaseline = 492;
@@ -145,6 +145,18 @@ TEST_F(GlyphGeometry, LowerCaseBodiesReachTheFirstLineAboveTheBaseline) {
     }
 }
 
+TEST_F(GlyphGeometry, PrintCapitalsReachTheTopLineTwoIntervalsAboveTheBaseline) {
+    // Round capitals overshoot the line a little, as letters of any print face do.
+    for (char c = 'a'; c <= 'z'; ++c) {
+        const std::string name = std::string("modules_character_capital_script_") + c + ".png";
+        const auto png = readPng(root / "images" / name);
+        ASSERT_TRUE(png) << name;
+        const Ink ink = inkOf(*png, capitalScript);
+        EXPECT_GE(ink.top, scriptBaseline + 2 * interval - 1.0) << name;
+        EXPECT_LE(ink.top, scriptBaseline + 2 * interval + 3.0) << name;
+    }
+}
+
 TEST_F(GlyphGeometry, DigitsReachTwoIntervalsAboveTheBaseline) {
     for (const char* lang : {"_fr", "_us"}) {
         for (char d = '0'; d <= '9'; ++d) {
@@ -164,7 +176,7 @@ TEST_F(GlyphGeometry, BothHandwritingRulingsCarryTheBaselinesAndXHeightLines) {
             const std::vector<double> lines = rulingLines(*png);
             const double tolerance = 0.6 + 768.0 / png->height;
             for (double y : {cursiveBaseline, cursiveBaseline + interval, scriptBaseline,
-                             scriptBaseline + interval}) {
+                             scriptBaseline + interval, scriptBaseline + 2 * interval}) {
                 EXPECT_LE(distanceToNearest(lines, y), tolerance)
                     << order.set << "/" << ruling << " has no line at " << y;
             }

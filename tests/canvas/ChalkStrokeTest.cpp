@@ -89,6 +89,52 @@ TEST(StrokeBuffer, ARepeatedPositionStampsOncePerPoint) {
     }
 }
 
+TEST(StrokeEnd, PrintsFromTheBufferedPointsToTheLiftWithoutPrintingTheTouchDownTwice) {
+    using Points = std::vector<Vec2>;
+    struct Case {
+        const char* name;
+        Points moves; // after the touch-down at (100, 100)
+        Vec2 lift;
+        // The curve the end prints: start, control, end; and whether its start was
+        // printed before.
+        Vec2 start, control;
+        bool startPrinted;
+    };
+    const Case cases[] = {
+        {"no move", {}, {160, 100}, {100, 100}, {100, 100}, true},
+        {"one move", {{140, 100}}, {140, 100}, {100, 100}, {140, 100}, true},
+        {"segments drawn", {{140, 100}, {180, 120}}, {180, 120}, {160, 110}, {180, 120}, false},
+        {"lifted elsewhere", {{140, 100}, {180, 120}}, {220, 90}, {160, 110}, {180, 120}, false},
+    };
+    for (const Case& c : cases) {
+        ChalkStroke stroke;
+        stroke.resetSmoothedSpeed();
+        stroke.addPoint({100, 100});
+        for (Vec2 p : c.moves) {
+            stroke.addPoint(p);
+        }
+        float speed = stroke.getSmoothedSpeed();
+        Points expected = ChalkStroke::pointsOnQuadraticCurve(c.start, c.control, c.lift, 2, 0.01f);
+        if (c.startPrinted) {
+            expected.erase(expected.begin());
+        }
+        ChalkStroke::Step end = stroke.finish(c.lift);
+        EXPECT_EQ(end.stamps, expected) << c.name;
+        ASSERT_FALSE(end.stamps.empty()) << c.name;
+        EXPECT_LT(ChalkStroke::distance(end.stamps.back(), c.lift), 2.0f) << c.name;
+        EXPECT_EQ(stroke.getSmoothedSpeed(), speed) << c.name;
+    }
+}
+
+TEST(StrokeEnd, ATapLiftedWhereItBeganPrintsNothingMore) {
+    ChalkStroke stroke;
+    stroke.resetSmoothedSpeed();
+    stroke.addPoint({100, 100});
+    EXPECT_TRUE(stroke.finish({100, 100}).stamps.empty());
+    EXPECT_TRUE(stroke.finish({101, 100.5f}).stamps.empty()) << "closer than the spacing";
+    EXPECT_TRUE(ChalkStroke().finish({5, 5}).stamps.empty()) << "no stroke";
+}
+
 TEST(SmoothedSpeed, StepsByTenTowardsTheMeasuredSpeedAndSwingsAroundIt) {
     struct Case {
         float measured, expected;

@@ -60,9 +60,13 @@ TEST_F(Strokes, TheFirstMoveIsOnlyBufferedAndTheThirdPointDrawsTowardsTheMidpoin
     EXPECT_LE(ink.maxX(), 164);
     EXPECT_EQ(canvas->getPoints(), (std::vector<Vec2>{{160, 100}, {180, 100}}));
 
-    // Lifting draws nothing more: the last half-segment is never printed.
+    // Lifting prints the last half-segment, up to the lift point.
     up(180, 100);
-    EXPECT_EQ(picture(*canvas), p);
+    Rect done = picture(*canvas).inkBox();
+    EXPECT_EQ(done.minX(), 97);
+    EXPECT_GE(done.maxX(), 181);
+    EXPECT_LE(done.maxX(), 183);
+    EXPECT_EQ(done.size.height, 6);
     EXPECT_TRUE(canvas->getPoints().empty());
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 
 using engine::Ptr;
 using engine::Rect;
@@ -64,12 +65,20 @@ TEST_F(Wet, TheFirstInnerCanvasDrawsBlackFullOpacitySpongeLinesAndStartsDisabled
 TEST_F(Wet, AWipeLeavesATraceThatDriesInTwentySeconds) {
     overlay->setEnabled(true);
     DrawingCanvas* inner = overlay->getInnerCanvas();
+    // What the inner canvas holds when its stroke has ended, just before the overlay
+    // turns it into a trace.
+    std::optional<test::Picture> atLift;
+    inner->setOnTouchEndedListener(
+        [&](DrawingCanvas* c, engine::Touch* t, DrawingCanvas::TouchEvent e) {
+            atLift = picture(*c);
+            overlay->canvasTouchEnded(c, t, e);
+        });
     down(100, 300);
     move(200, 300);
     move(300, 300);
-    test::Picture atLift = picture(*inner);
-    ASSERT_GT(atLift.maxAlpha(), 0);
     up(300, 300);
+    ASSERT_TRUE(atLift);
+    ASSERT_GT(atLift->maxAlpha(), 0);
 
     ASSERT_EQ(traces().size(), 1u);
     engine::Sprite* trace = traces()[0];
@@ -78,15 +87,16 @@ TEST_F(Wet, AWipeLeavesATraceThatDriesInTwentySeconds) {
     EXPECT_EQ(trace->getAnchorPoint(), Vec2(0.5f, 0.5f));
     // The trace is the inner canvas's picture at the lift: black stamps of the sponge's
     // width; the inner canvas is empty again.
-    EXPECT_EQ(atLift.at(200, 300), engine::Color4B(0, 0, 0, 255));
-    EXPECT_EQ(atLift.inkBox().size.height, 75);
+    EXPECT_EQ(atLift->at(200, 300), engine::Color4B(0, 0, 0, 255));
+    EXPECT_EQ(atLift->at(300, 300), engine::Color4B(0, 0, 0, 255)) << "up to the lift";
+    EXPECT_EQ(atLift->inkBox().size.height, 75);
     EXPECT_EQ(picture(*inner).maxAlpha(), 0);
     const engine::Texture* texture = trace->getTexture();
     ASSERT_TRUE(texture);
     ASSERT_EQ(texture->getPixelsWide(), 1024);
     ASSERT_EQ(texture->getPixelsHigh(), 768);
     for (int y = 0; y < 768; ++y) {
-        ASSERT_EQ(0, std::memcmp(texture->row(y), atLift.image().row(767 - y), 1024 * 4)) << y;
+        ASSERT_EQ(0, std::memcmp(texture->row(y), atLift->image().row(767 - y), 1024 * 4)) << y;
     }
 
     // The inner canvas plays no chalk sound but ends with the stop call.
@@ -103,6 +113,18 @@ TEST_F(Wet, AWipeLeavesATraceThatDriesInTwentySeconds) {
     EXPECT_EQ(keep->getOpacity(), 0);
     EXPECT_EQ(keep->getParent(), nullptr);
     EXPECT_TRUE(traces().empty());
+}
+
+TEST_F(Wet, TheTraceCoversTheWipedAreaWhateverTheScreenDensity) {
+    overlay->setEnabled(true);
+    // The scale factors of the small, medium and large image sets.
+    for (float factor : {320.0f / 768, 1.0f, 2.0f}) {
+        runner().setContentScaleFactor(factor);
+        wipe(300);
+        engine::Sprite* trace = traces().back();
+        EXPECT_EQ(trace->getBoundingBox(), Rect(0, 0, 1024, 768)) << factor;
+    }
+    runner().setContentScaleFactor(1);
 }
 
 TEST_F(Wet, TheNinthTraceSendsTheOldestAwayInHalfASecond) {

@@ -7,6 +7,7 @@
 #include "tools/MenuModules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -52,6 +53,12 @@ protected:
         }
         EXPECT_TRUE(dump.IsObject()) << "the session left no scene dump";
         return dump;
+    }
+    // The same on a board that has never run: nothing kept from the sessions before, so
+    // a script replayed from the start meets the board it was written for.
+    rapidjson::Document freshSession(const std::string& steps) {
+        fs::remove_all(dir / "data");
+        return session(steps);
     }
     std::string hostLog() { return read(dir / "host.jsonl"); }
 
@@ -317,6 +324,26 @@ TEST_F(BoardSession, ALongTouchedChalkTakesTheColourPickedInItsSettings) {
 
 namespace {
 
+// The brightest red value of the screenshot's pixels within `radius` of board point p.
+int brightestNear(const engine::Image& shot, Point p, int radius) {
+    int best = 0;
+    int cx = static_cast<int>(std::lround(p.x));
+    int cy = shot.getHeight() - 1 - static_cast<int>(std::lround(p.y));
+    for (int y = cy - radius; y <= cy + radius; ++y) {
+        for (int x = cx - radius; x <= cx + radius; ++x) {
+            if (x >= 0 && y >= 0 && x < shot.getWidth() && y < shot.getHeight()) {
+                best = std::max(best, int(shot.row(y)[x * 4]));
+            }
+        }
+    }
+    return best;
+}
+
+std::string touch(const char* what, int id, Point p) {
+    return std::string("{\"do\":\"") + what + "\",\"id\":" + std::to_string(id) +
+           ",\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + "}";
+}
+
 bool samePixels(const engine::Image& a, const engine::Image& b) {
     return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight() &&
            std::equal(a.getData(), a.getData() + a.getDataSize(), b.getData());
@@ -337,6 +364,98 @@ bool ticked(const rapidjson::Value& row) {
 }
 
 } // namespace
+
+TEST_F(BoardSession, AQuickLineReachesWhereTheFingerLifted) {
+    // Three long moves and the lift: the last stretch, from the last midpoint on, used to
+    // stay bare.
+    Point from{200, 400}, to{500, 460};
+    std::string steps = R"({"do":"wait","seconds":0.1})";
+    for (int i = 0; i <= 3; ++i) {
+        Point p{from.x + (to.x - from.x) * i / 3, from.y + (to.y - from.y) * i / 3};
+        steps += "," + touch(i == 0 ? "down" : "move", 0, p);
+    }
+    steps += "," + touch("up", 0, to) + R"(,{"do":"wait","seconds":0.1})";
+    session(steps);
+    auto shot = engine::Image::createFromFile((dir / "shot.png").string());
+    ASSERT_TRUE(shot);
+    for (float x = 460; x <= 496; x += 4) {
+        Point onLine{x, from.y + (to.y - from.y) * (x - from.x) / (to.x - from.x)};
+        Point beside{onLine.x, onLine.y - 15};
+        EXPECT_GT(brightestNear(*shot, onLine, 2), brightestNear(*shot, beside, 2) + 15)
+            << "no chalk at x " << x;
+    }
+}
+
+TEST_F(BoardSession, TheSettingsMenuOpensAboveTheMultiplicationTable) {
+    auto board = freshSession(R"({"do":"wait","seconds":0.1})");
+    const auto* times = showing(board, "Button", "module_math_menu_multi.png");
+    const auto* settings = showing(board, "Button", "actions_settings.png");
+    ASSERT_TRUE(times && settings);
+    std::string steps = tap(centre(*times)) + R"(,{"do":"wait","seconds":0.3})";
+    auto module = freshSession(steps);
+    const auto* tableButton = showing(module, "Button", "module_math_button_multiTable.png");
+    ASSERT_TRUE(tableButton);
+    steps += "," + tap(centre(*tableButton)) + R"(,{"do":"wait","seconds":0.5},)" +
+             tap(centre(*settings)) + R"(,{"do":"wait","seconds":0.5})";
+    auto menu = freshSession(steps);
+    const auto* background = showing(menu, "Sprite", "settings_background.png");
+    ASSERT_TRUE(background) << "the settings menu did not open";
+    // The menu's item lies over the table: a tap on it opens the page and leaves the
+    // table in place.
+    auto page =
+        freshSession(steps + "," + tap(centre(*background)) + R"(,{"do":"wait","seconds":0.5})");
+    EXPECT_TRUE(showing(page, "Sprite", "settings_background_grid_2.png"));
+    EXPECT_TRUE(showing(page, "Button", "module_math_mutipliTable.png"));
+}
+
+TEST_F(BoardSession, ShowAnswerOnAZoomedBoardShowsItOverTheExercise) {
+    auto board = freshSession(R"({"do":"wait","seconds":0.1})");
+    const auto* plus = showing(board, "Button", "module_math_menu_plus.png");
+    const auto* zoom = showing(board, "Button", "actions_zoom.png");
+    ASSERT_TRUE(plus && zoom);
+    // Zoom mode, a pinch that doubles the board about the exercise, zoom mode off.
+    std::string steps = tap(centre(*plus)) + R"(,{"do":"wait","seconds":0.3},)" +
+                        tap(centre(*zoom)) + "," + touch("down", 0, {660, 560}) + "," +
+                        touch("down", 1, {760, 560}) + "," + touch("move", 0, {610, 560}) + "," +
+                        touch("move", 1, {810, 560}) + "," + touch("up", 0, {610, 560}) + "," +
+                        touch("up", 1, {810, 560}) + "," + tap(centre(*zoom)) +
+                        R"(,{"do":"wait","seconds":0.3})";
+    auto zoomed = freshSession(steps);
+    const auto* result = showing(zoomed, "Button", "module_math_button_result.png");
+    ASSERT_TRUE(result);
+    // Held down on its part inside the screen: the solution stays on screen when the
+    // session ends.
+    const auto& button = (*result)["box"];
+    Point onButton{
+        (button[0].GetFloat() + std::min(button[0].GetFloat() + button[2].GetFloat(), 1024.0f)) / 2,
+        (button[1].GetFloat() + std::min(button[1].GetFloat() + button[3].GetFloat(), 768.0f)) / 2};
+    auto held =
+        freshSession(steps + "," + touch("down", 0, onButton) + R"(,{"do":"wait","seconds":0.5})");
+    auto math = all(held, "ModuleMath");
+    ASSERT_EQ(math.size(), 1u);
+    std::vector<const rapidjson::Value*> exercises;
+    for (const auto* layer : all(held, "ColorLayer")) {
+        if ((*layer)["children"].Size() == 1 && (*layer)["opacity"].GetInt() == 170) {
+            exercises.push_back(&(*layer)["children"][0]);
+        }
+    }
+    ASSERT_EQ(exercises.size(), 1u) << "no solution on screen";
+    const auto& solved = (*exercises[0])["box"];
+    // The exercise is the module's child anchored at its top-right corner.
+    const rapidjson::Value* exercise = nullptr;
+    for (const auto& child : (*math[0])["children"].GetArray()) {
+        if (std::string(child["type"].GetString()) == "Node" &&
+            child["anchor"][0].GetFloat() == 1 && child["anchor"][1].GetFloat() == 1) {
+            exercise = &child;
+        }
+    }
+    ASSERT_TRUE(exercise);
+    const auto& shown = (*exercise)["box"];
+    EXPECT_GT((*math[0])["box"][2].GetFloat(), 1.5f * 1024) << "the board is zoomed";
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(solved[i].GetFloat(), shown[i].GetFloat(), 0.5f) << i;
+    }
+}
 
 // With undo off (the default) no snapshot holds the drawing, yet nothing of it is lost:
 // not to a lost drawing surface, nor to the end of the program.

@@ -144,7 +144,7 @@ TEST_F(MathModule, TheSolutionShowsOnlyWhileTheButtonIsHeld) {
     engine::ColorLayer* overlay = module->getSolutionOverlay();
     ASSERT_TRUE(overlay);
     EXPECT_EQ(overlay->getParent(), host.get());
-    EXPECT_EQ(overlay->getLocalZOrder(), 99);
+    EXPECT_EQ(overlay->getLocalZOrder(), ModuleMath::OVERLAY_Z);
     EXPECT_EQ(overlay->getColor(), engine::Color3B::black());
     EXPECT_EQ(overlay->getContentSize(), module->getContentSize());
     EXPECT_EQ(overlay->getOpacity(), 0);
@@ -220,7 +220,7 @@ TEST_F(MathModule, TheTableSlidesInOnReleaseAndAwayWhenTouched) {
     engine::Button* table = module->getTableOverlay();
     ASSERT_TRUE(table);
     EXPECT_EQ(table->getParent(), host.get());
-    EXPECT_EQ(table->getLocalZOrder(), 99);
+    EXPECT_EQ(table->getLocalZOrder(), ModuleMath::OVERLAY_Z);
     EXPECT_EQ(table->getNormalImage(), "module_math_mutipliTable.png");
     EXPECT_FLOAT_EQ(table->getBoundingBox().size.height, HEIGHT);
     EXPECT_EQ(table->getPosition(), Vec2(WIDTH / 2.0f, HEIGHT / 2.0f + HEIGHT));

@@ -72,7 +72,7 @@ TEST_F(WritingModule, CapitalsShowTheJoinedAboveThePrintLetterAndStepBothWays) {
     std::vector<Node*> m = models();
     EXPECT_EQ(m[0]->getPosition(), Vec2(85, 384 * SCALE));
     EXPECT_FLOAT_EQ(m[0]->getBoundingBox().size.height, 265 * SCALE);
-    EXPECT_EQ(m[1]->getPosition(), Vec2(85, 246 * SCALE));
+    EXPECT_EQ(m[1]->getPosition(), Vec2(85, 254 * SCALE));
     EXPECT_FLOAT_EQ(m[1]->getBoundingBox().size.height, 138 * SCALE);
     EXPECT_EQ(clears, 0);
 
