@@ -2,6 +2,8 @@
 // own followed by its PNG bytes, and a closing line with a checksum of all before it.
 #include "app/BoardStateFile.h"
 
+#include "engine/platform/Log.h"
+
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
@@ -11,6 +13,7 @@ namespace {
 constexpr char MAGIC[] = "tabrio board state 1\n";
 // A state never holds more; a claim beyond it is damage, not a picture to allocate.
 constexpr size_t MAX_PNG_BYTES = size_t(64) << 20;
+constexpr size_t MAX_LOG_BYTES = size_t(64) << 20;
 
 uint64_t checksum(const uint8_t* data, size_t size) {
     // FNV-1a: enough to tell a damaged file from an intact one.
@@ -75,7 +78,7 @@ private:
 } // namespace
 
 std::vector<uint8_t> BoardStateFile::encode(const BoardState& state,
-                                            const std::vector<Png>& pictures) {
+                                            const std::vector<Png>& pictures, const LogBytes& log) {
     std::vector<uint8_t> out;
     size_t total = 256;
     for (const Png& png : pictures) {
@@ -90,6 +93,10 @@ std::vector<uint8_t> BoardStateFile::encode(const BoardState& state,
     for (const Png& png : pictures) {
         appendText(out, "png " + std::to_string(png->size()) + "\n");
         out.insert(out.end(), png->begin(), png->end());
+    }
+    if (log) {
+        appendText(out, "log " + std::to_string(log->size()) + "\n");
+        out.insert(out.end(), log->begin(), log->end());
     }
     char end[40];
     std::snprintf(end, sizeof end, "end %016" PRIx64 "\n", checksum(out.data(), out.size()));
@@ -128,6 +135,13 @@ std::optional<BoardStateFile::Contents> BoardStateFile::decode(const std::vector
         }
         pngs.emplace_back(start, size);
     }
+    // A file written before logs were kept has none.
+    const uint8_t* logStart = nullptr;
+    size_t logSize = 0;
+    if (in.field("log", logSize) && (logSize > MAX_LOG_BYTES || !in.bytes(logSize, logStart))) {
+        error = "damaged drawing log";
+        return std::nullopt;
+    }
     size_t checked = in.offset();
     uint64_t sum = 0;
     in.setBase(16);
@@ -148,6 +162,13 @@ std::optional<BoardStateFile::Contents> BoardStateFile::decode(const std::vector
             contents.drawing = std::move(image);
         } else {
             contents.snapshots.push_back(std::move(image));
+        }
+    }
+    if (logStart) {
+        std::string logError;
+        contents.log = DrawingLog::decode(logStart, logSize, logError);
+        if (!contents.log) {
+            engine::log("The board's drawing log is not kept: %s", logError.c_str());
         }
     }
     return contents;

@@ -1,5 +1,6 @@
 #include "app/TabrioLayer.h"
 
+#include "app/SlotDrawingLog.h"
 #include "canvas/WetDrawingCanvas.h"
 #include "engine/action/Action.h"
 #include "engine/platform/Device.h"
@@ -93,6 +94,8 @@ bool TabrioLayer::init() {
     backgroundColorSprite = colorSprite.get();
     backgroundGridSprite = gridSprite.get();
 
+    recorder = std::make_shared<DrawingRecorder>(
+        [] { return engine::SceneRunner::instance().getTotalTime(); });
     if (auto board = createCanvas()) {
         boardContainer->addChild(board, 1);
         canvas = board.get();
@@ -204,6 +207,7 @@ void TabrioLayer::createTools() {
         actions->setOnZoomEnabled([this](bool on) { menuActionsZoom(on); });
         actions->setOnClear([this] { menuActionsClear(); });
         actions->setOnSettings([this] { menuActionsSettings(); });
+        actions->setOnReplay([this] { menuActionsReplay(); });
         addChild(actions, 1);
         menuActions = actions.get();
     }
@@ -378,10 +382,10 @@ void TabrioLayer::settingsShareMenuOpened(int) {
 
 void TabrioLayer::openParent(int code) {
     // Sharing asks for the gate when switched on; opening and saving when switched off.
-    bool gated =
-        Settings::isParentModeEnabled() &&
-        (((code == ACTION_OPEN || code == ACTION_SAVE) && !Settings::isOpenSaveEnabled()) ||
-         (code == ACTION_SHARE && Settings::isSharingEnabled()));
+    bool gated = Settings::isParentModeEnabled() &&
+                 (((code == ACTION_OPEN || code == ACTION_SAVE || code == ACTION_REPLAY) &&
+                   !Settings::isOpenSaveEnabled()) ||
+                  (code == ACTION_SHARE && Settings::isSharingEnabled()));
     if (!gated) {
         afterParent(code);
         return;
@@ -411,10 +415,23 @@ void TabrioLayer::afterParent(int code) {
         Size size = getContentSize();
         if (auto menu =
                 SettingsSaveMenu::create(code == ACTION_SAVE, size.width, size.height, canvas)) {
+            // The slot's log goes with its picture: kept beside it, brought back with it.
+            menu->setOnWillOpen([this](int slot) {
+                if (recorder) {
+                    recorder->expectOpening(SlotDrawingLog::load(slot));
+                }
+            });
+            menu->setOnSaved([this](int slot, bool written) {
+                if (written) {
+                    SlotDrawingLog::store(slot, recorder ? recorder->getLog() : nullptr);
+                }
+            });
             addChild(menu, 10);
         }
     } else if (code == ACTION_SHARE) {
         share();
+    } else if (code == ACTION_REPLAY && recorder && recorder->getLog()) {
+        startReplay(*recorder->getLog());
     }
 }
 
@@ -503,6 +520,31 @@ void TabrioLayer::settingsShareReady(engine::RenderTarget*, const std::string& p
     }
     engine::log("Finished rendering at %s.", path.c_str());
     host::HostActivity::fromCPPShare(path);
+}
+
+void TabrioLayer::menuActionsReplay() {
+    openParent(ACTION_REPLAY);
+}
+
+bool TabrioLayer::startReplay(std::optional<DrawingLog> log) {
+    if (!log || !canvas || replay) {
+        return false;
+    }
+    Size size = getContentSize();
+    auto player = BoardReplay::create(size.width, size.height, canvas, std::move(*log));
+    if (!player) {
+        return false;
+    }
+    player->setOnStopped([this] { replay = nullptr; });
+    addChild(player, 20);
+    replay = player.get();
+    return true;
+}
+
+void TabrioLayer::stopReplay() {
+    if (replay) {
+        replay->stop();
+    }
 }
 
 void TabrioLayer::modulesNeedToClear() {
@@ -691,6 +733,8 @@ void TabrioLayer::didBecomeActive(bool active) {
     if (active) {
         repairDrawingSurfaces();
     } else {
+        // What is saved is the child's board, not a replay's frame.
+        stopReplay();
         saveBoardState();
     }
 }
@@ -710,6 +754,7 @@ Ptr<DrawingCanvas> TabrioLayer::createCanvas() {
     board->setOnHistoryStateChangedListener(
         std::bind(&TabrioLayer::canvasOnHistoryChanged, this, _1, _2, _3));
     board->setOnDrawingChangedListener([this](DrawingCanvas* c) { canvasOnDrawingChanged(c); });
+    board->setObserver(recorder);
     return board;
 }
 
@@ -753,10 +798,13 @@ void TabrioLayer::saveBoardState() {
         snapshots.clear();
         state.historyIndex = 0;
     }
-    autosave->save(state, std::move(snapshots));
+    const DrawingLog* log = recorder ? recorder->getLog() : nullptr;
+    autosave->save(state, std::move(snapshots),
+                   log ? std::make_shared<const std::vector<uint8_t>>(log->encode()) : nullptr);
 }
 
 void TabrioLayer::finishSavingBoardState() {
+    stopReplay();
     saveBoardState();
     if (autosave) {
         autosave->finish();
@@ -799,6 +847,11 @@ void TabrioLayer::restoreBoardState() {
             canvas->setHistoryIndex(state.historyIndex);
             canvasOnHistoryChanged(canvas, canvas->canUndo(), canvas->canRedo());
         }
+    }
+    if (saved) {
+        recorder->resume(std::move(saved->log), *canvas);
+    } else {
+        recorder->startBlank(*canvas);
     }
     autosave->started(saved ? saved->drawing : canvas->newImage(), currentBoardState());
 }

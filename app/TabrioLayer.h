@@ -3,8 +3,10 @@
 #pragma once
 
 #include "app/BoardAutosave.h"
+#include "app/BoardReplay.h"
 #include "app/ZoomView.h"
 #include "canvas/DrawingCanvas.h"
+#include "canvas/DrawingRecorder.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "modules/Modules.h"
@@ -52,6 +54,8 @@ public:
     static constexpr int ACTION_OPEN = 1;
     static constexpr int ACTION_SAVE = 2;
     static constexpr int ACTION_SHARE = 3;
+    // Watching the current drawing being made again, behind the gate of open and save.
+    static constexpr int ACTION_REPLAY = 4;
     static constexpr const char* SHARE_FILE_NAME = "tempShareImage.png";
     void menuChalkColorNeedToChange(int position);
     void settingsChalkChanged();
@@ -63,6 +67,13 @@ public:
     void afterParent(int code);
     bool settingsCanShare();
     void settingsShareReady(engine::RenderTarget* target, const std::string& path);
+
+    // Replays the current drawing; nothing without a log.
+    void menuActionsReplay();
+    // Plays a log on the board; false when there is none or it does not fit the board.
+    bool startReplay(std::optional<DrawingLog> log);
+    // Ends a replay under way, giving the board back as it was.
+    void stopReplay();
 
     // Learning-module handlers.
     void menuModulesSelected(MenuModules::ModuleType kind);
@@ -99,6 +110,9 @@ public:
     engine::Sprite* spongeCursor = nullptr;
     // The latest drawing, for a lost surface, and its file, for the next start.
     std::shared_ptr<BoardAutosave> autosave;
+    // How the drawing was made since the last clear or opening, for watching it again.
+    std::shared_ptr<DrawingRecorder> recorder;
+    BoardReplay* replay = nullptr;
 
 private:
     engine::Ptr<DrawingCanvas> createCanvas();

@@ -112,6 +112,9 @@ void SettingsSaveMenu::doSaveOrLoad(engine::Button* slotButton) {
     chosenSlot_ = slotButton->getTag();
     Settings::showLoading();
     if (!save_) {
+        if (willOpen_) {
+            willOpen_(chosenSlot_);
+        }
         Settings::load(canvas_, chosenSlot_);
         finishSaveOrLoad(canvas_, "");
         return;
@@ -138,6 +141,9 @@ void SettingsSaveMenu::finishSaveOrLoad(engine::RenderTarget* target, const std:
         // A failed write leaves the slot's previous file as it was.
         if (path.empty()) {
             Settings::showToast(text("save_failed_message"), false);
+        }
+        if (saved_) {
+            saved_(chosenSlot_, !path.empty());
         }
     }
     finished_ = true;

@@ -18,8 +18,8 @@ constexpr char BIN_SOUND[] = "sounds/bin.wav";
 
 // In tag order.
 constexpr const char* BUTTON_IMAGES[MenuActions::ITEM_COUNT] = {
-    "actions_prev.png", "actions_next.png", ZOOM_IMAGE, "actions_trash.png",
-    "actions_settings.png"};
+    "actions_prev.png",  "actions_next.png",     ZOOM_IMAGE,
+    "actions_trash.png", "actions_settings.png", "actions_replay.png"};
 
 void setButtonEnabled(engine::Button* button, bool on) {
     button->setEnabled(on);
@@ -106,6 +106,9 @@ void MenuActions::itemTouched(engine::Widget* sender, engine::Widget::TouchEvent
         break;
     case Item::Settings:
         notify(settingsListener_);
+        break;
+    case Item::Replay:
+        notify(replayListener_);
         break;
     }
 }
