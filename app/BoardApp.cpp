@@ -112,6 +112,6 @@ void BoardApp::initMultipleResolutionSupport(engine::SceneRunner& runner) {
     const tagResource& chosen = chooseResource(runner.getFrameSize().height);
     runner.setContentScaleFactor(chosen.size.height / designResolution.height);
     engine::FileUtils::getInstance().setSearchPaths(searchPathsFor(chosen));
-    engine::log("Used resolution for ressources %s is %dx%d", chosen.directory,
-                static_cast<int>(chosen.size.width), static_cast<int>(chosen.size.height));
+    engine::logDebug("Used resolution for ressources %s is %dx%d", chosen.directory,
+                     static_cast<int>(chosen.size.width), static_cast<int>(chosen.size.height));
 }

@@ -436,7 +436,7 @@ void TabrioLayer::afterParent(int code) {
 }
 
 bool TabrioLayer::settingsCanShare() {
-    engine::log("Fromm cpp : Can share");
+    engine::logDebug("Fromm cpp : Can share");
     return host::HostActivity::fromCPPCanShare();
 }
 
@@ -486,7 +486,7 @@ void TabrioLayer::share() {
     if (!settingsCanShare() || !canvas) {
         return;
     }
-    engine::log("Fromm cpp : Share");
+    engine::logDebug("Fromm cpp : Share");
     Settings::showLoading();
     Size size(static_cast<float>(canvas->getWidth()), static_cast<float>(canvas->getHeight()));
     auto target = engine::RenderTarget::create(canvas->getWidth(), canvas->getHeight());
@@ -518,7 +518,7 @@ void TabrioLayer::settingsShareReady(engine::RenderTarget*, const std::string& p
         toastShareFailed();
         return;
     }
-    engine::log("Finished rendering at %s.", path.c_str());
+    engine::logDebug("Finished rendering at %s.", path.c_str());
     host::HostActivity::fromCPPShare(path);
 }
 

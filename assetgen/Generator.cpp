@@ -2,6 +2,7 @@
 // writes it, so the output does not depend on the order the threads finish in.
 #include "assetgen/Generator.h"
 
+#include "assetgen/AppIcon.h"
 #include "assetgen/Catalogue.h"
 #include "assetgen/ContactSheet.h"
 #include "assetgen/ImageSets.h"
@@ -168,6 +169,9 @@ bool generate(const GeneratorOptions& options) {
     runJobs(jobs, threads, failures);
 
     installInputs(options, failures);
+    if (!writeAppIcons(options.outputDir)) {
+        failures.add("could not write the program's icons");
+    }
     fs::create_directories(options.outputDir / "sounds", ec);
     if (!writeBinSound(options.outputDir / "sounds" / "bin.wav")) {
         failures.add("could not write sounds/bin.wav");

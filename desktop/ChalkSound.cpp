@@ -1,5 +1,6 @@
 #include "desktop/ChalkSound.h"
 
+#include "desktop/AudioOutput.h"
 #include "engine/platform/Log.h"
 
 #include <SDL.h>
@@ -19,9 +20,7 @@ ChalkSound::ChalkSound(bool toSpeakers) {
 }
 
 void ChalkSound::openOutput() {
-    // The subsystem stays up until the window host quits SDL: the effects share it.
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        engine::log("sound: no audio output for the chalk (%s)", SDL_GetError());
+    if (!AudioOutput::start()) {
         return;
     }
     SDL_AudioSpec want{};

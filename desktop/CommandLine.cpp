@@ -49,6 +49,7 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args) {
     Options o;
     bool headless = false;
     bool help = false;
+    bool version = false;
     std::map<std::string, std::string*> paths = {
         {"--data-dir", &o.dataDir},         {"--resources", &o.resourceDir},
         {"--script", &o.scriptPath},        {"--screenshot", &o.screenshotPath},
@@ -74,6 +75,12 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args) {
 
         if (name == "--help" || name == "-h") {
             help = true;
+        } else if (name == "--version") {
+            version = true;
+        } else if (name == "--kiosk") {
+            o.kiosk = true;
+        } else if (name == "--verbose") {
+            o.verbose = true;
         } else if (name == "--headless") {
             headless = true;
         } else if (name == "--fullscreen") {
@@ -104,16 +111,19 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args) {
         }
     }
 
-    if (help) {
-        o.mode = Options::Mode::Help;
+    if (help || version) {
+        o.mode = help ? Options::Mode::Help : Options::Mode::Version;
         return {o, {}};
     }
     if (headless) {
         if (o.scriptPath.empty()) {
             return fail("--headless needs --script FILE (or --script - for standard input)");
         }
-        if (o.fullscreen) {
-            return fail("--fullscreen needs the window; it cannot go with --headless");
+        for (auto [set, option] : {std::pair{o.fullscreen, "--fullscreen"}, {o.kiosk, "--kiosk"}}) {
+            if (set) {
+                return fail(std::string(option) +
+                            " needs the window; it cannot go with --headless");
+            }
         }
         if (!o.recordPath.empty()) {
             return fail("--record needs the window; it cannot go with --headless");
@@ -127,22 +137,27 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args) {
 
 std::string CommandLine::usage() {
     return R"(Usage:
-  tabrio [--size WxH] [--fullscreen] [--lang xx] [--data-dir DIR] [--resources DIR]
-         [--record FILE] [--screenshot OUT.png] [--dump-scene OUT.json] [--host-log OUT.jsonl]
-         [--demo]
+  tabrio [--size WxH] [--fullscreen] [--kiosk] [--lang xx] [--data-dir DIR]
+         [--resources DIR] [--record FILE] [--screenshot OUT.png] [--dump-scene OUT.json]
+         [--host-log OUT.jsonl] [--demo] [--verbose]
   tabrio --headless --script FILE|- [--size WxH] [--lang xx] [--data-dir DIR]
          [--resources DIR] [--screenshot OUT.png] [--dump-scene OUT.json] [--host-log OUT.jsonl]
-         [--demo]
+         [--demo] [--verbose]
+  tabrio --version | --help
 
 Opens the chalkboard in a window, or runs a session script without a display.
 
   --size WxH          frame size in pixels (default 1024x768)
   --fullscreen        fill the screen (window mode)
+  --kiosk             fill the screen, keep the keyboard, and close only past the
+                      parental gate (window mode; also "kiosk = true" in
+                      /etc/tabrio.conf or ~/.config/tabrio/tabrio.conf)
   --lang xx           device language, such as fr or en (default: the system's)
   --data-dir DIR      where drawings and settings are kept
                       (default: $XDG_DATA_HOME/tabrio, else ~/.local/share/tabrio)
-  --resources DIR     where pictures, fonts, sounds and texts are found
-                      (default: $TABRIO_RESOURCES, else the build's resources)
+  --resources DIR     where pictures, fonts, sounds and texts are found (default:
+                      $TABRIO_RESOURCES, else ../share/tabrio beside the program,
+                      else the build's resources when run from the build)
   --record FILE       write what the user does as a script that replays headless
   --demo              show a small demo scene instead of the board
   --headless          run without a window; needs --script
@@ -150,9 +165,13 @@ Opens the chalkboard in a window, or runs a session script without a display.
   --screenshot OUT    write the last frame as PNG when the session ends
   --dump-scene OUT    write the scene graph as JSON when the session ends
   --host-log OUT      write every call to the host as JSON lines
+  --verbose           also print the app's debug lines
+  --version           print the version
   --help              show this text
 
-Exit codes: 0 done, 1 the session failed, 2 wrong command line or script.
+Exit codes: 0 done, 1 the session failed (or no resources), 2 wrong command line,
+script or configuration file, 3 no display, 4 these drawings are already open in
+another Tabrio.
 )";
 }
 

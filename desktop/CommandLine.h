@@ -9,18 +9,23 @@
 namespace desktop {
 
 struct Options {
-    enum class Mode { Window, Headless, Help };
+    enum class Mode { Window, Headless, Help, Version };
     Mode mode = Mode::Window;
     // Frame size in pixels (window mode: the window's size in points before high-DPI
     // scaling).
     int width = 1024;
     int height = 768;
     bool fullscreen = false;
+    // Full screen, the keyboard kept, closing only past the parental gate (window mode;
+    // also from the configuration files).
+    bool kiosk = false;
+    // The app's debug lines on standard error too.
+    bool verbose = false;
     // Device language override ("fr", "en"); empty: the system's.
     std::string language;
     // Writable directory; empty: the desktop default.
     std::string dataDir;
-    // Resource root; empty: $TABRIO_RESOURCES, else the build's resources.
+    // Resource root; empty: $TABRIO_RESOURCES, else the installed or the build's ones.
     std::string resourceDir;
     // Headless: the session script, "-" for standard input.
     std::string scriptPath;

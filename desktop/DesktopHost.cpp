@@ -1,15 +1,19 @@
 #include "desktop/DesktopHost.h"
 
 #include "desktop/PicturesFolder.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/runner/SceneRunner.h"
 #include "host/JsonLine.h"
 #include "settings/LanguageManager.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace desktop {
@@ -37,6 +41,16 @@ std::optional<std::vector<char>> readFile(const std::string& path) {
         return std::nullopt;
     }
     return data;
+}
+
+// The picture handed over is the app's own file, of no use once read: it goes, unless
+// it lies outside the app's writable directory (then it is not ours to delete).
+void forgetSharedFile(const std::string& path) {
+    const std::string& own = engine::FileUtils::getInstance().getWritablePath();
+    if (!own.empty() && path.compare(0, own.size(), own) == 0 &&
+        path.find("/../") == std::string::npos && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        engine::log("share: cannot remove %s: %s", path.c_str(), std::strerror(errno));
+    }
 }
 
 } // namespace
@@ -117,6 +131,7 @@ void DesktopHost::share(const std::string& path) {
     std::string failed = fill(language.getStringForKey(COPY_FAILED_KEY), shown);
     // Read now: the app may write its next share picture over this one meanwhile.
     std::optional<std::vector<char>> data = readFile(path);
+    forgetSharedFile(path);
     if (!data || !PicturesFolder::prepare(folder)) {
         if (!data) {
             engine::log("share: cannot read %s", path.c_str());

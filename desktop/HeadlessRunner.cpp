@@ -29,7 +29,7 @@ int HeadlessRunner::run(const Options& options, const Script& script) {
     if (!session.launch({static_cast<float>(options.width), static_cast<float>(options.height)},
                         nullptr, error)) {
         std::cerr << "tabrio: " << error << "\n";
-        return 1;
+        return session.alreadyOpen() ? Session::ALREADY_OPEN : 1;
     }
     bool ok = true;
     session.frame(FRAME_SECONDS);

@@ -1,5 +1,6 @@
 #include "desktop/PicturesFolder.h"
 
+#include "desktop/UserDirs.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 
@@ -50,21 +51,25 @@ bool makeFolders(const std::string& path) {
 } // namespace
 
 std::string PicturesFolder::location() {
-    const char* xdg = std::getenv("XDG_PICTURES_DIR");
-    std::string pictures;
-    if (xdg && xdg[0] == '/') {
-        pictures = xdg;
-    } else if (std::string h = home(); !h.empty()) {
-        pictures = h + "/Pictures";
-    } else {
-        return {};
+    std::string h = withoutTrailingSlashes(home());
+    std::string pictures = UserDirs::lookup("XDG_PICTURES_DIR", h);
+    if (pictures.empty()) {
+        const char* xdg = std::getenv("XDG_PICTURES_DIR");
+        if (xdg && xdg[0] == '/') {
+            pictures = xdg;
+        } else if (!h.empty()) {
+            pictures = h + "/Pictures";
+        } else {
+            return {};
+        }
     }
     return withoutTrailingSlashes(pictures) + "/" + SUBFOLDER;
 }
 
 bool PicturesFolder::prepare(const std::string& folder) {
     if (folder.empty()) {
-        engine::log("share: no pictures folder (neither XDG_PICTURES_DIR nor HOME is set)");
+        engine::log("share: no pictures folder (neither the desktop's user folders, "
+                    "XDG_PICTURES_DIR nor HOME name one)");
         return false;
     }
     if (!makeFolders(folder)) {

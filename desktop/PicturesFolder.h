@@ -1,6 +1,6 @@
-// Where shared drawings go on the desktop: "Tabrio/" in the user's pictures folder
-// ($XDG_PICTURES_DIR when absolute, else ~/Pictures), made on demand, each drawing
-// under a time-stamped name of its own.
+// Where shared drawings go on the desktop: "Tabrio/" in the user's pictures folder (the
+// desktop's, from user-dirs.dirs; else $XDG_PICTURES_DIR when absolute; else
+// ~/Pictures), made on demand, each drawing under a time-stamped name of its own.
 #pragma once
 
 #include <ctime>

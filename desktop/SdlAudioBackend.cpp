@@ -1,5 +1,6 @@
 #include "desktop/SdlAudioBackend.h"
 
+#include "desktop/AudioOutput.h"
 #include "engine/platform/Log.h"
 
 #include <algorithm>
@@ -18,8 +19,7 @@ bool SdlAudioBackend::openOutput() {
     if (device_ || openFailed_) {
         return device_ != 0;
     }
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        engine::log("sound: no audio output (%s); effects stay silent", SDL_GetError());
+    if (!AudioOutput::start()) {
         openFailed_ = true;
         return false;
     }
@@ -45,6 +45,7 @@ std::shared_ptr<const SdlAudioBackend::Sound> SdlAudioBackend::load(const std::s
     if (auto it = cache_.find(path); it != cache_.end()) {
         return it->second;
     }
+    // Without an output nothing can be heard, whatever the file: openOutput said so once.
     if (!openOutput()) {
         return nullptr;
     }
@@ -53,6 +54,7 @@ std::shared_ptr<const SdlAudioBackend::Sound> SdlAudioBackend::load(const std::s
     Uint32 length = 0;
     if (!SDL_LoadWAV(path.c_str(), &wav, &data, &length)) {
         engine::log("sound: cannot read %s: %s", path.c_str(), SDL_GetError());
+        cache_[path] = nullptr;
         return nullptr;
     }
     auto sound = std::make_shared<Sound>();
@@ -73,6 +75,7 @@ std::shared_ptr<const SdlAudioBackend::Sound> SdlAudioBackend::load(const std::s
     SDL_FreeWAV(data);
     if (!ok || sound->samples.empty()) {
         engine::log("sound: cannot convert %s: %s", path.c_str(), SDL_GetError());
+        cache_[path] = nullptr;
         return nullptr;
     }
     cache_[path] = sound;

@@ -50,6 +50,7 @@ private:
     SDL_AudioDeviceID device_ = 0;
     bool openFailed_ = false;
     SDL_AudioSpec spec_{};
+    // A file that could not be read is kept as null, so it is reported once.
     std::map<std::string, std::shared_ptr<const Sound>> cache_;
     // Shared with the audio thread; changed only with the device locked.
     std::vector<Voice> voices_;

@@ -3,6 +3,7 @@
 #include "app/BoardApp.h"
 #include "desktop/DemoApp.h"
 #include "desktop/LoggedAudioBackend.h"
+#include "desktop/ResourceLocator.h"
 #include "desktop/SceneDumper.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
@@ -17,16 +18,8 @@
 #include "host/HostLogFile.h"
 #include "host/JsonLine.h"
 
-#include <cstdlib>
-#include <sys/stat.h>
-
 namespace desktop {
 namespace {
-
-bool isDirectory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // The host log of a session run without --host-log.
 class DiscardedLog final : public host::HostLogSink {
@@ -45,6 +38,24 @@ std::string withSeparator(std::string dir) {
 
 Session::Session(Options options) : options_(std::move(options)) {}
 
+std::string Session::dataFolder(const Options& options) {
+    if (!options.dataDir.empty()) {
+        engine::FileUtils::getInstance().setWritablePath(withSeparator(options.dataDir));
+    }
+    return engine::FileUtils::getInstance().getWritablePath();
+}
+
+std::string Session::alreadyOpenMessage(const std::string& folder) {
+    return "the drawings in " + folder + " are already open in another Tabrio";
+}
+
+bool Session::isOpenElsewhere(const Options& options, std::string& folder) {
+    folder = dataFolder(options);
+    InstanceLock probe;
+    std::string reason;
+    return probe.acquire(folder, reason) == InstanceLock::Result::TakenElsewhere;
+}
+
 Session::~Session() {
     engine::SceneRunner::destroyInstance();
     app_.reset();
@@ -56,30 +67,26 @@ Session::~Session() {
     engine::FileUtils::getInstance().reset();
 }
 
-std::string Session::resourceRoot(const Options& options) {
-    if (!options.resourceDir.empty()) {
-        return options.resourceDir;
-    }
-    if (const char* env = std::getenv("TABRIO_RESOURCES"); env && *env) {
-        return env;
-    }
-    return TABRIO_DEFAULT_RESOURCES;
-}
-
 bool Session::launch(engine::Size framePixels, std::unique_ptr<engine::AudioBackend> sound,
                      std::string& error) {
-    std::string root = resourceRoot(options_);
-    if (!isDirectory(root)) {
-        if (!options_.resourceDir.empty()) {
-            error = "--resources: " + root + " is not a directory";
-            return false;
-        }
-        engine::log("resources: %s is not a directory; pictures and sounds will be missing",
-                    root.c_str());
+    std::string root =
+        ResourceLocator::locate(ResourceLocator::forThisProgram(options_.resourceDir), error);
+    if (root.empty()) {
+        return false;
     }
     engine::FileUtils::getInstance().setResourceRoot(withSeparator(root));
-    if (!options_.dataDir.empty()) {
-        engine::FileUtils::getInstance().setWritablePath(withSeparator(options_.dataDir));
+    std::string data = dataFolder(options_);
+    std::string reason;
+    switch (lock_.acquire(data, reason)) {
+    case InstanceLock::Result::Held:
+        break;
+    case InstanceLock::Result::TakenElsewhere:
+        alreadyOpen_ = true;
+        error = alreadyOpenMessage(data);
+        return false;
+    case InstanceLock::Result::Unavailable:
+        engine::log("data: %s; nothing keeps a second Tabrio from this folder", reason.c_str());
+        break;
     }
     if (!options_.language.empty()) {
         engine::Device::setLanguageOverride(options_.language);

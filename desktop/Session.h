@@ -4,6 +4,7 @@
 #pragma once
 
 #include "desktop/CommandLine.h"
+#include "desktop/InstanceLock.h"
 #include "desktop/Script.h"
 #include "engine/platform/AudioBackend.h"
 #include "engine/runner/Application.h"
@@ -24,13 +25,19 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // The resource root: --resources, else $TABRIO_RESOURCES, else the build's.
-    static std::string resourceRoot(const Options& options);
-
     // Sets everything up and launches the app with a frame of that many pixels; `sound`
-    // plays the effects (null: silent). False with the reason when it cannot start.
+    // plays the effects (null: silent). False with the reason when it cannot start (no
+    // resource tree, the data folder open elsewhere, …).
     bool launch(engine::Size framePixels, std::unique_ptr<engine::AudioBackend> sound,
                 std::string& error);
+    // Whether another program has the data folder open, asked before a window opens;
+    // `folder` is the data folder.
+    static bool isOpenElsewhere(const Options& options, std::string& folder);
+    static std::string alreadyOpenMessage(const std::string& folder);
+    // After a failed launch: another program has the data folder open.
+    bool alreadyOpen() const { return alreadyOpen_; }
+    // The exit code for that.
+    static constexpr int ALREADY_OPEN = 4;
 
     // One frame of `dt` seconds: timers and actions (advance), then drawing (draw),
     // which says whether anything was redrawn. Nothing happens while the animation loop
@@ -76,7 +83,13 @@ public:
     const std::shared_ptr<host::HostLogSink>& hostLog() const { return hostLog_; }
 
 private:
+    // The writable directory the options name, made the engine's.
+    static std::string dataFolder(const Options& options);
+
     Options options_;
+    // Released last, once the store is closed.
+    InstanceLock lock_;
+    bool alreadyOpen_ = false;
     std::shared_ptr<host::HostLogSink> hostLog_;
     std::unique_ptr<engine::Application> app_;
     std::function<bool(const std::string&)> urlOpener_;

@@ -1,10 +1,12 @@
 #include "desktop/WindowHost.h"
 
+#include "desktop/CloseGate.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/InputMapper.h"
 #include "desktop/SdlAudioBackend.h"
 #include "desktop/Session.h"
 #include "desktop/SessionRecorder.h"
+#include "desktop/WindowIcon.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Image.h"
 #include "engine/runner/SceneRunner.h"
@@ -26,6 +28,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double FRAME_SECONDS = 1.0 / 60;
 const char* const TITLE = "Tabrio";
+// The desktop entry's StartupWMClass (X11) and its name (Wayland's application id).
+const char* const WINDOW_CLASS = "tabrio";
+const char* const DESKTOP_ID = "org.tabrio.Tabrio";
 
 // SIGUSR1 is taken by a thread of its own (it is blocked everywhere else) and turned
 // into an SDL event, since nothing else is safe to call from a signal handler.
@@ -85,13 +90,17 @@ struct SdlWindow {
     }
 
     bool open(const Options& o, std::string& error) {
-        Uint32 flags =
-            SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI |
+                       (o.fullscreen || o.kiosk ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                   o.height, flags);
         if (!window) {
             error = SDL_GetError();
             return false;
+        }
+        if (o.kiosk) {
+            // The desktop's shortcuts (switching windows, closing) reach the app instead.
+            SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
         }
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) {
@@ -205,6 +214,7 @@ private:
     void handle(const SDL_Event& e) {
         switch (e.type) {
         case SDL_QUIT:
+            // Closing the window, or SIGINT/SIGTERM; in the kiosk only the signals.
             quit_ = true;
             break;
         case SDL_WINDOWEVENT:
@@ -282,6 +292,11 @@ private:
         case SDL_WINDOWEVENT_EXPOSED:
             exposed_ = true;
             break;
+        case SDL_WINDOWEVENT_CLOSE:
+            if (options_.kiosk) {
+                closeGate_.ask([this] { quit_ = true; });
+            }
+            break;
         default:
             break;
         }
@@ -325,16 +340,31 @@ private:
     Uint32 wakeEvent_, snapshotEvent_;
     InputMapper mapper_;
     SessionRecorder recorder_;
+    CloseGate closeGate_;
     Clock::time_point start_ = Clock::now();
     bool quit_ = false;
     bool exposed_ = false;
     bool snapshot_ = false;
 };
 
+// Before SDL starts: the desktop matches the window to its entry by the class, and
+// in the kiosk closing the window asks the gate instead of quitting.
+void setHints(const Options& options) {
+    ::setenv("SDL_VIDEO_X11_WMCLASS", WINDOW_CLASS, 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", DESKTOP_ID, 0);
+    if (options.kiosk) {
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+        SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    }
+}
+
 } // namespace
 
 int WindowHost::run(const Options& options) {
     SnapshotSignal signal;
+    setHints(options);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "tabrio: no display to open a window on (" << SDL_GetError() << ")\n";
         return NO_DISPLAY;
@@ -369,8 +399,9 @@ int WindowHost::run(const Options& options) {
                     {static_cast<float>(window.pixelsWide), static_cast<float>(window.pixelsHigh)},
                     std::make_unique<SdlAudioBackend>(), error)) {
                 std::cerr << "tabrio: " << error << "\n";
-                code = 1;
+                code = session.alreadyOpen() ? Session::ALREADY_OPEN : 1;
             } else {
+                WindowIcon::apply(window.window);
                 code = Loop(session, window, options, userEvents).run();
             }
         }

@@ -12,7 +12,8 @@ public:
     // Exit code when no window can be opened (no display): callers may run headless.
     static constexpr int NO_DISPLAY = 3;
 
-    // Runs until the window is closed (or SIGINT/SIGTERM). SIGUSR1 writes the
+    // Runs until the window is closed (in the kiosk: past the parental gate) or
+    // SIGINT/SIGTERM arrives. SIGUSR1 writes the
     // --screenshot and --dump-scene files at once, without closing.
     static int run(const Options& options);
 };

@@ -3,6 +3,14 @@
 
 #include <ctime>
 
+std::string AboutInfo::version() {
+    return TABRIO_VERSION;
+}
+
+std::string AboutInfo::versionLine() {
+    return "Version " + version();
+}
+
 std::vector<std::string> AboutInfo::developmentCredits() {
     return {HOLDER};
 }

@@ -21,6 +21,10 @@ public:
 
     static constexpr char HOLDER[] = "The Tabrio project";
 
+    // The release, as the build names it ("1.0.0"), and "Version 1.0.0" under the name.
+    static std::string version();
+    static std::string versionLine();
+
     // One line each, centred under their heading.
     static std::vector<std::string> developmentCredits();
     static std::vector<std::string> translationCredits();

@@ -72,7 +72,7 @@ Ptr<SettingsView> AboutPage::create(const engine::Widget::TouchCallback& linkTou
     }
     Ptr<Node> header = column(
         {text(LanguageManager::getInstance().getStringForKey("app_name"), HEADING, NAME_FONT_SIZE),
-         text(AboutInfo::copyrightLine(), BODY)},
+         text(AboutInfo::versionLine(), BODY), text(AboutInfo::copyrightLine(), BODY)},
         0);
     Ptr<Node> credits = column(
         {column({heading("settings_about_development"), lines(AboutInfo::developmentCredits())}, 0),

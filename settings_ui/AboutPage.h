@@ -1,4 +1,4 @@
-// The About page: the app's name and copyright above the credits and three links (the
+// The About page: the app's name, version and copyright above the credits and three links (the
 // publisher's e-mail, social page and store page), laid out and framed.
 #pragma once
 

@@ -89,9 +89,9 @@ void SettingsMenu::didSelectWithParentCheck(SettingsView* panel, SettingsButton*
     if (isExiting()) {
         return;
     }
-    engine::log("DidSelect");
+    engine::logDebug("DidSelect");
     didSelect(panel, button, on, true);
-    engine::log("EndSelect");
+    engine::logDebug("EndSelect");
 }
 
 void SettingsMenu::didSelect(SettingsView* panel, SettingsButton* button, bool on,
@@ -123,7 +123,9 @@ void SettingsMenu::didSelect(SettingsView* panel, SettingsButton* button, bool o
             if (!gated) {
                 openPage(button);
             } else if (!(currentPage_ && currentPage_->getID() == pageID)) {
-                showGate();
+                showGate([this](ParentView* g, bool answered, bool correct) {
+                    parentCheckReturn(g, answered, correct);
+                });
             }
             break;
         }
@@ -148,17 +150,17 @@ void SettingsMenu::didSelect(SettingsView* panel, SettingsButton* button, bool o
             // The page gains or loses the parent-only rows at once; the parent is here.
             didSelect(mainPanel_.get(), mainEntry(SettingsEntry), true, false);
         }
-        engine::log("70");
+        engine::logDebug("70");
         settingsChanged();
-        engine::log("71");
+        engine::logDebug("71");
     }
-    engine::log("81");
+    engine::logDebug("81");
     if (id == BackgroundPage::ID) {
-        engine::log("82");
+        engine::logDebug("82");
         BackgroundPage::store(button->getRadioButtonID(), tag);
         settingsChanged();
     }
-    engine::log("90");
+    engine::logDebug("90");
 }
 
 void SettingsMenu::settingsChanged() {
@@ -233,7 +235,7 @@ void SettingsMenu::place(SettingsView* page, float rightInset, float bottom) {
     page->setPosition(right, y);
 }
 
-void SettingsMenu::showGate() {
+void SettingsMenu::showGate(ParentView::AnsweredCallback answered) {
     const engine::Size menu = getContentSize();
     Ptr<ParentView> gate = ParentView::create(menu.width, menu.height);
     if (!gate) {
@@ -242,9 +244,7 @@ void SettingsMenu::showGate() {
     }
     gate->setAnchorPoint({0.5f, 0.5f});
     gate->setPosition(menu.width / 2, menu.height / 2);
-    gate->setOnAnswered([this](ParentView* g, bool answered, bool correct) {
-        parentCheckReturn(g, answered, correct);
-    });
+    gate->setOnAnswered(std::move(answered));
     addChild(gate, GATE_Z);
 }
 
@@ -261,7 +261,13 @@ void SettingsMenu::touchedBackground(engine::Widget*, engine::Widget::TouchEvent
 }
 
 void SettingsMenu::aboutButtonTouched(engine::Widget* sender, engine::Widget::TouchEventType type) {
+    // A link leaves the app for the mail program or the browser: not a child's choice.
     if (type == engine::Widget::TouchEventType::Ended && !isExiting()) {
-        engine::Device::openURL(AboutInfo::linkAddress(sender->getTag()));
+        showGate(
+            [address = AboutInfo::linkAddress(sender->getTag())](ParentView*, bool, bool correct) {
+                if (correct) {
+                    engine::Device::openURL(address);
+                }
+            });
     }
 }

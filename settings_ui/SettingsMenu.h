@@ -1,7 +1,7 @@
 // The settings menu the action bar opens: a dimmed screen with the main panel pointing at
 // the action bar, whose entries hand open, save and share back to the board or open a page
-// (Settings, behind the parental gate in parent mode; Background; About) beside it. A tap
-// outside the panels closes it.
+// (Settings, behind the parental gate in parent mode; Background; About, whose links
+// always pass the gate) beside it. A tap outside the panels closes it.
 #pragma once
 
 #include "settings_ui/panel/SettingsView.h"
@@ -56,7 +56,8 @@ private:
     // Its right edge `rightInset` from the menu's, at `bottom` when the screen is high
     // enough, else centred, else at the bottom and shrunk to the screen's height.
     void place(SettingsView* page, float rightInset, float bottom);
-    void showGate();
+    // The gate over the whole menu, answering to `answered`.
+    void showGate(ParentView::AnsweredCallback answered);
     SettingsButton* mainEntry(int tag) const;
     void settingsChanged();
 

@@ -16,7 +16,8 @@ struct EffectParams {
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
-    // Paths are full paths of existing files. False when the sound cannot be loaded.
+    // Paths are full paths of existing files. False when the sound cannot be loaded; the
+    // backend logs why, once, naming the file only when the file is at fault.
     virtual bool preloadEffect(const std::string& path) = 0;
     // Starts the effect under the engine's id; false when it cannot be played.
     virtual bool playEffect(int id, const std::string& path, const EffectParams& params) = 0;

@@ -48,11 +48,9 @@ bool AudioEngine::preloadEffect(const std::string& file) {
     if (path.empty()) {
         return false;
     }
-    if (!backend_->preloadEffect(path)) {
-        log("AudioEngine: cannot load %s", path.c_str());
-        return false;
-    }
-    return true;
+    // A refusal is the backend's to explain: only it knows whether the file or the
+    // sound output is at fault.
+    return backend_->preloadEffect(path);
 }
 
 int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan,
@@ -63,11 +61,7 @@ int AudioEngine::playEffect(const std::string& file, bool loop, float pitch, flo
     }
     int id = nextId_;
     nextId_ = nextId_ == std::numeric_limits<int>::max() ? 1 : nextId_ + 1;
-    if (!backend_->playEffect(id, path, {loop, pitch, pan, gain})) {
-        log("AudioEngine: cannot play %s", path.c_str());
-        return 0;
-    }
-    return id;
+    return backend_->playEffect(id, path, {loop, pitch, pan, gain}) ? id : 0;
 }
 
 void AudioEngine::stopEffect(int id) {

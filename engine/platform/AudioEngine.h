@@ -16,9 +16,10 @@ public:
     // Drops the engine and its backend; the next getInstance starts silent again.
     static void destroyInstance();
 
-    // False (with a log line) when the file is nowhere or the backend cannot load it.
+    // False when the file is nowhere (a log line) or the backend cannot load it (the
+    // backend says why).
     bool preloadEffect(const std::string& file);
-    // An id for stopEffect; 0 (with a log line) when the effect cannot be played.
+    // An id for stopEffect; 0 when the effect cannot be played.
     int playEffect(const std::string& file, bool loop = false, float pitch = 1, float pan = 0,
                    float gain = 1);
     void stopEffect(int id);

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,22 @@ std::optional<std::string> languageOf(const std::string& value) {
         c = static_cast<char>(c | 0x20);
     }
     return code;
+}
+
+std::string variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The locale of messages as POSIX resolves it: LC_ALL, else LC_MESSAGES, else LANG;
+// an empty variable counts as unset.
+std::string messagesLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (std::string value = variable(name); !value.empty()) {
+            return value;
+        }
+    }
+    return {};
 }
 
 std::string findInPath(const std::string& program) {
@@ -123,13 +140,21 @@ std::string Device::getLanguageCode() {
     if (!state().languageOverride.empty()) {
         return state().languageOverride;
     }
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (auto code = languageOf(value ? value : "")) {
+    // The C locale means the default language; GNU's LANGUAGE list is ignored there, as
+    // gettext ignores it.
+    std::optional<std::string> locale = languageOf(messagesLocale());
+    if (!locale) {
+        return "en";
+    }
+    std::string preferred = variable("LANGUAGE");
+    for (size_t start = 0; start < preferred.size();) {
+        size_t end = std::min(preferred.find(':', start), preferred.size());
+        if (auto code = languageOf(preferred.substr(start, end - start))) {
             return *code;
         }
+        start = end + 1;
     }
-    return "en";
+    return *locale;
 }
 
 void Device::setLanguageOverride(const std::string& code) {

@@ -9,8 +9,10 @@ namespace engine {
 
 class Device {
 public:
-    // Two lower-case letters: the override when set, else (desktop) the first of LC_ALL,
-    // LC_MESSAGES and LANG that names a language ("C" and "POSIX" do not), else "en".
+    // Two lower-case letters: the override when set, else (desktop) the locale of
+    // messages, the first set of LC_ALL, LC_MESSAGES and LANG. A C or POSIX locale (or
+    // none) gives "en"; any other gives the first language of the LANGUAGE list, else
+    // its own.
     static std::string getLanguageCode();
     // From the command line's --lang; empty returns to the locale. A code that does not
     // start with two letters is refused with a log line.

@@ -1,9 +1,9 @@
 #include "engine/platform/Log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
-#include <vector>
 
 namespace engine {
 namespace {
@@ -16,12 +16,12 @@ LogHook& hook() {
     static LogHook h;
     return h;
 }
+std::atomic<bool>& verbose() {
+    static std::atomic<bool> v = false;
+    return v;
+}
 
-} // namespace
-
-void log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+std::string format(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, format, copy);
@@ -30,14 +30,38 @@ void log(const char* format, ...) {
     if (n > 0) {
         std::vsnprintf(line.data(), line.size() + 1, format, args);
     }
-    va_end(args);
+    return line;
+}
 
+void write(const std::string& line, bool debug) {
     std::lock_guard lock(hookMutex());
     if (hook()) {
         hook()(line);
-    } else {
+    } else if (!debug || verbose()) {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
+}
+
+} // namespace
+
+void log(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string line = format(fmt, args);
+    va_end(args);
+    write(line, false);
+}
+
+void logDebug(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string line = format(fmt, args);
+    va_end(args);
+    write(line, true);
+}
+
+void setVerbose(bool on) {
+    verbose() = on;
 }
 
 void setLogHook(LogHook h) {

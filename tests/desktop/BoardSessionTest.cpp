@@ -239,7 +239,7 @@ TEST_F(BoardSession, ADrawingSavedInSlotThreeIsOnDiskAndInTheOpenGrid) {
     EXPECT_EQ(shown, 1u);
 }
 
-TEST_F(BoardSession, AboutLinksAreOpenedThroughTheDevice) {
+TEST_F(BoardSession, AboutLinksAskForTheParentalGateBeforeLeavingTheApp) {
     auto board = session(R"({"do":"wait","seconds":0.1})");
     std::string steps = tap(centre(*showing(board, "Button", "actions_settings.png"))) +
                         R"(,{"do":"wait","seconds":0.5})";
@@ -248,15 +248,14 @@ TEST_F(BoardSession, AboutLinksAreOpenedThroughTheDevice) {
     ASSERT_TRUE(about);
     steps += "," + tap(centre(*about)) + R"(,{"do":"wait","seconds":0.5})";
     auto page = session(steps);
+    // The gate's question is drawn anew in every run, so its answer is the menu test's.
     for (const char* address : {"contact@tabrio.example", "social.tabrio.example/tabrio"}) {
         const auto* link = labelled(page, address);
         ASSERT_TRUE(link) << address;
-        steps += "," + tap(centre(*link));
+        auto gated = session(steps + "," + tap(centre(*link)) + R"(,{"do":"wait","seconds":0.5})");
+        EXPECT_EQ(all(gated, "ParentView").size(), 1u) << address;
+        EXPECT_EQ(countLines(hostLog(), "\"open_url\""), 0u) << hostLog();
     }
-    session(steps + R"(,{"do":"wait","seconds":0.1})");
-    std::string log = hostLog();
-    EXPECT_EQ(countLines(log, "\"open_url\":\"mailto:contact@tabrio.example\""), 1u) << log;
-    EXPECT_EQ(countLines(log, "\"open_url\":\"https://social.tabrio.example/tabrio\""), 1u) << log;
 }
 
 TEST_F(BoardSession, ShareAsksTheHostThenHandsItAPicture) {

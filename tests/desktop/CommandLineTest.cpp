@@ -41,12 +41,15 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o->dumpScenePath, "a.json");
     EXPECT_EQ(o->hostLogPath, "a.jsonl");
 
-    o = parse({"--fullscreen", "--record", "s.json", "--demo"});
+    o = parse({"--fullscreen", "--record", "s.json", "--demo", "--kiosk", "--verbose"});
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->fullscreen);
     EXPECT_TRUE(o->demo);
+    EXPECT_TRUE(o->kiosk);
+    EXPECT_TRUE(o->verbose);
     EXPECT_EQ(o->recordPath, "s.json");
     EXPECT_EQ(parse({"--size", "800x600", "--help"})->mode, Options::Mode::Help);
+    EXPECT_EQ(parse({"--kiosk", "--version"})->mode, Options::Mode::Version);
 }
 
 struct Wrong {
@@ -72,6 +75,8 @@ TEST(CommandLine, RefusesMistakesWithAClearReason) {
         {{"--script", "s.json"}, "--script runs headless"},
         {{"--headless", "--script", "s.json", "--record", "r.json"}, "--record needs the window"},
         {{"--headless", "--script", "s.json", "--fullscreen"}, "--fullscreen needs the window"},
+        {{"--headless", "--script", "s.json", "--kiosk"}, "--kiosk needs the window"},
+        {{"--version=2"}, "--version takes no value"},
     };
     for (const auto& c : cases) {
         std::string error;

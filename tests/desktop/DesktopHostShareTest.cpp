@@ -3,6 +3,7 @@
 #include "DesktopHostFixture.h"
 #include "desktop/PicturesFolder.h"
 #include "host/HostLogSink.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <cctype>
@@ -16,29 +17,6 @@ using desktop::PicturesFolder;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        set(value);
-    }
-    ~ScopedEnv() { set(old_); }
-
-private:
-    void set(const std::optional<std::string>& v) {
-        if (v) {
-            ::setenv(name_, v->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // "Tabrio 2026-12-22 20-31-05.png", any digits.
 bool isTimeStamped(const std::string& name) {
@@ -61,7 +39,18 @@ protected:
     test::TempDir dir;
     std::string pictures = dir.path() + "Pictures";
     std::string folder = pictures + "/Tabrio";
-    ScopedEnv xdg{"XDG_PICTURES_DIR", pictures};
+    test::ScopedEnv env;
+
+    Share() {
+        env.set("XDG_PICTURES_DIR", pictures.c_str());
+        // No desktop's user folders unless a test writes them.
+        env.set("XDG_CONFIG_HOME", (dir.path() + "config").c_str());
+        env.set("HOME", (dir.path() + "home").c_str());
+    }
+    void SetUp() override {
+        test::DesktopHostFixture::SetUp();
+        engine::FileUtils::getInstance().setWritablePath(dir.path() + "data/");
+    }
 
     std::string text(const char* key) {
         return DesktopHost::fill(LanguageManager::getInstance().getStringForKey(key), folder);
@@ -91,15 +80,18 @@ TEST_F(Share, IsNotPossibleWhenAFileStandsWhereAFolderShould) {
     }
 }
 
-TEST_F(Share, ThePicturesFolderIsTheXdgOneWhenAbsoluteElseTheHomeOne) {
-    ScopedEnv home("HOME", dir.path() + "home");
+TEST_F(Share, ThePicturesFolderIsTheDesktopsThenTheXdgVariableThenTheHomeOne) {
+    std::string home = dir.path() + "home";
     EXPECT_EQ(PicturesFolder::location(), folder);
     for (const char* unusable : {"relative/Pictures", ""}) {
-        ScopedEnv relative("XDG_PICTURES_DIR", std::string(unusable));
-        EXPECT_EQ(PicturesFolder::location(), dir.path() + "home/Pictures/Tabrio");
+        test::ScopedEnv relative;
+        relative.set("XDG_PICTURES_DIR", unusable);
+        EXPECT_EQ(PicturesFolder::location(), home + "/Pictures/Tabrio");
     }
-    EXPECT_EQ(PicturesFolder::displayName(dir.path() + "home/Pictures/Tabrio"),
-              "~/Pictures/Tabrio");
+    dir.write("config/user-dirs.dirs", "# written by xdg-user-dirs-update\n"
+                                       "XDG_PICTURES_DIR=\"$HOME/Images\"\n");
+    EXPECT_EQ(PicturesFolder::location(), home + "/Images/Tabrio");
+    EXPECT_EQ(PicturesFolder::displayName(home + "/Images/Tabrio"), "~/Images/Tabrio");
 }
 
 TEST_F(Share, CopiesTheDrawingUnderATimeStampedNameAndSaysWhere) {
@@ -113,9 +105,20 @@ TEST_F(Share, CopiesTheDrawingUnderATimeStampedNameAndSaysWhere) {
     EXPECT_EQ(overlay().getToastText(), text(DesktopHost::SHARED_KEY));
     EXPECT_NE(overlay().getToastText().find(folder), std::string::npos);
 
-    host::HostActivity::fromCPPShare(source);
+    EXPECT_FALSE(fs::exists(source)) << "the app's share picture outlives the share";
+
+    host::HostActivity::fromCPPShare(dir.write("data/share.png", "PNG bytes"));
     frames(2);
     EXPECT_EQ(filesIn(folder).size(), 2u) << "a second share keeps the first";
+}
+
+TEST_F(Share, APictureFromOutsideTheAppsOwnFolderIsLeftWhereItIs) {
+    for (std::string name : {"elsewhere.png", "data/../outside.png"}) {
+        std::string source = dir.write(name, "PNG bytes");
+        host::HostActivity::fromCPPShare(dir.path() + name);
+        frames(2);
+        EXPECT_TRUE(fs::exists(source)) << name;
+    }
 }
 
 TEST_F(Share, ATakenNameGetsANumber) {

@@ -99,7 +99,8 @@ TEST_F(AudioEngineTest, APluggedBackendTakesTheCallsAndEmptyRestoresTheNullOne) 
     EXPECT_FALSE(audio().preloadEffect("sounds/bin.wav"));
     EXPECT_EQ(audio().playEffect("sounds/bin.wav"), 0);
     EXPECT_EQ(plays, 1);
-    EXPECT_TRUE(log.contains("cannot play"));
+    // Only the backend knows whether the file or its output is at fault.
+    EXPECT_TRUE(log.lines().empty());
 
     audio().setBackend(nullptr);
     EXPECT_GT(audio().playEffect("sounds/bin.wav"), 0);

@@ -2,8 +2,8 @@
 // handed to the platform: through the hook, through xdg-open, or refused.
 #include "engine/platform/Device.h"
 
-#include "ScopedEnv.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <cerrno>
@@ -23,10 +23,12 @@ protected:
     void SetUp() override { Device::reset(); }
     void TearDown() override { Device::reset(); }
 
-    void setLocale(const char* all, const char* messages, const char* lang) {
+    void setLocale(const char* all, const char* messages, const char* lang,
+                   const char* language = nullptr) {
         env.set("LC_ALL", all);
         env.set("LC_MESSAGES", messages);
         env.set("LANG", lang);
+        env.set("LANGUAGE", language);
     }
 
     test::ScopedEnv env;
@@ -37,27 +39,34 @@ struct LocaleCase {
     const char* lcAll;
     const char* lcMessages;
     const char* lang;
+    const char* language;
     const char* expected;
 };
 
 class DeviceLanguage : public DeviceTest, public ::testing::WithParamInterface<LocaleCase> {};
 
-TEST_P(DeviceLanguage, ComesFromTheFirstLocaleVariableNamingALanguage) {
+TEST_P(DeviceLanguage, FollowsTheLocaleOfMessagesInPosixOrder) {
     const LocaleCase& c = GetParam();
-    setLocale(c.lcAll, c.lcMessages, c.lang);
+    setLocale(c.lcAll, c.lcMessages, c.lang, c.language);
     EXPECT_EQ(Device::getLanguageCode(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, DeviceLanguage,
-    ::testing::Values(LocaleCase{"NothingSet", nullptr, nullptr, nullptr, "en"},
-                      LocaleCase{"LangOnly", nullptr, nullptr, "fr_FR.UTF-8", "fr"},
-                      LocaleCase{"EmptyIsSkipped", "", "", "fr_CA", "fr"},
-                      LocaleCase{"LcAllFirst", "de_DE.UTF-8", "fr_FR", "en_US", "de"},
-                      LocaleCase{"LcMessagesBeforeLang", nullptr, "FR_be", "en_GB", "fr"},
-                      LocaleCase{"CAndPosixAreSkipped", "C", "POSIX", "es_ES@euro", "es"},
-                      LocaleCase{"CUtf8IsSkipped", "C.UTF-8", nullptr, nullptr, "en"},
-                      LocaleCase{"NotALanguageIsSkipped", "1x", "", "it", "it"}),
+    ::testing::Values(
+        LocaleCase{"NothingSet", nullptr, nullptr, nullptr, nullptr, "en"},
+        LocaleCase{"LangOnly", nullptr, nullptr, "fr_FR.UTF-8", nullptr, "fr"},
+        LocaleCase{"EmptyCountsAsUnset", "", "", "fr_CA", "", "fr"},
+        LocaleCase{"LcAllFirst", "de_DE.UTF-8", "fr_FR", "en_US", nullptr, "de"},
+        LocaleCase{"LcMessagesBeforeLang", nullptr, "FR_be", "en_GB", nullptr, "fr"},
+        LocaleCase{"LcAllCMeansTheDefault", "C", nullptr, "fr_FR.UTF-8", nullptr, "en"},
+        LocaleCase{"PosixMessagesMeanTheDefault", nullptr, "POSIX", "es_ES@euro", nullptr, "en"},
+        LocaleCase{"CUtf8MeansTheDefault", "C.UTF-8", nullptr, "fr_FR", nullptr, "en"},
+        LocaleCase{"NotALocaleMeansTheDefault", "1x", "", "it", nullptr, "en"},
+        LocaleCase{"LanguageListComesFirst", nullptr, nullptr, "en_US.UTF-8", "fr_CA:en", "fr"},
+        LocaleCase{"LanguageListSkipsNonLanguages", nullptr, nullptr, "de_DE", ":C:it", "it"},
+        LocaleCase{"LanguageListIgnoredInTheCLocale", "C", nullptr, nullptr, "fr", "en"},
+        LocaleCase{"LanguageListIgnoredWithoutALocale", nullptr, nullptr, nullptr, "fr", "en"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceTest, CommandLineOverrideWinsUntilCleared) {

@@ -2,8 +2,8 @@
 // and atomic writes, including a write that fails halfway.
 #include "engine/platform/FileUtils.h"
 
-#include "ScopedEnv.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <algorithm>

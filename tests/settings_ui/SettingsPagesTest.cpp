@@ -188,7 +188,7 @@ TEST_F(SettingsPagesTest, TheRulingPicturesShowTheStoredRulingAndStoreTheChosenO
 
 // --- About page ---------------------------------------------------------------------------
 
-TEST_F(SettingsPagesTest, TheAboutLinksOpenTheirAddressesAndTheMenuStaysOpen) {
+TEST_F(SettingsPagesTest, TheAboutLinksOpenTheirAddressesOnlyPastTheGate) {
     std::vector<std::string> opened;
     engine::Device::setOpenURLHandler([&](const std::string& url) {
         opened.push_back(url);
@@ -204,8 +204,19 @@ TEST_F(SettingsPagesTest, TheAboutLinksOpenTheirAddressesAndTheMenuStaysOpen) {
         }
     });
     ASSERT_EQ(links.size(), 3u);
-    for (engine::Widget* link : links) {
-        tapOn(link);
+    for (size_t i = 0; i < links.size(); ++i) {
+        // A wrong key, then a tap beside the keypad, open nothing; the right key opens it.
+        tapOn(links[i]);
+        ASSERT_NE(gate(), nullptr);
+        tapOn(gate()->getKey(gate()->getRoot() == 9 ? 8 : 9));
+        settle();
+        tapOn(links[i]);
+        tap({5, 5});
+        settle();
+        EXPECT_EQ(opened.size(), i);
+        tapOn(links[i]);
+        tapOn(gate()->getKey(static_cast<int>(gate()->getRoot())));
+        settle();
     }
     const std::vector<std::string> expected = {std::string("mailto:") + AboutInfo::CONTACT_EMAIL,
                                                std::string("https://") + AboutInfo::SOCIAL_PAGE,
@@ -215,18 +226,20 @@ TEST_F(SettingsPagesTest, TheAboutLinksOpenTheirAddressesAndTheMenuStaysOpen) {
     EXPECT_EQ(AboutInfo::linkAddress(7), AboutInfo::STORE_PAGE);
 }
 
-TEST_F(SettingsPagesTest, TheAboutPageShowsTheCurrentYearAndKeepsItsLaidOutSize) {
+TEST_F(SettingsPagesTest, TheAboutPageShowsTheVersionAndCurrentYearAndKeepsItsLaidOutSize) {
     open();
     choose(SettingsMenu::About);
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     const std::string year = std::to_string(local.tm_year + 1900);
-    bool shown = false;
+    bool shown = false, version = false;
     page()->forEachInDrawOrder([&](engine::Node* node) {
         shown = shown || node->dumpText() == AboutInfo::copyrightLine(local.tm_year + 1900);
+        version = version || node->dumpText() == "Version " + AboutInfo::version();
     });
     EXPECT_TRUE(shown);
+    EXPECT_TRUE(version);
     EXPECT_NE(AboutInfo::copyrightLine().find(year), std::string::npos);
     // Laid out with 30 around its blocks and framed at that size.
     EXPECT_GT(page()->getContentSize().width, 60);
