@@ -101,6 +101,13 @@ bool TabrioLayer::init() {
         canvas = board.get();
     }
 
+    if (canvas) {
+        if (auto stars = TraceStars::create(canvas)) {
+            boardContainer->addChild(stars, 6);
+            traceStars = stars.get();
+        }
+    }
+
     auto noiseSprite = engine::Sprite::create();
     noiseSprite->setAnchorPoint({0.5f, 0.5f});
     noiseSprite->setPosition(centre);
@@ -298,6 +305,9 @@ void TabrioLayer::updateCurrentModule() {
 void TabrioLayer::closeCurrentModule() {
     Modules* module = currentModule;
     currentModule = nullptr;
+    if (traceStars) {
+        traceStars->modelClosed();
+    }
     module->cancel();
 }
 
@@ -327,6 +337,9 @@ void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
         module->setPosition(visible.width / 2, visible.height / 2);
         boardContainer->addChild(module, 2);
         currentModule = module.get();
+        if (traceStars) {
+            traceStars->modelShown(currentModule);
+        }
         updateFromSettings();
     }
     if (!currentModule && Settings::modulesDidChangeBackground()) {
@@ -530,6 +543,9 @@ bool TabrioLayer::startReplay(std::optional<DrawingLog> log) {
     if (!log || !canvas || replay) {
         return false;
     }
+    if (traceStars) {
+        traceStars->touchBegan();
+    }
     Size size = getContentSize();
     auto player = BoardReplay::create(size.width, size.height, canvas, std::move(*log));
     if (!player) {
@@ -550,6 +566,10 @@ void TabrioLayer::stopReplay() {
 void TabrioLayer::modulesNeedToClear() {
     if (canvas) {
         canvas->clearDrawing();
+    }
+    // A new model: a new count.
+    if (traceStars) {
+        traceStars->modelShown(currentModule);
     }
 }
 
@@ -848,6 +868,10 @@ void TabrioLayer::restoreBoardState() {
             canvasOnHistoryChanged(canvas, canvas->canUndo(), canvas->canRedo());
         }
     }
+    // What was drawn before the restart is no new tracing of the model.
+    if (traceStars) {
+        traceStars->modelShown(currentModule);
+    }
     if (saved) {
         recorder->resume(std::move(saved->log), *canvas);
     } else {
@@ -864,6 +888,9 @@ void TabrioLayer::canvasOnHistoryChanged(DrawingCanvas*, bool canUndo, bool canR
 
 void TabrioLayer::canvasOnTouchBegan(DrawingCanvas* sender, engine::Touch*,
                                      DrawingCanvas::TouchEvent) {
+    if (traceStars) {
+        traceStars->touchBegan();
+    }
     // The sponge cursor follows the finger instead of the button.
     if (sender->isEraseMode() && Settings::isSpongeMovingEnabled() && menuEraser) {
         menuEraser->setVisible(false);
@@ -873,6 +900,9 @@ void TabrioLayer::canvasOnTouchBegan(DrawingCanvas* sender, engine::Touch*,
 void TabrioLayer::canvasOnTouchEnded(DrawingCanvas*, engine::Touch*, DrawingCanvas::TouchEvent) {
     if (menuEraser) {
         menuEraser->setVisible(true);
+    }
+    if (traceStars) {
+        traceStars->strokeEnded();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/BoardAutosave.h"
 #include "app/BoardReplay.h"
+#include "app/TraceStars.h"
 #include "app/ZoomView.h"
 #include "canvas/DrawingCanvas.h"
 #include "canvas/DrawingRecorder.h"
@@ -113,6 +114,8 @@ public:
     // How the drawing was made since the last clear or opening, for watching it again.
     std::shared_ptr<DrawingRecorder> recorder;
     BoardReplay* replay = nullptr;
+    // Scores the tracing of a writing model; in the board's container.
+    TraceStars* traceStars = nullptr;
 
 private:
     engine::Ptr<DrawingCanvas> createCanvas();

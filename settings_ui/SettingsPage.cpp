@@ -71,6 +71,11 @@ const Row ROWS[] = {
      Settings::modulesMathIsDifficultyEnabled,
      Settings::modulesMathSetDifficultyEnabled,
      true},
+    {11,
+     {"settings_parent_trace_stars"},
+     Settings::isTraceStarsEnabled,
+     Settings::setTraceStarsEnabled,
+     true},
 };
 
 std::string title(const Row& row) {
