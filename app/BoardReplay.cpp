@@ -23,7 +23,12 @@ Ptr<BoardReplay> BoardReplay::create(float width, float height, DrawingCanvas* c
 
 void BoardReplay::onEnterTransitionDidFinish() {
     Widget::onEnterTransitionDidFinish();
-    if (!kept_ && !stopping_) {
+    if (kept_ || stopping_) {
+        return;
+    }
+    if (startDelay_ > 0) {
+        scheduleOnce([this](float) { begin(); }, startDelay_, "start");
+    } else {
         begin();
     }
 }

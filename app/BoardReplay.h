@@ -27,6 +27,8 @@ public:
     // Gives the board back and leaves the screen; later calls do nothing.
     void stop();
     void setOnStopped(std::function<void()> callback) { stopped_ = std::move(callback); }
+    // Waits this long once on screen before it starts (an overlay above fading out).
+    void setStartDelay(float seconds) { startDelay_ = seconds; }
 
     bool isPlaying() const { return playing_; }
     double getElapsed() const { return elapsed_; }
@@ -60,5 +62,6 @@ private:
     bool playing_ = false;
     bool stopping_ = false;
     double elapsed_ = 0;
+    float startDelay_ = 0;
     std::function<void()> stopped_;
 };

@@ -1,5 +1,6 @@
 #include "app/TabrioLayer.h"
 
+#include "app/SaveMenuReplays.h"
 #include "app/SlotDrawingLog.h"
 #include "canvas/WetDrawingCanvas.h"
 #include "engine/action/Action.h"
@@ -439,6 +440,13 @@ void TabrioLayer::afterParent(int code) {
                     SlotDrawingLog::store(slot, recorder ? recorder->getLog() : nullptr);
                 }
             });
+            SaveMenuReplays::addButtons(*menu, [this, grid = menu.get()](int slot) {
+                if (grid->isConfirming() || grid->isBusy() || grid->isExiting()) {
+                    return;
+                }
+                grid->exit();
+                startReplay(SlotDrawingLog::load(slot), Overlay::FADE_SECONDS);
+            });
             addChild(menu, 10);
         }
     } else if (code == ACTION_SHARE) {
@@ -539,7 +547,7 @@ void TabrioLayer::menuActionsReplay() {
     openParent(ACTION_REPLAY);
 }
 
-bool TabrioLayer::startReplay(std::optional<DrawingLog> log) {
+bool TabrioLayer::startReplay(std::optional<DrawingLog> log, float delay) {
     if (!log || !canvas || replay) {
         return false;
     }
@@ -552,6 +560,7 @@ bool TabrioLayer::startReplay(std::optional<DrawingLog> log) {
         return false;
     }
     player->setOnStopped([this] { replay = nullptr; });
+    player->setStartDelay(delay);
     addChild(player, 20);
     replay = player.get();
     return true;
@@ -878,6 +887,7 @@ void TabrioLayer::restoreBoardState() {
         recorder->startBlank(*canvas);
     }
     autosave->started(saved ? saved->drawing : canvas->newImage(), currentBoardState());
+    updateReplayButton();
 }
 
 void TabrioLayer::canvasOnHistoryChanged(DrawingCanvas*, bool canUndo, bool canRedo) {
@@ -906,7 +916,15 @@ void TabrioLayer::canvasOnTouchEnded(DrawingCanvas*, engine::Touch*, DrawingCanv
     }
 }
 
+void TabrioLayer::updateReplayButton() {
+    if (menuActions) {
+        const DrawingLog* log = recorder ? recorder->getLog() : nullptr;
+        menuActions->setReplayAvailable(log && !log->empty());
+    }
+}
+
 void TabrioLayer::canvasOnDrawingChanged(DrawingCanvas* sender) {
+    updateReplayButton();
     if (!autosave) {
         return;
     }

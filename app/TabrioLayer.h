@@ -72,9 +72,11 @@ public:
     // Replays the current drawing; nothing without a log.
     void menuActionsReplay();
     // Plays a log on the board; false when there is none or it does not fit the board.
-    bool startReplay(std::optional<DrawingLog> log);
+    bool startReplay(std::optional<DrawingLog> log, float delay = 0);
     // Ends a replay under way, giving the board back as it was.
     void stopReplay();
+    // Dims the action bar's replay button while there is nothing to watch.
+    void updateReplayButton();
 
     // Learning-module handlers.
     void menuModulesSelected(MenuModules::ModuleType kind);

@@ -78,6 +78,7 @@ void MenuActions::initMenuItems() {
     engine::AudioEngine::getInstance().preloadEffect(BIN_SOUND);
     updateFromSettings();
     updateHistory(false, false);
+    setReplayAvailable(false);
 }
 
 void MenuActions::itemTouched(engine::Widget* sender, engine::Widget::TouchEventType type) {
@@ -128,6 +129,12 @@ void MenuActions::updateHistory(bool canUndo, bool canRedo) {
     }
     if (auto* redo = getItem(Item::Redo)) {
         setButtonEnabled(redo, canRedo);
+    }
+}
+
+void MenuActions::setReplayAvailable(bool available) {
+    if (auto* replay = getItem(Item::Replay)) {
+        setButtonEnabled(replay, available);
     }
 }
 

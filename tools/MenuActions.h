@@ -40,6 +40,7 @@ public:
     void updateFromSettings();
     // A button that cannot act is dimmed and takes no touches.
     void updateHistory(bool canUndo, bool canRedo);
+    void setReplayAvailable(bool available);
 
     // Nothing happens when the mode is already `on`; otherwise the zoom button's
     // picture follows the mode and the zoom call-back is told.

@@ -4,6 +4,7 @@
 // exactly as it was.
 #include "BoardFixture.h"
 #include "app/BoardStateFile.h"
+#include "app/SaveMenuReplays.h"
 #include "app/SlotDrawingLog.h"
 #include "canvas/DrawingCanvas.h"
 #include "engine/render/Image.h"
@@ -201,6 +202,47 @@ TEST_F(BoardReplayTest, TheLogOutlivesARestartAndTravelsWithASavedSlot) {
     }
     EXPECT_TRUE(samePixels(*restarted->canvas->newImage(), *opened));
     EXPECT_EQ(restarted->canvas->getHistoryIndex(), 0) << "as after the opening itself";
+}
+
+TEST_F(BoardReplayTest, TheGridsWatchButtonOfASlotReplaysItsDrawingAndTheBoardStays) {
+    EXPECT_FALSE(board()->menuActions->getItem(MenuActions::Item::Replay)->isEnabled())
+        << "nothing drawn, nothing to watch";
+    drawWithEverything();
+    EXPECT_TRUE(board()->menuActions->getItem(MenuActions::Item::Replay)->isEnabled());
+    Ptr<Image> saved = board()->canvas->newImage();
+    board()->afterParent(TabrioLayer::ACTION_SAVE);
+    h->frames(1);
+    auto* menu = h->find<SettingsSaveMenu>();
+    ASSERT_NE(menu, nullptr);
+    menu->doSaveOrLoad(menu->getSlotButton(6));
+    h->seconds(1);
+
+    board()->menuActionsClear();
+    stroke(100, 100, 300, 200);
+    Ptr<Image> current = board()->canvas->newImage();
+    board()->afterParent(TabrioLayer::ACTION_OPEN);
+    h->seconds(0.5);
+    menu = h->find<SettingsSaveMenu>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(SaveMenuReplays::buttonOf(*menu, 5), nullptr) << "an empty slot has none";
+    engine::Button* watch = SaveMenuReplays::buttonOf(*menu, 6);
+    ASSERT_NE(watch, nullptr);
+    engine::Vec2 at = watch->convertToWorldSpace(
+        {watch->getContentSize().width / 2, watch->getContentSize().height / 2});
+    h->down(0, at.x, at.y);
+    h->up(0, at.x, at.y);
+    h->frames(1);
+    EXPECT_TRUE(menu->isExiting());
+    EXPECT_FALSE(menu->isConfirming()) << "watching asks nothing";
+    // It starts once the grid has faded out.
+    h->seconds(Overlay::FADE_SECONDS + 0.05);
+    ASSERT_NE(board()->replay, nullptr);
+    EXPECT_TRUE(board()->replay->isPlaying());
+    playToTheEnd();
+    EXPECT_TRUE(samePixels(*board()->canvas->newImage(), *saved));
+    h->seconds(BoardReplay::HOLD_SECONDS + 0.5);
+    EXPECT_TRUE(samePixels(*board()->canvas->newImage(), *current))
+        << "the board keeps its own drawing";
 }
 
 TEST_F(BoardReplayTest, ASlotSavedWithoutALogKeepsNoOtherDrawingsLog) {

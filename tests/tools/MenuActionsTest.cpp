@@ -123,6 +123,7 @@ TEST_F(MenuActionsTest, EachButtonActsWhenTheFingerGoesDownAndSlidingOffCancelsN
     Settings::setSoundEnabled(false);
     auto bar = makeBar();
     bar->updateHistory(true, true);
+    bar->setReplayAvailable(true);
     listen(*bar);
 
     struct Case {
