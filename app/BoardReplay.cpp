@@ -21,6 +21,32 @@ Ptr<BoardReplay> BoardReplay::create(float width, float height, DrawingCanvas* c
     return replay;
 }
 
+void BoardReplay::setOnExport(std::function<void()> callback) {
+    export_ = std::move(callback);
+    if (exportButton_ || !export_) {
+        return;
+    }
+    auto button = engine::Button::create(EXPORT_IMAGE);
+    if (!button) {
+        return;
+    }
+    button->setAnchorPoint({1, 1});
+    engine::Size size = getContentSize();
+    button->setPosition(size.width - 40, size.height - 70);
+    button->setTouchCallback([this](engine::Widget*, engine::Widget::TouchEventType type) {
+        if (type != engine::Widget::TouchEventType::Ended || stopping_) {
+            return;
+        }
+        std::function<void()> report = export_;
+        stop();
+        if (report) {
+            report();
+        }
+    });
+    addChild(button);
+    exportButton_ = button.get();
+}
+
 void BoardReplay::onEnterTransitionDidFinish() {
     Widget::onEnterTransitionDidFinish();
     if (kept_ || stopping_) {

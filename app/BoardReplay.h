@@ -6,6 +6,7 @@
 
 #include "canvas/DrawingCanvas.h"
 #include "canvas/DrawingReplay.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 
 #include <functional>
@@ -27,6 +28,11 @@ public:
     // Gives the board back and leaves the screen; later calls do nothing.
     void stop();
     void setOnStopped(std::function<void()> callback) { stopped_ = std::move(callback); }
+    static constexpr char EXPORT_IMAGE[] = "replay_export.png";
+    // Shows a button in the top-right corner that stops the replay and asks for it to be
+    // kept as a film.
+    void setOnExport(std::function<void()> callback);
+    engine::Button* getExportButton() const { return exportButton_; }
     // Waits this long once on screen before it starts (an overlay above fading out).
     void setStartDelay(float seconds) { startDelay_ = seconds; }
 
@@ -64,4 +70,6 @@ private:
     double elapsed_ = 0;
     float startDelay_ = 0;
     std::function<void()> stopped_;
+    std::function<void()> export_;
+    engine::Button* exportButton_ = nullptr;
 };

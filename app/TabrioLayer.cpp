@@ -1,5 +1,6 @@
 #include "app/TabrioLayer.h"
 
+#include "app/ReplayExport.h"
 #include "app/SaveMenuReplays.h"
 #include "app/SlotDrawingLog.h"
 #include "canvas/WetDrawingCanvas.h"
@@ -396,10 +397,11 @@ void TabrioLayer::settingsShareMenuOpened(int) {
 
 void TabrioLayer::openParent(int code) {
     // Sharing asks for the gate when switched on; opening and saving when switched off.
-    bool gated = Settings::isParentModeEnabled() &&
-                 (((code == ACTION_OPEN || code == ACTION_SAVE || code == ACTION_REPLAY) &&
-                   !Settings::isOpenSaveEnabled()) ||
-                  (code == ACTION_SHARE && Settings::isSharingEnabled()));
+    bool gated =
+        Settings::isParentModeEnabled() &&
+        (((code == ACTION_OPEN || code == ACTION_SAVE || code == ACTION_REPLAY) &&
+          !Settings::isOpenSaveEnabled()) ||
+         ((code == ACTION_SHARE || code == ACTION_EXPORT) && Settings::isSharingEnabled()));
     if (!gated) {
         afterParent(code);
         return;
@@ -453,6 +455,15 @@ void TabrioLayer::afterParent(int code) {
         share();
     } else if (code == ACTION_REPLAY && recorder && recorder->getLog()) {
         startReplay(*recorder->getLog());
+    } else if (code == ACTION_EXPORT && exportLog) {
+        DrawingLog log = std::move(*exportLog);
+        exportLog.reset();
+        if (settingsCanShare()) {
+            Settings::showLoading();
+            // A frame first, so that the indicator is up while the film is made.
+            scheduleOnce([this, log = std::move(log)](float) { exportReplay(log); }, 0,
+                         "export-replay");
+        }
     }
 }
 
@@ -560,9 +571,57 @@ bool TabrioLayer::startReplay(std::optional<DrawingLog> log, float delay) {
         return false;
     }
     player->setOnStopped([this] { replay = nullptr; });
+    player->setOnExport([this, log = player->getReplay().getLog()] {
+        exportLog = log;
+        openParent(ACTION_EXPORT);
+    });
     player->setStartDelay(delay);
     addChild(player, 20);
     replay = player.get();
+    return true;
+}
+
+Ptr<engine::Image> TabrioLayer::boardLayer(bool aboveChalk) {
+    Size size(static_cast<float>(canvas->getWidth()), static_cast<float>(canvas->getHeight()));
+    auto target = engine::RenderTarget::create(canvas->getWidth(), canvas->getHeight());
+    if (!target) {
+        return nullptr;
+    }
+    std::vector<engine::Node*> nodes;
+    if (aboveChalk) {
+        nodes = {backgroundNoiseSprite, frameSprite, titleLabel};
+    } else {
+        nodes = {backgroundColorSprite, backgroundGridSprite};
+    }
+    target->begin();
+    for (engine::Node* node : nodes) {
+        if (auto copy = shareCopyOf(node, size)) {
+            target->renderNode(copy.get());
+        }
+    }
+    target->end();
+    return target->newImage();
+}
+
+bool TabrioLayer::exportReplay(const DrawingLog& log) {
+    std::string path = engine::FileUtils::getInstance().getWritablePath() + EXPORT_FILE_NAME;
+    bool written = false;
+    if (canvas && log.getWidth() == canvas->getWidth() && log.getHeight() == canvas->getHeight()) {
+        Ptr<engine::Image> under = boardLayer(false), over = boardLayer(true);
+        ReplayExport::Result film = ReplayExport::render(log, under.get(), over.get());
+        written = !film.webp.empty() &&
+                  engine::FileUtils::writeFileAtomically(path, film.webp.data(), film.webp.size());
+        if (written) {
+            engine::log("Replay written at %s (%d frames, %d x %d).", path.c_str(), film.frames,
+                        film.width, film.height);
+        }
+    }
+    Settings::hideLoading();
+    if (!written) {
+        toastShareFailed();
+        return false;
+    }
+    host::HostActivity::fromCPPShare(path);
     return true;
 }
 

@@ -57,6 +57,9 @@ public:
     static constexpr int ACTION_SHARE = 3;
     // Watching the current drawing being made again, behind the gate of open and save.
     static constexpr int ACTION_REPLAY = 4;
+    // Keeping a replay as an animated picture, behind the gate of sharing.
+    static constexpr int ACTION_EXPORT = 5;
+    static constexpr const char* EXPORT_FILE_NAME = "tempShareReplay.webp";
     static constexpr const char* SHARE_FILE_NAME = "tempShareImage.png";
     void menuChalkColorNeedToChange(int position);
     void settingsChalkChanged();
@@ -75,6 +78,9 @@ public:
     bool startReplay(std::optional<DrawingLog> log, float delay = 0);
     // Ends a replay under way, giving the board back as it was.
     void stopReplay();
+    // Writes the replay of `log` as an animated WebP and hands it to the host like a
+    // shared picture; false when it could not be made (the failure is toasted).
+    bool exportReplay(const DrawingLog& log);
     // Dims the action bar's replay button while there is nothing to watch.
     void updateReplayButton();
 
@@ -135,6 +141,10 @@ private:
     void enableWetCanvas(bool on);
     void updateCurrentModule();
     void share();
+    // The board's pictures below (or above) the chalk, as one picture of the canvas's size.
+    engine::Ptr<engine::Image> boardLayer(bool aboveChalk);
+    // The log of the replay last shown, for its export.
+    std::optional<DrawingLog> exportLog;
     // A free-standing copy of a board node for the share image; null for a hidden one.
     engine::Ptr<engine::Node> shareCopyOf(engine::Node* node, engine::Size canvasSize);
     // Gives a canvas whose drawing surface was lost a new one showing the latest drawing.

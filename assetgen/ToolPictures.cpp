@@ -194,6 +194,14 @@ void addToolPictures(Catalogue& out, const Fonts& fonts) {
     out.push_back(perSetPicture("actions_trash.png", tools, 64, 64, bin));
     out.push_back(
         perSetPicture("actions_settings.png", tools, 64, 64, [](Canvas& c) { gear(c, 64, 4.8); }));
+    // Keep the replay as a film: an arrow down into a tray.
+    out.push_back(perSetPicture("replay_export.png", tools, 64, 64, [](Canvas& c) {
+        chalkStroke(c, white, 4.5, 1.0, [](cairo_t* cr) {
+            lineArrow(cr, 32, 12, 32, 40, 9);
+            cairo_move_to(cr, 12, 38), cairo_line_to(cr, 12, 52), cairo_line_to(cr, 52, 52);
+            cairo_line_to(cr, 52, 38);
+        });
+    }));
     // Watch it again: a play triangle inside a turning arrow.
     out.push_back(perSetPicture("actions_replay.png", tools, 64, 64, [](Canvas& c) {
         chalkStroke(c, white, 4.5, 1.0,

@@ -5,6 +5,7 @@
 #include "engine/render/Image.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -80,11 +81,23 @@ std::string stroke(Point a, Point b) {
     return steps + "," + at("up", b);
 }
 
-bool samePixels(const fs::path& a, const fs::path& b) {
+// Equal pixels but for those right of `skipX` and above `skipBelowTop` rows from the top
+// (where a replay shows its export button).
+bool samePixels(const fs::path& a, const fs::path& b, int skipX = 1 << 20, int skipBelowTop = 0) {
     auto x = engine::Image::createFromFile(a.string());
     auto y = engine::Image::createFromFile(b.string());
-    return x && y && x->getWidth() == y->getWidth() && x->getHeight() == y->getHeight() &&
-           std::memcmp(x->getData(), y->getData(), x->getDataSize()) == 0;
+    if (!x || !y || x->getWidth() != y->getWidth() || x->getHeight() != y->getHeight()) {
+        return false;
+    }
+    const int w = x->getWidth();
+    for (int row = 0; row < x->getHeight(); ++row) {
+        size_t at = static_cast<size_t>(row) * w * 4;
+        size_t length = static_cast<size_t>(row < skipBelowTop ? std::min(skipX, w) : w) * 4;
+        if (std::memcmp(x->getData() + at, y->getData() + at, length) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 class BoardReplaySession : public ::testing::Test {
@@ -148,7 +161,9 @@ TEST_F(BoardReplaySession, TheReplayEndsOnTheDrawingAndATouchGivesTheBoardBack) 
     session(steps);
 
     EXPECT_FALSE(samePixels(mid, drawn)) << "the replay starts from a blank board";
-    EXPECT_TRUE(samePixels(last, drawn)) << "its last frame is the drawing";
+    // Its last frame is the drawing; only the button that keeps it as a film is new.
+    EXPECT_TRUE(samePixels(last, drawn, 1024 - 40 - 80, 70 + 80))
+        << "its last frame is the drawing";
     EXPECT_TRUE(samePixels(after, drawn)) << "a touch gives the board back as it was";
     EXPECT_NE(read(dir / "data" / "BoardState.tabrio").find("tabrio drawing log 1"),
               std::string::npos)
