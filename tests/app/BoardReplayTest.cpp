@@ -239,7 +239,15 @@ TEST_F(BoardReplayTest, TheGridsWatchButtonOfASlotReplaysItsDrawingAndTheBoardSt
     ASSERT_NE(board()->replay, nullptr);
     EXPECT_TRUE(board()->replay->isPlaying());
     playToTheEnd();
-    EXPECT_TRUE(samePixels(*board()->canvas->newImage(), *saved));
+    Ptr<Image> last = board()->canvas->newImage();
+    EXPECT_TRUE(samePixels(*last, *saved));
+    // The slot's file holds straight alpha: the last frame written the same way is it.
+    auto file = Image::createFromFile(Settings::saveGetImageFileName(6, true, false, false));
+    ASSERT_TRUE(file);
+    std::vector<uint8_t> png = last->encodePng(true);
+    auto written = Image::createFromPngData(png.data(), png.size());
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(samePixels(*written, *file));
     h->seconds(BoardReplay::HOLD_SECONDS + 0.5);
     EXPECT_TRUE(samePixels(*board()->canvas->newImage(), *current))
         << "the board keeps its own drawing";
