@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -145,21 +144,18 @@ void DesktopHost::share(const std::string& path) {
     engine::SceneRunner* runner = &engine::SceneRunner::instance();
     std::weak_ptr<DesktopHost> self = weak_from_this();
     // The runner stops its background thread before it goes, so it outlives the task.
-    // A replay is kept as what it is; every other picture is a PNG.
-    std::string extension = std::filesystem::path(path).extension() == ".webp" ? ".webp" : ".png";
-    runner->runInBackground(
-        [runner, self, folder, now, data = std::move(*data), done, failed, extension] {
-            std::string target = PicturesFolder::writeCopy(folder, data, now, extension);
-            bool ok = !target.empty();
-            if (ok) {
-                engine::log("share: the drawing is in %s", target.c_str());
+    runner->runInBackground([runner, self, folder, now, data = std::move(*data), done, failed] {
+        std::string target = PicturesFolder::writeCopy(folder, data, now);
+        bool ok = !target.empty();
+        if (ok) {
+            engine::log("share: the drawing is in %s", target.c_str());
+        }
+        runner->postToMainThread([self, ok, done, failed] {
+            if (std::shared_ptr<DesktopHost> host = self.lock()) {
+                host->overlay_->showToast(ok ? done : failed);
             }
-            runner->postToMainThread([self, ok, done, failed] {
-                if (std::shared_ptr<DesktopHost> host = self.lock()) {
-                    host->overlay_->showToast(ok ? done : failed);
-                }
-            });
         });
+    });
 }
 
 } // namespace desktop

@@ -111,8 +111,10 @@ std::string PicturesFolder::freeName(const std::string& folder, std::time_t when
 }
 
 std::string PicturesFolder::writeCopy(const std::string& folder, const std::vector<char>& bytes,
-                                      std::time_t when, const std::string& extension) {
-    std::string name = freeName(folder, when, extension);
+                                      std::time_t when) {
+    bool webp = bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+                std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
+    std::string name = freeName(folder, when, webp ? ".webp" : ".png");
     if (name.empty()) {
         engine::log("share: no free name left in %s", folder.c_str());
         return {};

@@ -21,10 +21,11 @@ public:
     // picture (".webp" for a replay).
     static std::string freeName(const std::string& folder, std::time_t when,
                                 const std::string& extension = ".png");
-    // Writes a picture's bytes into the folder under a free name, atomically. The full
-    // path written, or empty (and a log line) on failure.
+    // Writes a picture's bytes into the folder under a free name, atomically, as a
+    // ".webp" when they are one (a replay) and a ".png" otherwise. The full path
+    // written, or empty (and a log line) on failure.
     static std::string writeCopy(const std::string& folder, const std::vector<char>& bytes,
-                                 std::time_t when, const std::string& extension = ".png");
+                                 std::time_t when);
     // The folder as the user reads it: the home directory shown as "~".
     static std::string displayName(const std::string& folder);
 };

@@ -2,6 +2,7 @@
 // sponge and the bin replays to the very frame it ended on, a touch stops a replay and
 // leaves the board as it was, and a saved slot keeps its log beside its picture.
 #include "desktop/HeadlessRunner.h"
+#include "desktop/PicturesFolder.h"
 #include "engine/render/Image.h"
 #include "support/TempDir.h"
 
@@ -168,4 +169,14 @@ TEST_F(BoardReplaySession, TheReplayEndsOnTheDrawingAndATouchGivesTheBoardBack) 
     EXPECT_NE(read(dir / "data" / "BoardState.tabrio").find("tabrio drawing log 1"),
               std::string::npos)
         << "the log is kept with the board";
+}
+
+TEST(PicturesFolderFilm, AReplayIsKeptAsAWebPAndEveryOtherPictureAsAPng) {
+    test::TempDir folder;
+    const std::vector<char> riff = {'R', 'I', 'F', 'F', 16, 0, 0, 0, 'W', 'E', 'B', 'P', 'V'};
+    std::string film = desktop::PicturesFolder::writeCopy(folder.path(), riff, 0);
+    EXPECT_EQ(fs::path(film).extension(), ".webp");
+    std::string picture =
+        desktop::PicturesFolder::writeCopy(folder.path(), {'\x89', 'P', 'N', 'G'}, 0);
+    EXPECT_EQ(fs::path(picture).extension(), ".png");
 }
