@@ -442,7 +442,7 @@ void DrawingCanvas::loadFile(const std::string& path) {
     if (!image) {
         return;
     }
-    loadImage(*image, true);
+    loadImageFitted(*image, true);
 }
 
 void DrawingCanvas::saveCurrentState() {
