@@ -111,7 +111,8 @@ void DrawingRecorder::add(Event event) {
 }
 
 void DrawingRecorder::follow(const Event& event, const DrawingCanvas& canvas) {
-    if (!log_) {
+    if (!fits(canvas)) {
+        log_.reset();
         return;
     }
     shape_.apply(event, config_ ? config_->undoRedo : canvas.isRecordingSnapshots(),
@@ -122,8 +123,14 @@ void DrawingRecorder::follow(const Event& event, const DrawingCanvas& canvas) {
     }
 }
 
+bool DrawingRecorder::fits(const DrawingCanvas& canvas) const {
+    return log_ && log_->getWidth() == canvas.getWidth() && log_->getHeight() == canvas.getHeight();
+}
+
 void DrawingRecorder::strokeBegan(const DrawingCanvas& canvas, int finger, engine::Vec2 point) {
-    if (!log_) {
+    // The board changed size: the log's positions would no longer make this drawing.
+    if (!fits(canvas)) {
+        log_.reset();
         return;
     }
     ChalkConfig config = configOf(canvas);

@@ -51,6 +51,8 @@ private:
     // Drops the log when the canvas's history no longer ends with the log's own.
     void follow(const DrawingLog::Event& event, const DrawingCanvas& canvas);
     uint32_t now() const;
+    // A log made on a board of the canvas's size.
+    bool fits(const DrawingCanvas& canvas) const;
 
     Clock clock_;
     std::optional<DrawingLog> log_;

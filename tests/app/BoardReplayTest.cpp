@@ -253,6 +253,29 @@ TEST_F(BoardReplayTest, TheGridsWatchButtonOfASlotReplaysItsDrawingAndTheBoardSt
         << "the board keeps its own drawing";
 }
 
+TEST_F(BoardReplayTest, AResizedBoardStopsTheReplayAndDrawsOnWithoutAWrongOne) {
+    drawWithEverything();
+    board()->menuActionsReplay();
+    h->frames(2);
+    ASSERT_NE(board()->replay, nullptr);
+    h->runner().resizeFrame({1280, 720});
+    h->frames(1);
+    EXPECT_EQ(board()->replay, nullptr) << "the board comes back before it is resized";
+    EXPECT_TRUE(board()->canvas->isEnabled());
+
+    // Strokes on the new shape cannot join a log of the old one, even once it is back.
+    stroke(300, 300, 600, 400);
+    EXPECT_EQ(board()->recorder->getLog(), nullptr);
+    h->runner().resizeFrame({1024, 768});
+    h->frames(1);
+    stroke(300, 300, 600, 400);
+    EXPECT_EQ(board()->recorder->getLog(), nullptr);
+    board()->menuActionsClear();
+    stroke(300, 300, 600, 400);
+    ASSERT_NE(board()->recorder->getLog(), nullptr);
+    EXPECT_EQ(board()->recorder->getLog()->getWidth(), board()->canvas->getWidth());
+}
+
 TEST_F(BoardReplayTest, ASlotSavedWithoutALogKeepsNoOtherDrawingsLog) {
     stroke(200, 300, 500, 420);
     ASSERT_TRUE(SlotDrawingLog::store(2, board()->recorder->getLog()));
