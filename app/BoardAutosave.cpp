@@ -50,7 +50,8 @@ void BoardAutosave::drawingChanged(Ptr<Image> drawing) {
     ++changes_;
 }
 
-void BoardAutosave::save(const BoardState& state, std::vector<Ptr<Image>> snapshots) {
+void BoardAutosave::save(const BoardState& state, std::vector<Ptr<Image>> snapshots,
+                         BoardStateFile::LogBytes log) {
     if (!drawing_) {
         return;
     }
@@ -61,7 +62,7 @@ void BoardAutosave::save(const BoardState& state, std::vector<Ptr<Image>> snapsh
     if (version == latest) {
         return;
     }
-    Request request{version, {drawing_}};
+    Request request{version, {drawing_}, std::move(log)};
     for (auto& snapshot : snapshots) {
         request.pictures.push_back(std::move(snapshot));
     }
@@ -91,10 +92,11 @@ void BoardAutosave::start(Request request) {
     auto flight = std::make_shared<Flight>();
     flight_ = flight;
     BoardState state = request.version.state;
+    BoardStateFile::LogBytes log = request.log;
     inFlight_ = std::move(request);
     auto& runner = engine::SceneRunner::instance();
     std::weak_ptr<BoardAutosave> self = weak_from_this();
-    runner.runInBackground([path = path_, state, pictures = std::move(pictures),
+    runner.runInBackground([path = path_, state, log, pictures = std::move(pictures),
                             known = std::move(known), flight, self, &runner]() mutable {
         bool encoded = true;
         for (size_t i = 0; i < pictures.size() && encoded; ++i) {
@@ -111,7 +113,7 @@ void BoardAutosave::start(Request request) {
             }
         }
         if (encoded) {
-            std::vector<uint8_t> bytes = BoardStateFile::encode(state, known);
+            std::vector<uint8_t> bytes = BoardStateFile::encode(state, known, log);
             flight->written =
                 engine::FileUtils::writeFileAtomically(path, bytes.data(), bytes.size());
         }

@@ -34,7 +34,8 @@ public:
 
     // Asks for the latest drawing to be written with these snapshots and state; nothing
     // happens when that is what the file holds or is about to.
-    void save(const BoardState& state, std::vector<engine::Ptr<engine::Image>> snapshots);
+    void save(const BoardState& state, std::vector<engine::Ptr<engine::Image>> snapshots,
+              BoardStateFile::LogBytes log = nullptr);
     // Returns once every write asked for has finished (the app is closing).
     void finish();
 
@@ -49,6 +50,7 @@ private:
         Version version;
         // The drawing first, then the snapshots; immutable once taken.
         std::vector<engine::Ptr<engine::Image>> pictures;
+        BoardStateFile::LogBytes log;
     };
     // Filled by the worker, read on the main thread once the write has finished.
     struct Flight {

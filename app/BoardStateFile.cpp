@@ -3,6 +3,8 @@
 // checksum of all before it.
 #include "app/BoardStateFile.h"
 
+#include "engine/platform/Log.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cinttypes>
@@ -17,6 +19,7 @@ constexpr int VERSION = 2;
 constexpr size_t MAX_WORD_BYTES = 64;
 // A state never holds more; a claim beyond it is damage, not a picture to allocate.
 constexpr size_t MAX_PNG_BYTES = size_t(64) << 20;
+constexpr size_t MAX_LOG_BYTES = size_t(64) << 20;
 
 uint64_t checksum(const uint8_t* data, size_t size) {
     // FNV-1a: enough to tell a damaged file from an intact one.
@@ -96,7 +99,7 @@ private:
 } // namespace
 
 std::vector<uint8_t> BoardStateFile::encode(const BoardState& state,
-                                            const std::vector<Png>& pictures) {
+                                            const std::vector<Png>& pictures, const LogBytes& log) {
     std::vector<uint8_t> out;
     size_t total = 256;
     for (const Png& png : pictures) {
@@ -118,6 +121,10 @@ std::vector<uint8_t> BoardStateFile::encode(const BoardState& state,
     for (const Png& png : pictures) {
         appendText(out, "png " + std::to_string(png->size()) + "\n");
         out.insert(out.end(), png->begin(), png->end());
+    }
+    if (log) {
+        appendText(out, "log " + std::to_string(log->size()) + "\n");
+        out.insert(out.end(), log->begin(), log->end());
     }
     char end[40];
     std::snprintf(end, sizeof end, "end %016" PRIx64 "\n", checksum(out.data(), out.size()));
@@ -167,6 +174,13 @@ std::optional<BoardStateFile::Contents> BoardStateFile::decode(const std::vector
         }
         pngs.emplace_back(start, size);
     }
+    // A file written before logs were kept has none.
+    const uint8_t* logStart = nullptr;
+    size_t logSize = 0;
+    if (in.field("log", logSize) && (logSize > MAX_LOG_BYTES || !in.bytes(logSize, logStart))) {
+        error = "damaged drawing log";
+        return std::nullopt;
+    }
     size_t checked = in.offset();
     uint64_t sum = 0;
     in.setBase(16);
@@ -187,6 +201,13 @@ std::optional<BoardStateFile::Contents> BoardStateFile::decode(const std::vector
             contents.drawing = std::move(image);
         } else {
             contents.snapshots.push_back(std::move(image));
+        }
+    }
+    if (logStart) {
+        std::string logError;
+        contents.log = DrawingLog::decode(logStart, logSize, logError);
+        if (!contents.log) {
+            engine::log("The board's drawing log is not kept: %s", logError.c_str());
         }
     }
     return contents;

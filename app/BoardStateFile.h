@@ -1,9 +1,10 @@
 // The board's saved state as one file: the drawing, the undo snapshots and the small
-// state that goes with them (history position, open module and its exercise, tool),
-// checked as a whole when it is read back, so a damaged file is refused rather than
-// half restored.
+// state that goes with them (history position, open module and its exercise, tool) and
+// the log of how the drawing was made, if it has one, checked as a whole when it is read
+// back, so a damaged file is refused rather than half restored.
 #pragma once
 
+#include "canvas/DrawingLog.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Image.h"
 #include "modules/ModuleExercise.h"
@@ -37,8 +38,10 @@ public:
 
     // Encoded PNG bytes, shared between threads without copying.
     using Png = std::shared_ptr<const std::vector<uint8_t>>;
-    // The drawing first, then the snapshots, oldest first.
-    static std::vector<uint8_t> encode(const BoardState& state, const std::vector<Png>& pictures);
+    using LogBytes = std::shared_ptr<const std::vector<uint8_t>>;
+    // The drawing first, then the snapshots, oldest first; the encoded drawing log, if any.
+    static std::vector<uint8_t> encode(const BoardState& state, const std::vector<Png>& pictures,
+                                       const LogBytes& log = nullptr);
 
     struct Contents {
         BoardState state;
@@ -46,6 +49,8 @@ public:
         std::vector<engine::Ptr<engine::Image>> snapshots;
         // The bytes each picture was decoded from, drawing first.
         std::vector<Png> pngs;
+        // Empty when the file has none or its own check refuses it; the board stays.
+        std::optional<DrawingLog> log;
     };
     // Empty, with the reason, unless the bytes are a whole, intact state whose numbers
     // make sense together.

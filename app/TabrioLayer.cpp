@@ -1,5 +1,8 @@
 #include "app/TabrioLayer.h"
 
+#include "app/ReplayExport.h"
+#include "app/SaveMenuReplays.h"
+#include "app/SlotDrawingLog.h"
 #include "canvas/WetDrawingCanvas.h"
 #include "engine/action/Action.h"
 #include "engine/platform/Device.h"
@@ -97,9 +100,18 @@ bool TabrioLayer::init() {
     backgroundColorSprite = colorSprite.get();
     backgroundGridSprite = gridSprite.get();
 
+    recorder = std::make_shared<DrawingRecorder>(
+        [] { return engine::SceneRunner::instance().getTotalTime(); });
     if (auto board = createCanvas()) {
         boardContainer->addChild(board, 1);
         canvas = board.get();
+    }
+
+    if (canvas) {
+        if (auto stars = TraceStars::create(canvas)) {
+            boardContainer->addChild(stars, 6);
+            traceStars = stars.get();
+        }
     }
 
     auto noiseSprite = engine::Sprite::create();
@@ -209,6 +221,7 @@ void TabrioLayer::createTools() {
         actions->setOnZoomEnabled([this](bool on) { menuActionsZoom(on); });
         actions->setOnClear([this] { menuActionsClear(); });
         actions->setOnSettings([this] { menuActionsSettings(); });
+        actions->setOnReplay([this] { menuActionsReplay(); });
         addChild(actions, 1);
         menuActions = actions.get();
     }
@@ -356,6 +369,9 @@ void TabrioLayer::updateCurrentModule() {
 void TabrioLayer::closeCurrentModule() {
     Modules* module = currentModule;
     currentModule = nullptr;
+    if (traceStars) {
+        traceStars->modelClosed();
+    }
     module->cancel();
 }
 
@@ -381,6 +397,9 @@ void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
         module->setPosition(visible.width / 2, visible.height / 2);
         boardContainer->addChild(module, 2);
         currentModule = module.get();
+        if (traceStars) {
+            traceStars->modelShown(currentModule);
+        }
         updateFromSettings();
     } else if (closing) {
         // Back to the ruling the parent chose.
@@ -439,8 +458,9 @@ void TabrioLayer::openParent(int code) {
     // Sharing asks for the gate when switched on; opening and saving when switched off.
     bool gated =
         Settings::isParentModeEnabled() &&
-        (((code == ACTION_OPEN || code == ACTION_SAVE) && !Settings::isOpenSaveEnabled()) ||
-         (code == ACTION_SHARE && Settings::isSharingEnabled()));
+        (((code == ACTION_OPEN || code == ACTION_SAVE || code == ACTION_REPLAY) &&
+          !Settings::isOpenSaveEnabled()) ||
+         ((code == ACTION_SHARE || code == ACTION_EXPORT) && Settings::isSharingEnabled()));
     if (!gated) {
         afterParent(code);
         return;
@@ -470,10 +490,39 @@ void TabrioLayer::afterParent(int code) {
         Size size = getContentSize();
         if (auto menu =
                 SettingsSaveMenu::create(code == ACTION_SAVE, size.width, size.height, canvas)) {
+            // The slot's log goes with its picture: kept beside it, brought back with it.
+            menu->setOnWillOpen([this](int slot) {
+                if (recorder) {
+                    recorder->expectOpening(SlotDrawingLog::load(slot));
+                }
+            });
+            menu->setOnSaved([this](int slot, bool written) {
+                if (written) {
+                    SlotDrawingLog::store(slot, recorder ? recorder->getLog() : nullptr);
+                }
+            });
+            SaveMenuReplays::addButtons(*menu, [this, grid = menu.get()](int slot) {
+                if (grid->isConfirming() || grid->isBusy() || grid->isExiting()) {
+                    return;
+                }
+                grid->exit();
+                startReplay(SlotDrawingLog::load(slot), Overlay::FADE_SECONDS);
+            });
             addChild(menu, 10);
         }
     } else if (code == ACTION_SHARE) {
         share();
+    } else if (code == ACTION_REPLAY && recorder && recorder->getLog()) {
+        startReplay(*recorder->getLog());
+    } else if (code == ACTION_EXPORT && exportLog) {
+        DrawingLog log = std::move(*exportLog);
+        exportLog.reset();
+        if (settingsCanShare()) {
+            Settings::showLoading();
+            // A frame first, so that the indicator is up while the film is made.
+            scheduleOnce([this, log = std::move(log)](float) { exportReplay(log); }, 0,
+                         "export-replay");
+        }
     }
 }
 
@@ -564,9 +613,90 @@ void TabrioLayer::settingsShareReady(engine::RenderTarget*, const std::string& p
     host::HostActivity::fromCPPShare(path);
 }
 
+void TabrioLayer::menuActionsReplay() {
+    openParent(ACTION_REPLAY);
+}
+
+bool TabrioLayer::startReplay(std::optional<DrawingLog> log, float delay) {
+    if (!log || !canvas || replay) {
+        return false;
+    }
+    if (traceStars) {
+        traceStars->touchBegan();
+    }
+    Size size = getContentSize();
+    auto player = BoardReplay::create(size.width, size.height, canvas, std::move(*log));
+    if (!player) {
+        return false;
+    }
+    player->setOnStopped([this] { replay = nullptr; });
+    player->setOnExport([this, log = player->getReplay().getLog()] {
+        exportLog = log;
+        openParent(ACTION_EXPORT);
+    });
+    player->setStartDelay(delay);
+    addChild(player, 20);
+    replay = player.get();
+    return true;
+}
+
+Ptr<engine::Image> TabrioLayer::boardLayer(bool aboveChalk) {
+    Size size(static_cast<float>(canvas->getWidth()), static_cast<float>(canvas->getHeight()));
+    auto target = engine::RenderTarget::create(canvas->getWidth(), canvas->getHeight());
+    if (!target) {
+        return nullptr;
+    }
+    std::vector<engine::Node*> nodes;
+    if (aboveChalk) {
+        nodes = {backgroundNoiseSprite, frameSprite, titleLabel};
+    } else {
+        nodes = {backgroundColorSprite, backgroundGridSprite};
+    }
+    target->begin();
+    for (engine::Node* node : nodes) {
+        if (auto copy = shareCopyOf(node, size)) {
+            target->renderNode(copy.get());
+        }
+    }
+    target->end();
+    return target->newImage();
+}
+
+bool TabrioLayer::exportReplay(const DrawingLog& log) {
+    std::string path = engine::FileUtils::getInstance().getWritablePath() + EXPORT_FILE_NAME;
+    bool written = false;
+    if (canvas && log.getWidth() == canvas->getWidth() && log.getHeight() == canvas->getHeight()) {
+        Ptr<engine::Image> under = boardLayer(false), over = boardLayer(true);
+        ReplayExport::Result film = ReplayExport::render(log, under.get(), over.get());
+        written = !film.webp.empty() &&
+                  engine::FileUtils::writeFileAtomically(path, film.webp.data(), film.webp.size());
+        if (written) {
+            engine::log("Replay written at %s (%d frames, %d x %d).", path.c_str(), film.frames,
+                        film.width, film.height);
+        }
+    }
+    Settings::hideLoading();
+    if (!written) {
+        toastShareFailed();
+        return false;
+    }
+    host::HostActivity::fromCPPShare(path);
+    return true;
+}
+
+void TabrioLayer::stopReplay() {
+    if (replay) {
+        replay->stop();
+    }
+}
+
 void TabrioLayer::modulesNeedToClear() {
     if (canvas) {
         canvas->clearDrawing();
+    }
+    // A new model: a new count.
+    if (traceStars) {
+        traceStars->modelShown(currentModule);
     }
 }
 
@@ -773,6 +903,8 @@ void TabrioLayer::didBecomeActive(bool active) {
     if (active) {
         repairDrawingSurfaces();
     } else {
+        // What is saved is the child's board, not a replay's frame.
+        stopReplay();
         saveBoardState();
     }
 }
@@ -792,6 +924,7 @@ Ptr<DrawingCanvas> TabrioLayer::createCanvas() {
     board->setOnHistoryStateChangedListener(
         std::bind(&TabrioLayer::canvasOnHistoryChanged, this, _1, _2, _3));
     board->setOnDrawingChangedListener([this](DrawingCanvas* c) { canvasOnDrawingChanged(c); });
+    board->setObserver(recorder);
     return board;
 }
 
@@ -839,10 +972,13 @@ void TabrioLayer::saveBoardState() {
         snapshots.clear();
         state.historyIndex = 0;
     }
-    autosave->save(state, std::move(snapshots));
+    const DrawingLog* log = recorder ? recorder->getLog() : nullptr;
+    autosave->save(state, std::move(snapshots),
+                   log ? std::make_shared<const std::vector<uint8_t>>(log->encode()) : nullptr);
 }
 
 void TabrioLayer::finishSavingBoardState() {
+    stopReplay();
     saveBoardState();
     if (autosave) {
         autosave->finish();
@@ -890,7 +1026,17 @@ void TabrioLayer::restoreBoardState() {
             canvasOnHistoryChanged(canvas, canvas->canUndo(), canvas->canRedo());
         }
     }
+    // What was drawn before the restart is no new tracing of the model.
+    if (traceStars) {
+        traceStars->modelShown(currentModule);
+    }
+    if (saved) {
+        recorder->resume(std::move(saved->log), *canvas);
+    } else {
+        recorder->startBlank(*canvas);
+    }
     autosave->started(saved ? saved->drawing : canvas->newImage(), currentBoardState());
+    updateReplayButton();
 }
 
 void TabrioLayer::canvasOnHistoryChanged(DrawingCanvas*, bool canUndo, bool canRedo) {
@@ -901,6 +1047,9 @@ void TabrioLayer::canvasOnHistoryChanged(DrawingCanvas*, bool canUndo, bool canR
 
 void TabrioLayer::canvasOnTouchBegan(DrawingCanvas* sender, engine::Touch*,
                                      DrawingCanvas::TouchEvent) {
+    if (traceStars) {
+        traceStars->touchBegan();
+    }
     // The sponge cursor follows the finger instead of the button.
     if (sender->isEraseMode() && Settings::isSpongeMovingEnabled() && menuEraser) {
         menuEraser->setVisible(false);
@@ -911,9 +1060,20 @@ void TabrioLayer::canvasOnTouchEnded(DrawingCanvas*, engine::Touch*, DrawingCanv
     if (menuEraser) {
         menuEraser->setVisible(true);
     }
+    if (traceStars) {
+        traceStars->strokeEnded();
+    }
+}
+
+void TabrioLayer::updateReplayButton() {
+    if (menuActions) {
+        const DrawingLog* log = recorder ? recorder->getLog() : nullptr;
+        menuActions->setReplayAvailable(log && !log->empty());
+    }
 }
 
 void TabrioLayer::canvasOnDrawingChanged(DrawingCanvas* sender) {
+    updateReplayButton();
     if (!autosave) {
         return;
     }

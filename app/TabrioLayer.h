@@ -3,9 +3,12 @@
 #pragma once
 
 #include "app/BoardAutosave.h"
+#include "app/BoardReplay.h"
 #include "app/ToolLayout.h"
+#include "app/TraceStars.h"
 #include "app/ZoomView.h"
 #include "canvas/DrawingCanvas.h"
+#include "canvas/DrawingRecorder.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -54,6 +57,11 @@ public:
     static constexpr int ACTION_OPEN = 1;
     static constexpr int ACTION_SAVE = 2;
     static constexpr int ACTION_SHARE = 3;
+    // Watching the current drawing being made again, behind the gate of open and save.
+    static constexpr int ACTION_REPLAY = 4;
+    // Keeping a replay as an animated picture, behind the gate of sharing.
+    static constexpr int ACTION_EXPORT = 5;
+    static constexpr const char* EXPORT_FILE_NAME = "tempShareReplay.webp";
     static constexpr const char* SHARE_FILE_NAME = "tempShareImage.png";
     void menuChalkColorNeedToChange(int position);
     void settingsChalkChanged();
@@ -65,6 +73,18 @@ public:
     void afterParent(int code);
     bool settingsCanShare();
     void settingsShareReady(engine::RenderTarget* target, const std::string& path);
+
+    // Replays the current drawing; nothing without a log.
+    void menuActionsReplay();
+    // Plays a log on the board; false when there is none or it does not fit the board.
+    bool startReplay(std::optional<DrawingLog> log, float delay = 0);
+    // Ends a replay under way, giving the board back as it was.
+    void stopReplay();
+    // Writes the replay of `log` as an animated WebP and hands it to the host like a
+    // shared picture; false when it could not be made (the failure is toasted).
+    bool exportReplay(const DrawingLog& log);
+    // Dims the action bar's replay button while there is nothing to watch.
+    void updateReplayButton();
 
     // Learning-module handlers.
     void menuModulesSelected(MenuModules::ModuleType kind);
@@ -119,6 +139,11 @@ public:
     engine::Sprite* spongeCursor = nullptr;
     // The latest drawing, for a lost surface, and its file, for the next start.
     std::shared_ptr<BoardAutosave> autosave;
+    // How the drawing was made since the last clear or opening, for watching it again.
+    std::shared_ptr<DrawingRecorder> recorder;
+    BoardReplay* replay = nullptr;
+    // Scores the tracing of a writing model; in the board's container.
+    TraceStars* traceStars = nullptr;
     // Where the tools rest on this screen shape.
     ToolLayout toolLayout;
     static constexpr const char* ARROW_NAME = "arrow";
@@ -146,6 +171,10 @@ private:
     void enableWetCanvas(bool on);
     void updateCurrentModule();
     void share();
+    // The board's pictures below (or above) the chalk, as one picture of the canvas's size.
+    engine::Ptr<engine::Image> boardLayer(bool aboveChalk);
+    // The log of the replay last shown, for its export.
+    std::optional<DrawingLog> exportLog;
     // A free-standing copy of a board node for the share image; null for a hidden one.
     engine::Ptr<engine::Node> shareCopyOf(engine::Node* node, engine::Size canvasSize);
     // Gives a canvas whose drawing surface was lost a new one showing the latest drawing.

@@ -33,6 +33,8 @@ void TabrioLayer::screenSizeChanged() {
     }
     setContentSize(visible);
     Vec2 centre(visible.width / 2, visible.height / 2);
+    // A replay plays on the canvas about to be resized: the board comes back first.
+    stopReplay();
 
     // The whole board shows again at 1:1.
     resetZoom();

@@ -176,6 +176,9 @@ bool generate(const GeneratorOptions& options) {
     if (!writeBinSound(options.outputDir / "sounds" / "bin.wav")) {
         failures.add("could not write sounds/bin.wav");
     }
+    if (!writeStarSound(options.outputDir / "sounds" / "stars.wav")) {
+        failures.add("could not write sounds/stars.wav");
+    }
     if (!failures.any() &&
         !writeContactSheet(catalogue, options.outputDir, options.contactSheet, fonts)) {
         failures.add("could not write the contact sheet " + options.contactSheet.string());

@@ -1,5 +1,5 @@
-// A sponge-like swish (band-passed noise gliding down) ending in a muffled thud, kept
-// well below full scale so it never startles.
+// A sponge-like swish (band-passed noise gliding down) ending in a muffled thud, and a
+// soft rising chime for the stars, both kept well below full scale so they never startle.
 #include "assetgen/Sound.h"
 
 #include "assetgen/Random.h"
@@ -76,10 +76,28 @@ void putTag(std::vector<uint8_t>& b, const char* tag) {
     b.insert(b.end(), tag, tag + 4);
 }
 
-} // namespace
+// Three bell-like notes rising a major triad, each with a quick decay.
+std::vector<double> chime() {
+    const int n = static_cast<int>(0.7 * sampleRate);
+    std::vector<double> out(n);
+    const double notes[] = {1046.5, 1318.5, 1568.0};
+    for (int k = 0; k < 3; ++k) {
+        const int start = k * sampleRate / 10;
+        for (int i = start; i < n; ++i) {
+            const double t = static_cast<double>(i - start) / sampleRate;
+            const double envelope = std::min(1.0, t / 0.004) * std::exp(-t / 0.16);
+            out[i] += envelope * (std::sin(2 * std::numbers::pi * notes[k] * t) +
+                                  0.3 * std::sin(4 * std::numbers::pi * notes[k] * t));
+        }
+    }
+    const int fade = sampleRate / 100;
+    for (int i = 0; i < n; ++i) {
+        out[i] *= 0.12 * (i >= n - fade ? static_cast<double>(n - 1 - i) / fade : 1.0);
+    }
+    return out;
+}
 
-bool writeBinSound(const std::filesystem::path& path) {
-    const std::vector<double> samples = synthesise();
+bool writeWav(const std::filesystem::path& path, const std::vector<double>& samples) {
     const auto dataBytes = static_cast<uint32_t>(samples.size() * 2);
     std::vector<uint8_t> b;
     putTag(b, "RIFF");
@@ -102,6 +120,16 @@ bool writeBinSound(const std::filesystem::path& path) {
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     return static_cast<bool>(file);
+}
+
+} // namespace
+
+bool writeBinSound(const std::filesystem::path& path) {
+    return writeWav(path, synthesise());
+}
+
+bool writeStarSound(const std::filesystem::path& path) {
+    return writeWav(path, chime());
 }
 
 } // namespace assetgen

@@ -216,6 +216,23 @@ void addToolPictures(Catalogue& out, const Fonts& fonts) {
     out.push_back(perSetPicture("actions_trash.png", tools, 64, 64, bin));
     out.push_back(
         perSetPicture("actions_settings.png", tools, 64, 64, [](Canvas& c) { gear(c, 64, 4.8); }));
+    // Keep the replay as a film: an arrow down into a tray.
+    out.push_back(perSetPicture("replay_export.png", tools, 64, 64, [](Canvas& c) {
+        chalkStroke(c, white, 4.5, 1.0, [](cairo_t* cr) {
+            lineArrow(cr, 32, 12, 32, 40, 9);
+            cairo_move_to(cr, 12, 38), cairo_line_to(cr, 12, 52), cairo_line_to(cr, 52, 52);
+            cairo_line_to(cr, 52, 38);
+        });
+    }));
+    // Watch it again: a play triangle inside a turning arrow.
+    out.push_back(perSetPicture("actions_replay.png", tools, 64, 64, [](Canvas& c) {
+        chalkStroke(c, white, 4.5, 1.0,
+                    [](cairo_t* cr) { arcArrow(cr, 32, 32, 23, -0.6 * pi, 1.1 * pi, false, 8); });
+        chalkFill(c, white, 1.0, [](cairo_t* cr) {
+            cairo_move_to(cr, 26, 21), cairo_line_to(cr, 43, 32), cairo_line_to(cr, 26, 43);
+            cairo_close_path(cr);
+        });
+    }));
 
     const std::string picker = "Module picker (white; the chosen icon is tinted green)";
     const auto symbol = [&](const char* name, PathFn path) {

@@ -193,11 +193,10 @@ bool DrawingCanvas::onTouchBegan(engine::Touch* touch, TouchEvent event) {
     }
     Vec2 point = convertTouch(touch);
     currentTouch_ = touch;
-    if (chalkSoundsWanted()) {
-        host::HostActivity::fromCPPSoundTapChalk();
+    if (observer_) {
+        observer_->strokeBegan(*this, touch->getId(), point);
     }
-    stroke_.resetSmoothedSpeed();
-    drawPointGettingSpeed(point);
+    beginStroke(point);
     if (spongeFollowsFinger()) {
         placeEraserSprite(touch);
         eraserSprite_->setVisible(true);
@@ -213,12 +212,10 @@ void DrawingCanvas::onTouchMoved(engine::Touch* touch, TouchEvent event) {
         return;
     }
     Vec2 point = convertTouch(touch);
-    size_t before = stroke_.getPoints().size();
-    float speed = drawPointGettingSpeed(point);
-    if (before >= 2 && chalkSoundsWanted()) {
-        chalkVolume_ = ChalkStroke::driftChalkVolume(chalkVolume_, speed, height_);
-        host::HostActivity::fromCPPSoundMovingChalkPlay(chalkVolume_);
+    if (observer_) {
+        observer_->strokeMoved(*this, touch->getId(), point);
     }
+    continueStroke(point);
     if (spongeFollowsFinger()) {
         placeEraserSprite(touch);
     }
@@ -235,23 +232,73 @@ void DrawingCanvas::onTouchEnded(engine::Touch* touch, TouchEvent event) {
         if (eraseMode_ && eraserSprite_) {
             eraserSprite_->setVisible(false);
         }
-        host::HostActivity::fromCPPSoundMovingChalkStop();
-        if (enabled_) {
-            drawStrokeEnd(convertTouch(touch));
-        }
-        clearPoints();
         // A finger lifted while the canvas is disabled (zoom mode came on during the
         // stroke) ends the stroke without a snapshot; the owner still hears of the end
         // so that what it hid for the stroke comes back.
-        if (enabled_) {
-            historyUpdate();
-            reportDrawingChanged();
-        }
+        finishStroke(enabled_, touch, convertTouch(touch));
         if (TouchCallback report = touchEndedListener_) {
             report(this, touch, event);
         }
     }
     dropStroke();
+}
+
+void DrawingCanvas::beginStroke(Vec2 point) {
+    if (chalkSoundsWanted()) {
+        host::HostActivity::fromCPPSoundTapChalk();
+    }
+    stroke_.resetSmoothedSpeed();
+    drawPointGettingSpeed(point);
+}
+
+void DrawingCanvas::continueStroke(Vec2 point) {
+    size_t before = stroke_.getPoints().size();
+    float speed = drawPointGettingSpeed(point);
+    if (before >= 2 && chalkSoundsWanted()) {
+        chalkVolume_ = ChalkStroke::driftChalkVolume(chalkVolume_, speed, height_);
+        host::HostActivity::fromCPPSoundMovingChalkPlay(chalkVolume_);
+    }
+}
+
+void DrawingCanvas::finishStroke(bool recorded, const engine::Touch* finger, Vec2 lift) {
+    host::HostActivity::fromCPPSoundMovingChalkStop();
+    if (recorded) {
+        drawStrokeEnd(lift);
+    }
+    clearPoints();
+    if (recorded) {
+        historyUpdate();
+    }
+    // Before the owner hears of the new drawing, so that what it saves holds the end.
+    if (observer_ && finger) {
+        observer_->strokeEnded(*this, finger->getId(), recorded, lift);
+    }
+    if (recorded) {
+        reportDrawingChanged();
+    }
+}
+
+void DrawingCanvas::replayStrokeBegin(Vec2 point) {
+    beginStroke(point);
+}
+
+void DrawingCanvas::replayStrokeMove(Vec2 point) {
+    continueStroke(point);
+}
+
+void DrawingCanvas::replayStrokeEnd(bool recorded, Vec2 lift) {
+    finishStroke(recorded, nullptr, lift);
+}
+
+uint8_t DrawingCanvas::getChalkOpacity() const {
+    if (strokeOpacity_) {
+        return *strokeOpacity_;
+    }
+    return storedOverride_ ? storedOverride_->chalkOpacity : Settings::chalkGetStrokeOpacityHex();
+}
+
+bool DrawingCanvas::isRecordingSnapshots() const {
+    return storedOverride_ ? storedOverride_->undoRedo : Settings::isUndoRedoEnabled();
 }
 
 void DrawingCanvas::reportDrawingChanged() {
@@ -317,7 +364,7 @@ void DrawingCanvas::stamp(const std::vector<Vec2>& positions) {
     print->setBlendFunc(eraseMode_
                             ? engine::BlendFunc{engine::GL_ZERO, engine::GL_ONE_MINUS_SRC_ALPHA}
                             : engine::BlendFunc{engine::GL_ONE, engine::GL_ONE_MINUS_SRC_ALPHA});
-    print->setOpacity(faint ? strokeOpacity_.value_or(Settings::chalkGetStrokeOpacityHex()) : 255);
+    print->setOpacity(faint ? getChalkOpacity() : 255);
     for (const Vec2& position : positions) {
         print->setPosition(position);
         renderNode(print.get());
@@ -327,12 +374,15 @@ void DrawingCanvas::stamp(const std::vector<Vec2>& positions) {
 // --- history and pictures -----------------------------------------------------------------
 
 void DrawingCanvas::historyUpdate() {
-    history_.update(Settings::isUndoRedoEnabled());
+    history_.update(isRecordingSnapshots());
 }
 
 void DrawingCanvas::undo() {
     if (canUndo()) {
         history_.undo();
+        if (observer_) {
+            observer_->undone(*this);
+        }
         reportDrawingChanged();
     }
 }
@@ -340,6 +390,9 @@ void DrawingCanvas::undo() {
 void DrawingCanvas::redo() {
     if (canRedo()) {
         history_.redo();
+        if (observer_) {
+            observer_->redone(*this);
+        }
         reportDrawingChanged();
     }
 }
@@ -361,6 +414,9 @@ void DrawingCanvas::clear() {
 void DrawingCanvas::clearDrawing() {
     clear();
     historyUpdate();
+    if (observer_) {
+        observer_->cleared(*this);
+    }
     reportDrawingChanged();
 }
 
@@ -387,6 +443,9 @@ void DrawingCanvas::loadImage(const engine::Image& image, bool resetHistory) {
     loadFromSprite(sprite.get(), resetHistory);
     // A snapshot shown by undo or redo is reported by them; a drawing opened is new.
     if (resetHistory) {
+        if (observer_) {
+            observer_->opened(*this);
+        }
         reportDrawingChanged();
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "canvas/CanvasHistory.h"
+#include "canvas/CanvasObserver.h"
 #include "canvas/ChalkStroke.h"
 #include "canvas/TouchZones.h"
 #include "engine/input/Touch.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +112,23 @@ public:
     void setOnDrawingChangedListener(DrawingChangedCallback callback) {
         drawingChangedListener_ = std::move(callback);
     }
+    DrawingChangedCallback getOnDrawingChangedListener() const { return drawingChangedListener_; }
+    // Told of every stroke, undo, redo, bin and opening the child makes; null for none.
+    void setObserver(std::shared_ptr<CanvasObserver> observer) { observer_ = std::move(observer); }
+    const std::shared_ptr<CanvasObserver>& getObserver() const { return observer_; }
+
+    // Stored settings a replay gives the canvas in place of the store's.
+    struct StoredSettings {
+        uint8_t chalkOpacity = 255;
+        bool undoRedo = true;
+        bool operator==(const StoredSettings&) const = default;
+    };
+    void setStoredSettingsOverride(std::optional<StoredSettings> settings) {
+        storedOverride_ = settings;
+    }
+    // What faint prints and stroke ends use now: the override, else the store.
+    uint8_t getChalkOpacity() const;
+    bool isRecordingSnapshots() const;
 
     // --- touch zones (board-layer coordinates) ----------------------------------------
     void addDisabledTouches(const engine::Rect& rect) { disabledTouches_.add(rect); }
@@ -137,6 +156,13 @@ public:
     // Adds a canvas point to the stroke, prints what it makes possible and returns the
     // measured speed.
     float drawPointGettingSpeed(engine::Vec2 point);
+    // A stroke in canvas pixels, as a finger made it, with its sounds; for a replay,
+    // which takes care that no finger draws meanwhile. Nothing is told to the observer
+    // or the touch listeners.
+    void replayStrokeBegin(engine::Vec2 point);
+    void replayStrokeMove(engine::Vec2 point);
+    // The lift prints the rest of the stroke up to where the finger lifted.
+    void replayStrokeEnd(bool recorded, engine::Vec2 lift);
     void clearPoints() { stroke_.clearPoints(); }
     const std::vector<engine::Vec2>& getPoints() const { return stroke_.getPoints(); }
     float getSmoothedSpeed() const { return stroke_.getSmoothedSpeed(); }
@@ -228,6 +254,12 @@ private:
     void placeEraserSprite(const engine::Touch* touch);
     // Forgets the finger, e.g. when it lifts while the canvas is disabled.
     void dropStroke();
+    // The steps a finger's stroke and a replayed one share.
+    void beginStroke(engine::Vec2 point);
+    void continueStroke(engine::Vec2 point);
+    // The observer hears of the end when a finger made it; a recorded end prints the
+    // stroke up to the lift.
+    void finishStroke(bool recorded, const engine::Touch* finger, engine::Vec2 lift);
     void reportDrawingChanged();
     static engine::Ptr<engine::Sprite> loadBrush(const std::string& file);
 
@@ -255,6 +287,8 @@ private:
     TouchCallback touchMovedListener_;
     TouchCallback touchEndedListener_;
     DrawingChangedCallback drawingChangedListener_;
+    std::shared_ptr<CanvasObserver> observer_;
+    std::optional<StoredSettings> storedOverride_;
     ChalkStroke stroke_;
     bool touchInvalid_ = false;
     engine::Ptr<engine::Touch> currentTouch_;

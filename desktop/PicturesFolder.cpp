@@ -92,26 +92,29 @@ bool PicturesFolder::prepare(const std::string& folder) {
     return true;
 }
 
-std::string PicturesFolder::freeName(const std::string& folder, std::time_t when) {
+std::string PicturesFolder::freeName(const std::string& folder, std::time_t when,
+                                     const std::string& extension) {
     std::tm local{};
     localtime_r(&when, &local);
     char stamp[64];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
     std::string base = std::string(SUBFOLDER) + " " + stamp;
-    std::string name = base + ".png";
+    std::string name = base + extension;
     for (int n = 2; exists(folder + "/" + name); ++n) {
         if (n > MAX_SUFFIX) {
             return {};
         }
         name = base;
-        name.append(" (").append(std::to_string(n)).append(").png");
+        name.append(" (").append(std::to_string(n)).append(")").append(extension);
     }
     return name;
 }
 
 std::string PicturesFolder::writeCopy(const std::string& folder, const std::vector<char>& bytes,
                                       std::time_t when) {
-    std::string name = freeName(folder, when);
+    bool webp = bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+                std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
+    std::string name = freeName(folder, when, webp ? ".webp" : ".png");
     if (name.empty()) {
         engine::log("share: no free name left in %s", folder.c_str());
         return {};

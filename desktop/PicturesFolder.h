@@ -17,10 +17,13 @@ public:
     // log line saying why, when it cannot.
     static bool prepare(const std::string& folder);
     // "Tabrio 2026-12-22 20-31-05.png" in local time, with " (2)", " (3)"… when that
-    // name is taken in `folder`; empty when a thousand are.
-    static std::string freeName(const std::string& folder, std::time_t when);
-    // Writes a picture's bytes into the folder under a free name, atomically. The full
-    // path written, or empty (and a log line) on failure.
+    // name is taken in `folder`; empty when a thousand are. `extension` names the kind of
+    // picture (".webp" for a replay).
+    static std::string freeName(const std::string& folder, std::time_t when,
+                                const std::string& extension = ".png");
+    // Writes a picture's bytes into the folder under a free name, atomically, as a
+    // ".webp" when they are one (a replay) and a ".png" otherwise. The full path
+    // written, or empty (and a log line) on failure.
     static std::string writeCopy(const std::string& folder, const std::vector<char>& bytes,
                                  std::time_t when);
     // The folder as the user reads it: the home directory shown as "~".

@@ -138,6 +138,12 @@ bool Settings::isOpenSaveEnabled() {
 void Settings::setOpenSaveEnabled(bool enabled) {
     setBool(SETTINGS_OPENSAVE_ENABLED, enabled);
 }
+bool Settings::isTraceStarsEnabled() {
+    return getBool(SETTINGS_TRACE_STARS_ENABLED, true);
+}
+void Settings::setTraceStarsEnabled(bool enabled) {
+    setBool(SETTINGS_TRACE_STARS_ENABLED, enabled);
+}
 
 std::vector<engine::Color3B> Settings::chalkGetColors() {
     std::string text = store().getStringForKey(SETTINGS_CHALK_COLORS, "");

@@ -20,6 +20,7 @@ inline constexpr char SETTINGS_BACKGROUND_TYPE[] = "SETTINGS_BACKGROUND_TYPE";
 inline constexpr char SETTINGS_PARENT_MODE_ENABLED[] = "SETTINGS_PARENT_MODE_ENABLED";
 inline constexpr char SETTINGS_SHARING_ENABLED[] = "SETTINGS_SHARING_ENABLED";
 inline constexpr char SETTINGS_OPENSAVE_ENABLED[] = "SETTINGS_OPENSAVE_ENABLED";
+inline constexpr char SETTINGS_TRACE_STARS_ENABLED[] = "SETTINGS_TRACE_STARS_ENABLED";
 inline constexpr char SETTINGS_CHALK_COLORS[] = "SETTINGS_CHALK_COLORS";
 inline constexpr char SETTINGS_CHALK_COLORS_SEPARATOR[] = ";";
 inline constexpr char SETTINGS_CHALK_STROKE_WIDTH[] = "SETTINGS_CHALK_STROKE_WIDTH";
@@ -86,6 +87,9 @@ public:
     // ...whereas true lets opening and saving go without it.
     static bool isOpenSaveEnabled();
     static void setOpenSaveEnabled(bool enabled);
+    // Stars for how well a writing model was traced.
+    static bool isTraceStarsEnabled();
+    static void setTraceStarsEnabled(bool enabled);
 
     // --- chalk ------------------------------------------------------------------------
     // The tray's colours in tray order.

@@ -47,6 +47,8 @@ const Row ROWS[] = {
      Settings::modulesMathSetResultsEnabled, true},
     {10, "settings_parent_difficulty", Settings::modulesMathIsDifficultyEnabled,
      Settings::modulesMathSetDifficultyEnabled, true},
+    {11, "settings_parent_trace_stars", Settings::isTraceStarsEnabled,
+     Settings::setTraceStarsEnabled, true},
 };
 
 std::string title(const Row& row) {

@@ -155,6 +155,9 @@ void SettingsSaveMenu::doSaveOrLoad(engine::Button* slotButton) {
     chosenSlot_ = slotButton->getTag();
     Settings::showLoading();
     if (!save_) {
+        if (willOpen_) {
+            willOpen_(chosenSlot_);
+        }
         Settings::load(canvas_, chosenSlot_);
         finishSaveOrLoad(canvas_, "");
         return;
@@ -185,6 +188,9 @@ void SettingsSaveMenu::finishSaveOrLoad(engine::RenderTarget* target, const std:
                 Settings::saveKeepThumbnail(chosenSlot_, *drawing);
             }
             Settings::showToast(text("save_saved_message"), false);
+        }
+        if (saved_) {
+            saved_(chosenSlot_, !path.empty());
         }
     }
     finished_ = true;

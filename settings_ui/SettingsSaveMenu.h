@@ -8,6 +8,7 @@
 #include "ui/Confirm.h"
 #include "ui/Overlay.h"
 
+#include <functional>
 #include <string>
 
 class DrawingCanvas;
@@ -41,6 +42,13 @@ public:
     void touchedBackground(engine::Widget* sender, engine::Widget::TouchEventType type);
     void onExitTransitionDidStart() override;
 
+    // Told the slot just before it is opened into the canvas.
+    void setOnWillOpen(std::function<void(int slot)> callback) { willOpen_ = std::move(callback); }
+    // Told when a save has ended, whether its picture was written.
+    void setOnSaved(std::function<void(int slot, bool written)> callback) {
+        saved_ = std::move(callback);
+    }
+
     bool isSaveMode() const { return save_; }
     bool isBusy() const { return busy_; }
     bool isFinished() const { return finished_; }
@@ -70,4 +78,6 @@ private:
     engine::Ptr<engine::Node> grid_;
     engine::Size buttonSize_;
     DrawingCanvas* canvas_ = nullptr;
+    std::function<void(int)> willOpen_;
+    std::function<void(int, bool)> saved_;
 };

@@ -18,8 +18,8 @@ constexpr char BIN_SOUND[] = "sounds/bin.wav";
 
 // In tag order.
 constexpr const char* BUTTON_IMAGES[MenuActions::ITEM_COUNT] = {
-    "actions_prev.png", "actions_next.png", ZOOM_IMAGE, "actions_trash.png",
-    "actions_settings.png"};
+    "actions_prev.png",  "actions_next.png",     ZOOM_IMAGE,
+    "actions_trash.png", "actions_settings.png", "actions_replay.png"};
 
 void setButtonEnabled(engine::Button* button, bool on) {
     button->setEnabled(on);
@@ -78,6 +78,7 @@ void MenuActions::initMenuItems() {
     engine::AudioEngine::getInstance().preloadEffect(BIN_SOUND);
     updateFromSettings();
     updateHistory(false, false);
+    setReplayAvailable(false);
 }
 
 void MenuActions::itemTouched(engine::Widget* sender, engine::Widget::TouchEventType type) {
@@ -107,6 +108,9 @@ void MenuActions::itemTouched(engine::Widget* sender, engine::Widget::TouchEvent
     case Item::Settings:
         engine::notify(settingsListener_);
         break;
+    case Item::Replay:
+        notify(replayListener_);
+        break;
     }
 }
 
@@ -125,6 +129,12 @@ void MenuActions::updateHistory(bool canUndo, bool canRedo) {
     }
     if (auto* redo = getItem(Item::Redo)) {
         setButtonEnabled(redo, canRedo);
+    }
+}
+
+void MenuActions::setReplayAvailable(bool available) {
+    if (auto* replay = getItem(Item::Replay)) {
+        setButtonEnabled(replay, available);
     }
 }
 

@@ -11,8 +11,8 @@
 class MenuActions : public engine::Node {
 public:
     // The buttons' tags, which are also their places from left to right.
-    enum class Item { Undo = 0, Redo = 1, Zoom = 2, Clear = 3, Settings = 4 };
-    static constexpr int ITEM_COUNT = 5;
+    enum class Item { Undo = 0, Redo = 1, Zoom = 2, Clear = 3, Settings = 4, Replay = 5 };
+    static constexpr int ITEM_COUNT = 6;
 
     using Callback = std::function<void()>;
     using ZoomCallback = std::function<void(bool on)>;
@@ -27,6 +27,8 @@ public:
     void setOnRedo(Callback callback) { redoListener_ = std::move(callback); }
     void setOnClear(Callback callback) { clearListener_ = std::move(callback); }
     void setOnSettings(Callback callback) { settingsListener_ = std::move(callback); }
+    // Watch the drawing being made again.
+    void setOnReplay(Callback callback) { replayListener_ = std::move(callback); }
     // Told the new mode each time it changes. Without it the zoom button does nothing.
     void setOnZoomEnabled(ZoomCallback callback) { zoomEnabledListener_ = std::move(callback); }
 
@@ -38,6 +40,7 @@ public:
     void updateFromSettings();
     // A button that cannot act is dimmed and takes no touches.
     void updateHistory(bool canUndo, bool canRedo);
+    void setReplayAvailable(bool available);
 
     // Nothing happens when the mode is already `on`; otherwise the zoom button's
     // picture follows the mode and the zoom call-back is told.
@@ -52,6 +55,6 @@ private:
     bool zoomMode_ = false;
     // Children of the bar, which owns them.
     engine::Button* buttons_[ITEM_COUNT] = {};
-    Callback undoListener_, redoListener_, clearListener_, settingsListener_;
+    Callback undoListener_, redoListener_, clearListener_, settingsListener_, replayListener_;
     ZoomCallback zoomEnabledListener_;
 };

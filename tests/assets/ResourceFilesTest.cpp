@@ -44,6 +44,7 @@ std::vector<SetPicture> setPictures() {
         {"actions_zoom_selected.png"},
         {"actions_trash.png"},
         {"actions_settings.png"},
+        {"actions_replay.png"},
         {"module_math_menu_plus.png"},
         {"module_math_menu_sub.png"},
         {"module_math_menu_multi.png"},
@@ -218,9 +219,9 @@ TEST_F(ResourceFiles, BottomToolsFitSideBySideOnTheDesignScreen) {
     };
     const int trayRight = 60 + 6 * width("tools_chalk.png") + 5 * 20;
     const int spongeHalf = width("tools_eraser.png") / 2;
-    int bar = 4 * 5;
+    int bar = 5 * 5;
     for (const char* button : {"actions_prev.png", "actions_next.png", "actions_zoom.png",
-                               "actions_trash.png", "actions_settings.png"}) {
+                               "actions_trash.png", "actions_settings.png", "actions_replay.png"}) {
         bar += width(button);
     }
     EXPECT_LT(trayRight, 512 - spongeHalf);

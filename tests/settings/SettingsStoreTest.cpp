@@ -54,6 +54,8 @@ const std::vector<Preference>& preferences() {
                    true),
         PREFERENCE(SETTINGS_SHARING_ENABLED, isSharingEnabled, setSharingEnabled, true, false),
         PREFERENCE(SETTINGS_OPENSAVE_ENABLED, isOpenSaveEnabled, setOpenSaveEnabled, true, false),
+        PREFERENCE(SETTINGS_TRACE_STARS_ENABLED, isTraceStarsEnabled, setTraceStarsEnabled, true,
+                   false),
         PREFERENCE(SETTINGS_CHALK_STROKE_WIDTH, chalkGetStrokeWidth, chalkSetStrokeWidth, 6.0f,
                    8.5f),
         PREFERENCE(SETTINGS_CHALK_STROKE_OPACITY, chalkGetStrokeOpacity, chalkSetStrokeOpacity,

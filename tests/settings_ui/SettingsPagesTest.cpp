@@ -49,25 +49,26 @@ TEST_F(SettingsPagesTest, ParentModeAddsFiveIndentedRowsAtOnceWithoutTheGate) {
     EXPECT_TRUE(Settings::isParentModeEnabled());
     EXPECT_EQ(gate(), nullptr);
     ASSERT_NE(page(), before.get());
-    auto ten = rows();
-    ASSERT_EQ(ten.size(), 10u);
+    auto eleven = rows();
+    ASSERT_EQ(eleven.size(), 11u);
     const std::string indent = "       ";
     const std::string parentOnly[] = {indent + text("settings_parent_share_asks"),
                                       indent + text("settings_parent_open_save_free"),
                                       indent + text("settings_parent_multiplication_tables"),
                                       indent + text("settings_parent_solutions"),
-                                      indent + text("settings_parent_difficulty")};
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(ten[i]->getTag(), i + 1);
-        EXPECT_FLOAT_EQ(ten[i]->getContentSize().width, 380);
+                                      indent + text("settings_parent_difficulty"),
+                                      indent + text("settings_parent_trace_stars")};
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(eleven[i]->getTag(), i + 1);
+        EXPECT_FLOAT_EQ(eleven[i]->getContentSize().width, 380);
         if (i >= 5) {
-            EXPECT_EQ(ten[i]->getTitle(), parentOnly[i - 5]);
+            EXPECT_EQ(eleven[i]->getTitle(), parentOnly[i - 5]);
         }
     }
-    EXPECT_TRUE(ten[4]->getOn());
+    EXPECT_TRUE(eleven[4]->getOn());
     EXPECT_EQ(entry(SettingsMenu::SettingsEntry)->isButtonHighlighted(), true);
 
-    tapOn(ten[4]);
+    tapOn(eleven[4]);
     EXPECT_FALSE(Settings::isParentModeEnabled());
     EXPECT_EQ(rows().size(), 5u);
     EXPECT_EQ(settingsChanged, 2);
@@ -90,6 +91,7 @@ TEST_F(SettingsPagesTest, EveryRowShowsAndWritesItsKeyAndReportsOneChange) {
         {8, SETTINGS_MODULES_MATH_MULTITABLE_ENABLED, Settings::modulesMathIsMultiTableEnabled},
         {9, SETTINGS_MODULES_MATH_RESULTS_ENABLED, Settings::modulesMathIsResultsEnabled},
         {10, SETTINGS_MODULES_MATH_DIFFICULTY_ENABLED, Settings::modulesMathIsDifficultyEnabled},
+        {11, SETTINGS_TRACE_STARS_ENABLED, Settings::isTraceStarsEnabled},
     };
     Settings::setParentModeEnabled(true);
     open();

@@ -169,7 +169,7 @@ TEST_P(TextFit, TheMainPanelAndEveryPage) {
                 {row->getContentSize().width / 2, row->getContentSize().height / 2});
             harness->runner().getEventDispatcher().touchBegan(0, at);
             harness->runner().getEventDispatcher().touchEnded(0, at);
-            ASSERT_EQ(menu->getCurrentPage()->getColumns().at(0).size(), 10u);
+            ASSERT_EQ(menu->getCurrentPage()->getColumns().at(0).size(), 11u);
         }
         expectFits(menu->getCurrentPage(), menu.get(), what + " settings page");
         snapshot(parentMode ? "settings_parent" : "settings");

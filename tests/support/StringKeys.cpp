@@ -32,6 +32,7 @@ const std::vector<std::string>& stringKeys() {
         "settings_parent_multiplication_tables",
         "settings_parent_solutions",
         "settings_parent_difficulty",
+        "settings_parent_trace_stars",
         "settings_background_size_small",
         "settings_background_size_big",
         "settings_background_size_none",

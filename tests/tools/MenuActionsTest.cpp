@@ -12,12 +12,13 @@ using Item = MenuActions::Item;
 
 namespace {
 
-constexpr Item ITEMS[] = {Item::Undo, Item::Redo, Item::Zoom, Item::Clear, Item::Settings};
+constexpr Item ITEMS[] = {Item::Undo,  Item::Redo,     Item::Zoom,
+                          Item::Clear, Item::Settings, Item::Replay};
 
 class MenuActionsTest : public test::ToolsFixture {
 protected:
     struct Reports {
-        int undo = 0, redo = 0, clear = 0, settings = 0;
+        int undo = 0, redo = 0, clear = 0, settings = 0, replay = 0;
         std::vector<bool> zoom;
     };
 
@@ -35,6 +36,7 @@ protected:
         bar.setOnRedo([this] { ++reports.redo; });
         bar.setOnClear([this] { ++reports.clear; });
         bar.setOnSettings([this] { ++reports.settings; });
+        bar.setOnReplay([this] { ++reports.replay; });
         bar.setOnZoomEnabled([this](bool on) { reports.zoom.push_back(on); });
     }
 
@@ -59,12 +61,12 @@ TEST_P(MenuActionsLayoutTest, ButtonsSitInTagOrderFiveApartAndHiddenOnesKeepThei
             EXPECT_EQ(button->getPosition(), engine::Vec2(x, 0)) << "button " << i;
             x += ACTION_W[i] + 5;
         }
-        EXPECT_EQ(bar->getContentSize(), engine::Size(40 + 42 + 50 + 46 + 60 + 20, 52));
+        EXPECT_EQ(bar->getContentSize(), engine::Size(40 + 42 + 50 + 46 + 60 + 48 + 25, 52));
     };
     auto expectShown = [&](bool shown) {
         EXPECT_EQ(bar->getItem(Item::Undo)->isVisible(), shown);
         EXPECT_EQ(bar->getItem(Item::Redo)->isVisible(), shown);
-        for (Item item : {Item::Zoom, Item::Clear, Item::Settings}) {
+        for (Item item : {Item::Zoom, Item::Clear, Item::Settings, Item::Replay}) {
             EXPECT_TRUE(bar->getItem(item)->isVisible());
         }
     };
@@ -121,6 +123,7 @@ TEST_F(MenuActionsTest, EachButtonActsWhenTheFingerGoesDownAndSlidingOffCancelsN
     Settings::setSoundEnabled(false);
     auto bar = makeBar();
     bar->updateHistory(true, true);
+    bar->setReplayAvailable(true);
     listen(*bar);
 
     struct Case {
@@ -128,9 +131,9 @@ TEST_F(MenuActionsTest, EachButtonActsWhenTheFingerGoesDownAndSlidingOffCancelsN
         Reports expected;
     };
     const Case cases[] = {
-        {Item::Undo, {1, 0, 0, 0, {}}},     {Item::Redo, {0, 1, 0, 0, {}}},
-        {Item::Zoom, {0, 0, 0, 0, {true}}}, {Item::Clear, {0, 0, 1, 0, {}}},
-        {Item::Settings, {0, 0, 0, 1, {}}},
+        {Item::Undo, {1, 0, 0, 0, 0, {}}},     {Item::Redo, {0, 1, 0, 0, 0, {}}},
+        {Item::Zoom, {0, 0, 0, 0, 0, {true}}}, {Item::Clear, {0, 0, 1, 0, 0, {}}},
+        {Item::Settings, {0, 0, 0, 1, 0, {}}}, {Item::Replay, {0, 0, 0, 0, 1, {}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "button " << static_cast<int>(c.item));
@@ -144,6 +147,7 @@ TEST_F(MenuActionsTest, EachButtonActsWhenTheFingerGoesDownAndSlidingOffCancelsN
             EXPECT_EQ(reports.redo, c.expected.redo);
             EXPECT_EQ(reports.clear, c.expected.clear);
             EXPECT_EQ(reports.settings, c.expected.settings);
+            EXPECT_EQ(reports.replay, c.expected.replay);
             EXPECT_EQ(reports.zoom, c.expected.zoom);
         };
         expectExpected();

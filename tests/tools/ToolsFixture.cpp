@@ -9,9 +9,9 @@ namespace test {
 void ToolsFixture::SetUp() {
     resources.picture("tools_chalk.png", CHALK_W, CHALK_H);
     resources.picture("tools_eraser.png", ERASER_W, ERASER_H);
-    const char* actions[] = {"actions_prev.png", "actions_next.png", "actions_zoom.png",
-                             "actions_trash.png", "actions_settings.png"};
-    for (int i = 0; i < 5; ++i) {
+    const char* actions[] = {"actions_prev.png",  "actions_next.png",     "actions_zoom.png",
+                             "actions_trash.png", "actions_settings.png", "actions_replay.png"};
+    for (int i = 0; i < 6; ++i) {
         resources.picture(actions[i], ACTION_W[i], ACTION_H[i]);
     }
     resources.picture("actions_zoom_selected.png", ACTION_W[2], ACTION_H[2]);

@@ -17,8 +17,8 @@ protected:
     // Picture sizes; every one differs, so a layout that mixes them up shows.
     static constexpr int CHALK_W = 30, CHALK_H = 110;
     static constexpr int ERASER_W = 140, ERASER_H = 70;
-    static constexpr int ACTION_W[5] = {40, 42, 50, 46, 60};
-    static constexpr int ACTION_H[5] = {44, 44, 48, 40, 52};
+    static constexpr int ACTION_W[6] = {40, 42, 50, 46, 60, 48};
+    static constexpr int ACTION_H[6] = {44, 44, 48, 40, 52, 46};
 
     void SetUp() override;
 
