@@ -109,7 +109,7 @@ void MenuActions::itemTouched(engine::Widget* sender, engine::Widget::TouchEvent
         engine::notify(settingsListener_);
         break;
     case Item::Replay:
-        notify(replayListener_);
+        engine::notify(replayListener_);
         break;
     }
 }
