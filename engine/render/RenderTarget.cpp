@@ -8,7 +8,6 @@
 #include "engine/runner/SceneRunner.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -99,20 +98,16 @@ void RenderTarget::clear(Color4B color) {
 }
 
 Ptr<Image> RenderTarget::newImage(bool flipped) const {
-    Ptr<Image> image = Image::create(width_, height_);
-    if (!image || !texture_->getData()) {
-        return image; // a lost context leaves nothing to read: transparent
+    if (!texture_->getData()) {
+        return Image::create(width_, height_); // a lost context leaves nothing to read
     }
-    size_t rowBytes = size_t(width_) * 4;
+    // Flipped, the texture's rows are already the drawing's from the top; otherwise they
+    // are read bottom-up.
+    ptrdiff_t rowBytes = ptrdiff_t(width_) * 4;
     if (flipped) {
-        // The texture's rows are already the drawing's rows from the top.
-        std::memcpy(image->getData(), texture_->getData(), rowBytes * size_t(height_));
-    } else {
-        for (int y = 0; y < height_; ++y) {
-            std::memcpy(image->row(y), texture_->row(height_ - 1 - y), rowBytes);
-        }
+        return Image::createFromRows(width_, height_, texture_->getData(), rowBytes);
     }
-    return image;
+    return Image::createFromRows(width_, height_, texture_->row(height_ - 1), -rowBytes);
 }
 
 bool RenderTarget::saveToFile(const std::string& name, ImageFormat, bool withAlpha,

@@ -425,6 +425,41 @@ TEST(ImageRows, FlipReversesTheRowOrder) {
     }
 }
 
+TEST(ImageRows, CreateFromRowsCopiesEveryRowInTheStrideOrder) {
+    // Three rows of two pixels, each row padded by one pixel; byte i of row r is r * 16 + i.
+    std::vector<uint8_t> source(3 * 12);
+    for (int r = 0; r < 3; ++r) {
+        for (int i = 0; i < 12; ++i) {
+            source[size_t(r * 12 + i)] = uint8_t(r * 16 + i);
+        }
+    }
+    struct Case {
+        const char* what;
+        int width, firstRow;
+        ptrdiff_t stride;
+        int rows[3];
+    };
+    const Case cases[] = {
+        {"packed rows", 3, 0, 12, {0, 1, 2}},
+        {"padded rows", 2, 0, 12, {0, 1, 2}},
+        {"bottom-up rows", 2, 2, -12, {2, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        Ptr<Image> image =
+            Image::createFromRows(c.width, 3, source.data() + c.firstRow * 12, c.stride);
+        ASSERT_TRUE(image) << c.what;
+        ASSERT_EQ(image->getDataSize(), size_t(c.width) * 12) << c.what;
+        for (int y = 0; y < 3; ++y) {
+            for (int i = 0; i < c.width * 4; ++i) {
+                EXPECT_EQ(image->row(y)[i], c.rows[y] * 16 + i) << c.what << ", row " << y;
+            }
+        }
+    }
+    test::LogCapture log;
+    EXPECT_FALSE(Image::createFromRows(0, 3, source.data(), 12));
+    EXPECT_EQ(log.count("Image: invalid size"), 1u);
+}
+
 TEST(ImageRows, CreateRefusesImpossibleSizes) {
     test::LogCapture log;
     EXPECT_FALSE(Image::create(0, 10));
