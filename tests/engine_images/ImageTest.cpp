@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <random>
+#include <spng.h>
 
 using namespace engine;
 
@@ -59,16 +60,76 @@ TEST(Premultiply, RoundsToNearest) {
 
 TEST(PngRoundTrip, PremultipliedPixelsComeBackUnchanged) {
     Ptr<Image> image = variedImage(61, 23);
-    for (PngEncodeOptions options : {PngEncodeOptions{}, PngEncodeOptions{9, PngEncodeOptions::ALL},
-                                     PngEncodeOptions{1, PngEncodeOptions::NONE},
-                                     PngEncodeOptions{1, PngEncodeOptions::UP, true}}) {
+    for (PngEncodeOptions options :
+         {PngEncodeOptions{}, PngEncodeOptions{9, PngEncodeOptions::ALL},
+          PngEncodeOptions{1, PngEncodeOptions::NONE}, PngEncodeOptions{1, PngEncodeOptions::SUB},
+          PngEncodeOptions{1, PngEncodeOptions::AVERAGE},
+          PngEncodeOptions{1, PngEncodeOptions::PAETH}}) {
         std::vector<uint8_t> png = PngCodec::encode(*image, true, options);
         ASSERT_FALSE(png.empty());
         Ptr<Image> back = Image::createFromPngData(png.data(), png.size());
         ASSERT_TRUE(back);
         EXPECT_EQ(back->getWidth(), 61);
         EXPECT_EQ(back->getHeight(), 23);
-        EXPECT_EQ(pixels(*back), pixels(*image)) << "level " << options.zlibLevel;
+        EXPECT_EQ(pixels(*back), pixels(*image))
+            << "level " << options.level << ", filters " << options.filters;
+    }
+}
+
+// What a decoder should give for the image: straight RGBA8, opaque without alpha.
+std::vector<uint8_t> straightPixels(const Image& image, bool withAlpha) {
+    std::vector<uint8_t> out(image.getData(), image.getData() + image.getDataSize());
+    for (size_t i = 0; i < out.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) {
+            out[i + c] = unpremultiplyChannel(out[i + c], out[i + 3]);
+        }
+        out[i + 3] = withAlpha ? out[i + 3] : 255;
+    }
+    return out;
+}
+
+std::vector<uint8_t> decodedByLibpng(const std::vector<uint8_t>& png) {
+    png_image file{};
+    file.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&file, png.data(), png.size())) {
+        return {};
+    }
+    file.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> out(PNG_IMAGE_SIZE(file));
+    if (!png_image_finish_read(&file, nullptr, out.data(), 0, nullptr)) {
+        return {};
+    }
+    return out;
+}
+
+std::vector<uint8_t> decodedBySpng(const std::vector<uint8_t>& png) {
+    spng_ctx* ctx = spng_ctx_new(0);
+    // Checksums are verified, not merely skipped over.
+    spng_set_crc_action(ctx, SPNG_CRC_ERROR, SPNG_CRC_ERROR);
+    std::vector<uint8_t> out;
+    size_t size = 0;
+    if (spng_set_png_buffer(ctx, png.data(), png.size()) == 0 &&
+        spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0) {
+        out.resize(size);
+        if (spng_decode_image(ctx, out.data(), size, SPNG_FMT_RGBA8, 0) != 0) {
+            out.clear();
+        }
+    }
+    spng_ctx_free(ctx);
+    return out;
+}
+
+TEST(PngRoundTrip, WrittenFilesReadTheSameInIndependentDecoders) {
+    Ptr<Image> image = variedImage(61, 23);
+    for (bool withAlpha : {true, false}) {
+        for (unsigned filters : {unsigned(PngEncodeOptions::UP), unsigned(PngEncodeOptions::ALL)}) {
+            std::vector<uint8_t> png = PngCodec::encode(*image, withAlpha, {1, filters});
+            std::vector<uint8_t> expected = straightPixels(*image, withAlpha);
+            EXPECT_EQ(decodedByLibpng(png), expected)
+                << "alpha " << withAlpha << ", filters " << filters;
+            EXPECT_EQ(decodedBySpng(png), expected)
+                << "alpha " << withAlpha << ", filters " << filters;
+        }
     }
 }
 
