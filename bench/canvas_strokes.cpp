@@ -5,10 +5,12 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/TextureCache.h"
+#include "engine/runner/FramePainter.h"
 #include "engine/runner/SceneRunner.h"
 #include "settings/Settings.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +49,7 @@ public:
             auto wet = WetDrawingCanvas::create(width, height);
             wet->setAnchorPoint({0.5f, 0.5f});
             wet->setPosition(width / 2.0f, height / 2.0f);
+            wet->setEnabled(true);
             scene_->addChild(wet, 2);
         }
     }
@@ -110,6 +113,38 @@ static void BM_SpongeTouchEventFullSpeed(benchmark::State& state) {
     fullSpeedStrokes(state, true);
 }
 BENCHMARK(BM_SpongeTouchEventFullSpeed)->Unit(benchmark::kMicrosecond);
+
+// A frame while the trace of one wipe across the board dries: the trace fades a step,
+// and the frame redraws what it covers.
+static void BM_WetTraceFadeFrame(benchmark::State& state) {
+    Board board(1024, 768, true);
+    auto& runner = SceneRunner::instance();
+    auto& dispatcher = runner.getEventDispatcher();
+    dispatcher.touchBegan(0, {40, 384});
+    for (float x = 140; x <= 984; x += 100) {
+        dispatcher.touchMoved(0, {x, 384});
+    }
+    dispatcher.touchEnded(0, {984, 384});
+    runner.tick(1.0f / 60);
+    runner.drawFrame();
+    // The opacity changes a step every few frames; only frames that draw are counted.
+    double drawing = 0;
+    int drawn = 0;
+    for (auto _ : state) {
+        runner.tick(1.0f / 60);
+        auto start = std::chrono::steady_clock::now();
+        if (runner.drawFrame()) {
+            drawing +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            ++drawn;
+        }
+    }
+    state.counters["ms_per_fade_frame"] = drawn ? drawing / drawn : 0;
+    state.counters["pixels_per_frame"] = double(runner.getFrameStats().lastFramePixels);
+}
+// Ten seconds of the twenty the trace takes to dry.
+BENCHMARK(BM_WetTraceFadeFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 // Larger than the last-level cache: sweeping it leaves nothing of the canvas cached, as
 // at a stroke's end, when the frame and the touch events have been through the caches.
