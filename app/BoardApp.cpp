@@ -32,6 +32,9 @@ bool BoardApp::applicationDidFinishLaunching() {
     runner.setDisplayStats(false);
     runner.setAnimationInterval(1.0 / 60);
     initMultipleResolutionSupport(runner);
+    // Before anything is written: what a crash left half-written goes first.
+    engine::FileUtils::removeStaleTemporaryFiles(
+        engine::FileUtils::getInstance().getWritablePath());
     auto scene = engine::Scene::create();
     if (auto board = TabrioLayer::create()) {
         scene->addChild(board);

@@ -1,17 +1,15 @@
 #include "desktop/Script.h"
 
 #include "desktop/JsonNumber.h"
+#include "engine/platform/BoundedJson.h"
 
 #include <cmath>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <set>
-#include <sstream>
 
 namespace desktop {
 namespace {
@@ -50,6 +48,18 @@ std::string kindList() {
         s += (s.empty() ? "" : ", ") + std::string(ScriptStep::kindName(k));
     }
     return s;
+}
+
+// Empty when the member is a number within one board's size of the board.
+std::string coordinateProblem(const rapidjson::Value& step, const char* name, float boardSide) {
+    const rapidjson::Value& v = step[name];
+    double c = v.IsNumber() ? v.GetDouble() : 0;
+    if (!v.IsNumber() || !std::isfinite(c) || c < -boardSide || c > 2 * boardSide) {
+        return std::string("\"") + name + "\" must be a number from " +
+               std::to_string(static_cast<int>(-boardSide)) + " to " +
+               std::to_string(static_cast<int>(2 * boardSide));
+    }
+    return {};
 }
 
 // Reads one step; returns an error text without the step number, or empty.
@@ -93,8 +103,13 @@ std::string readStep(const rapidjson::Value& v, ScriptStep& step) {
         if (!v["id"].IsInt() || v["id"].GetInt() < 0) {
             return "\"id\" must be a whole number, 0 or more";
         }
-        if (!v["x"].IsNumber() || !v["y"].IsNumber()) {
-            return std::string("\"") + (v["x"].IsNumber() ? "y" : "x") + "\" must be a number";
+        if (std::string problem = coordinateProblem(v, "x", Script::LARGEST_BOARD.width);
+            !problem.empty()) {
+            return problem;
+        }
+        if (std::string problem = coordinateProblem(v, "y", Script::LARGEST_BOARD.height);
+            !problem.empty()) {
+            return problem;
         }
         step.id = v["id"].GetInt();
         step.point = {static_cast<float>(v["x"].GetDouble()),
@@ -158,18 +173,23 @@ const char* ScriptStep::kindName(Kind kind) {
 }
 
 std::optional<Script> Script::parse(const std::string& json, std::string& error) {
+    if (json.size() > MAX_BYTES) {
+        error = "a script may hold at most " + std::to_string(MAX_BYTES >> 20) + " MB";
+        return std::nullopt;
+    }
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
-    if (doc.HasParseError()) {
-        error = "not valid JSON at offset " + std::to_string(doc.GetErrorOffset()) + ": " +
-                rapidjson::GetParseError_En(doc.GetParseError());
+    if (std::string problem = engine::parseBoundedJson(doc, json.data(), json.size(), MAX_DEPTH);
+        !problem.empty()) {
+        error = "not valid JSON: " + problem;
         return std::nullopt;
     }
     if (!doc.IsObject() || !doc.HasMember("steps") || !doc["steps"].IsArray()) {
         error = "a script is a JSON object with a \"steps\" array";
         return std::nullopt;
     }
-    for (auto m = doc.MemberBegin(); m != doc.MemberEnd(); ++m) {
+    // Through a const view: clang rejects rapidjson's non-const iterator comparison in C++20.
+    const rapidjson::Value& root = doc;
+    for (auto m = root.MemberBegin(); m != root.MemberEnd(); ++m) {
         if (std::string(m->name.GetString()) != "steps") {
             error = std::string("unknown field \"") + m->name.GetString() +
                     "\" (a script holds only \"steps\")";
@@ -205,18 +225,24 @@ std::optional<Script> Script::parse(const std::string& json, std::string& error)
 }
 
 std::optional<Script> Script::load(const std::string& path, std::string& error) {
-    std::string text;
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+    std::ifstream file;
+    if (path != "-") {
+        file.open(path, std::ios::binary);
+        if (!file) {
             error = "cannot read " + path;
             return std::nullopt;
         }
-        std::ostringstream s;
-        s << in.rdbuf();
-        text = s.str();
+    }
+    std::istream& in = path == "-" ? std::cin : file;
+    // Read up to one byte past the limit: enough to know the text is too long.
+    std::string text;
+    char chunk[65536];
+    while (text.size() <= MAX_BYTES && in.read(chunk, sizeof chunk).gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        error = "cannot read " + path;
+        return std::nullopt;
     }
     return parse(text, error);
 }

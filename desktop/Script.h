@@ -43,6 +43,13 @@ class Script {
 public:
     // Longest wait one step may ask for, in seconds.
     static constexpr double MAX_WAIT = 3600;
+    // A touch may land off the board (a finger sliding past its edge) by at most the
+    // board's own size; the board is never larger than the app's design size.
+    static constexpr engine::Size LARGEST_BOARD{1024, 768};
+    // An hour of recorded touches is a few megabytes; nesting deeper than a step's
+    // object inside the steps array is never needed.
+    static constexpr size_t MAX_BYTES = 64 << 20;
+    static constexpr unsigned MAX_DEPTH = 8;
 
     // Empty, with `error` saying where and what, when the text is not a valid script.
     static std::optional<Script> parse(const std::string& json, std::string& error);

@@ -1,15 +1,19 @@
 // Loads the string table chosen by the device language and answers lookups by key.
 #include "settings/LanguageManager.h"
 
+#include "engine/platform/BoundedJson.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 
 #include <optional>
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 namespace {
+
+// A table is a few kilobytes of flat key-value pairs.
+constexpr size_t MAX_TABLE_BYTES = 1 << 20;
+constexpr unsigned MAX_TABLE_DEPTH = 8;
 
 std::unique_ptr<LanguageManager>& instanceSlot() {
     static std::unique_ptr<LanguageManager> instance;
@@ -43,9 +47,10 @@ void LanguageManager::load() {
     std::string path = "languages/";
     path += engine::Device::getLanguageCode() == "fr" ? "fr.json" : "en.json";
 
-    std::optional<std::string> text = engine::FileUtils::getInstance().getStringFromFile(path);
+    std::optional<std::string> text =
+        engine::FileUtils::getInstance().getStringFromFile(path, MAX_TABLE_BYTES);
     if (!text) {
-        engine::log("Language file %s not found", path.c_str());
+        engine::log("Language file %s cannot be read", path.c_str());
         return;
     }
     // A table is one flat object: whatever follows its closing brace is ignored.
@@ -57,18 +62,17 @@ void LanguageManager::load() {
     size_t start = text->starts_with("\xEF\xBB\xBF") ? 3 : 0;
 
     rapidjson::Document& document = table_->document;
-    document.Parse(text->data() + start, text->size() - start);
-    if (document.HasParseError()) {
+    std::string problem = engine::parseBoundedJson(document, text->data() + start,
+                                                   text->size() - start, MAX_TABLE_DEPTH);
+    if (!problem.empty()) {
         engine::log("Language file parsing errors");
-        engine::log("%s: %s (at byte %zu)", path.c_str(),
-                    rapidjson::GetParseError_En(document.GetParseError()),
-                    document.GetErrorOffset() + start);
+        engine::log("%s: %s", path.c_str(), problem.c_str());
     }
 }
 
 std::string LanguageManager::getStringForKey(const std::string& key) const {
     const rapidjson::Document& document = table_->document;
-    if (!document.HasParseError() && document.IsObject()) {
+    if (document.IsObject()) {
         auto member =
             document.FindMember(rapidjson::Value(rapidjson::StringRef(key.data(), key.size())));
         if (member != document.MemberEnd() && member->value.IsString()) {

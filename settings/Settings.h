@@ -157,6 +157,9 @@ public:
     static engine::Ptr<engine::Sprite> save(const engine::Image& image, int slot);
     // Forgets the cached pictures of the slot's files, for when they are rewritten.
     static void saveForgetCachedImages(int slot);
+    // Keeps the small picture the save and open menu shows of the slot, from the drawing
+    // just written into it, so that the next opening need not decode the file.
+    static void saveKeepThumbnail(int slot, const engine::Image& drawing);
 
     // --- chalk colour list codec ------------------------------------------------------
     // Six upper-case hexadecimal digits, red first.

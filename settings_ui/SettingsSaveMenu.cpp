@@ -3,6 +3,9 @@
 
 #include "canvas/DrawingCanvas.h"
 #include "engine/action/Action.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
 #include "settings/LanguageManager.h"
 #include "settings/Settings.h"
 
@@ -130,7 +133,6 @@ void SettingsSaveMenu::doSaveOrLoad(engine::Button* slotButton) {
 }
 
 void SettingsSaveMenu::finishSaveOrLoad(engine::RenderTarget* target, const std::string& path) {
-    (void)target;
     Settings::hideLoading();
     if (save_) {
         // Whatever was cached of the slot may no longer be what is on disk.
@@ -138,6 +140,8 @@ void SettingsSaveMenu::finishSaveOrLoad(engine::RenderTarget* target, const std:
         // A failed write leaves the slot's previous file as it was.
         if (path.empty()) {
             Settings::showToast(text("save_failed_message"), false);
+        } else if (Ptr<engine::Image> drawing = target ? target->newImage() : nullptr) {
+            Settings::saveKeepThumbnail(chosenSlot_, *drawing);
         }
     }
     finished_ = true;
@@ -168,9 +172,16 @@ void SettingsSaveMenu::touchedBackground(Widget* sender, Widget::TouchEventType 
 
 void SettingsSaveMenu::onExitTransitionDidStart() {
     canvas_ = nullptr;
-    // The slot pictures are large; nothing else shows them once the menu is gone.
+    // Nothing else shows the slot pictures once the menu is gone.
     for (int slot = 0; slot < SLOT_COUNT; ++slot) {
         Settings::saveForgetCachedImages(slot);
+        if (engine::Button* button = getSlotButton(slot)) {
+            for (const Ptr<engine::Node>& child : button->getChildren()) {
+                if (auto* picture = dynamic_cast<engine::Sprite*>(child.get())) {
+                    engine::TextureCache::getInstance().removeTextureForKey(picture->getFileName());
+                }
+            }
+        }
     }
     Overlay::onExitTransitionDidStart();
 }

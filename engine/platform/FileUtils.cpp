@@ -6,10 +6,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,6 +82,67 @@ std::string workingDirectory() {
     return withSeparator(buf.c_str());
 }
 
+// Set while the program starts: temporary files older than this were left by an
+// earlier run.
+const std::chrono::system_clock::time_point processStart = std::chrono::system_clock::now();
+
+constexpr const char TEMPORARY_MARK[] = ".tmp.";
+
+std::string temporaryName(const std::string& dir, const std::string& base, unsigned serial) {
+    return dir + "." + base + TEMPORARY_MARK + std::to_string(::getpid()) + "." +
+           std::to_string(serial);
+}
+
+bool allDigits(const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The writer's process id when `name` has the shape temporaryName gives, else 0.
+long temporaryWriter(const std::string& name) {
+    size_t mark = name.rfind(TEMPORARY_MARK);
+    if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) {
+        return 0;
+    }
+    std::string rest = name.substr(mark + sizeof TEMPORARY_MARK - 1);
+    size_t dot = rest.find('.');
+    if (dot == std::string::npos || !allDigits(rest.substr(0, dot)) ||
+        !allDigits(rest.substr(dot + 1)) || dot > 9) {
+        return 0;
+    }
+    return std::stol(rest.substr(0, dot));
+}
+
+bool processIsRunning(long pid) {
+    return pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+bool olderThanProcess(const struct stat& st) {
+    auto modified = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(st.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    return modified < processStart;
+}
+
+const char* fileKind(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a directory";
+    }
+    if (S_ISLNK(mode)) {
+        return "a symbolic link";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    return "a special file";
+}
+
 bool writeAll(int fd, const char* p, size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, p, size);
@@ -134,7 +198,8 @@ bool FileUtils::isFileExist(const std::string& nameOrPath) const {
 }
 
 template <typename Buffer>
-std::optional<Buffer> FileUtils::readWholeFile(const std::string& nameOrPath) const {
+std::optional<Buffer> FileUtils::readFile(const std::string& nameOrPath, size_t maxBytes,
+                                          bool cut) const {
     std::string path = fullPathForFilename(nameOrPath);
     if (path.empty()) {
         log("FileUtils: cannot find %s", nameOrPath.c_str());
@@ -147,12 +212,23 @@ std::optional<Buffer> FileUtils::readWholeFile(const std::string& nameOrPath) co
     }
     Buffer data;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && size_t(st.st_size) <= maxBytes) {
         data.reserve(static_cast<size_t>(st.st_size));
     }
     char chunk[16384];
     for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (data.size() >= maxBytes && cut) {
+            data.resize(maxBytes);
+            break;
+        }
+        if (data.size() > maxBytes) {
+            log("FileUtils: cannot read %s: larger than %zu bytes", path.c_str(), maxBytes);
+            ::close(fd);
+            return std::nullopt;
+        }
+        // One byte past the limit is enough to know the file is too long.
+        size_t room = maxBytes - data.size();
+        ssize_t n = ::read(fd, chunk, room < sizeof chunk ? room + 1 : sizeof chunk);
         if (n == 0) {
             break;
         }
@@ -170,13 +246,19 @@ std::optional<Buffer> FileUtils::readWholeFile(const std::string& nameOrPath) co
     return data;
 }
 
-std::optional<std::string> FileUtils::getStringFromFile(const std::string& nameOrPath) const {
-    return readWholeFile<std::string>(nameOrPath);
+std::optional<std::string> FileUtils::getStringFromFile(const std::string& nameOrPath,
+                                                        size_t maxBytes) const {
+    return readFile<std::string>(nameOrPath, maxBytes, false);
 }
 
-std::optional<std::vector<uint8_t>>
-FileUtils::getDataFromFile(const std::string& nameOrPath) const {
-    return readWholeFile<std::vector<uint8_t>>(nameOrPath);
+std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& nameOrPath,
+                                                               size_t maxBytes) const {
+    return readFile<std::vector<uint8_t>>(nameOrPath, maxBytes, false);
+}
+
+std::optional<std::vector<uint8_t>> FileUtils::getFileHead(const std::string& nameOrPath,
+                                                           size_t bytes) const {
+    return readFile<std::vector<uint8_t>>(nameOrPath, bytes, true);
 }
 
 std::string FileUtils::getWritablePath() {
@@ -209,13 +291,21 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
         dir += '/';
     }
 
+    // The rename would put a regular file in the place of whatever is there: a device
+    // such as /dev/null, a FIFO another program reads, or the link itself, not its target.
+    struct stat existing;
+    if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        log("FileUtils: cannot write %s: it is %s, not a regular file", path.c_str(),
+            fileKind(existing.st_mode));
+        return false;
+    }
+
     // Hidden, unique per process and call, and in the target's directory so the rename
     // stays on one file system.
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temp = dir + "." + base + ".tmp." + std::to_string(::getpid()) + "." +
-               std::to_string(counter++);
+        temp = temporaryName(dir, base, counter++);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) {
             break;
@@ -261,6 +351,37 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
     }
     ::close(dirFd);
     return true;
+}
+
+int FileUtils::removeStaleTemporaryFiles(const std::string& dir) {
+    DIR* listing = ::opendir(dir.c_str());
+    if (!listing) {
+        return 0;
+    }
+    std::string prefix = withSeparator(dir);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        std::string name = entry->d_name;
+        long writer = temporaryWriter(name);
+        struct stat st;
+        std::string path = prefix + name;
+        if (writer <= 0 || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            !olderThanProcess(st) || processIsRunning(writer)) {
+            continue;
+        }
+        if (::unlink(path.c_str()) == 0) {
+            ++removed;
+        } else {
+            log("FileUtils: cannot remove the unfinished file %s: %s", path.c_str(),
+                std::strerror(errno));
+        }
+    }
+    ::closedir(listing);
+    if (removed > 0) {
+        log("FileUtils: removed %d unfinished temporary file%s from %s", removed,
+            removed == 1 ? "" : "s", prefix.c_str());
+    }
+    return removed;
 }
 
 void FileUtils::reset() {

@@ -28,9 +28,17 @@ public:
     // Empty when the file is nowhere (only regular files count).
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& nameOrPath) const;
-    // Whole-file reads; empty optional and a log line when missing or unreadable.
-    std::optional<std::string> getStringFromFile(const std::string& nameOrPath) const;
-    std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& nameOrPath) const;
+    // Whole-file reads; empty optional and a log line when missing, unreadable or longer
+    // than `maxBytes` (nothing beyond the limit is read).
+    static constexpr size_t NO_LIMIT = SIZE_MAX;
+    std::optional<std::string> getStringFromFile(const std::string& nameOrPath,
+                                                 size_t maxBytes = NO_LIMIT) const;
+    std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& nameOrPath,
+                                                        size_t maxBytes = NO_LIMIT) const;
+    // The first `bytes` of a file (all of a shorter one), to look at a header without
+    // reading the rest.
+    std::optional<std::vector<uint8_t>> getFileHead(const std::string& nameOrPath,
+                                                    size_t bytes) const;
 
     // Ends with a separator; created on first use. Desktop default:
     // $XDG_DATA_HOME/tabrio/, else ~/.local/share/tabrio/. A relative override is
@@ -39,13 +47,19 @@ public:
     void setWritablePath(const std::string& dir);
 
     // Temporary file in the same directory, written, fsynced, renamed over the target,
-    // then the directory fsynced. Every failing step is logged with the system's reason
-    // and gives false; before the rename the old file is untouched and the temporary
-    // file is removed. Safe from any thread (image encoding writes from a worker).
+    // then the directory fsynced. Only a regular file (or nothing) is replaced: a
+    // directory, symbolic link, FIFO, socket or device at the path is refused. Every failing step
+    // is logged with the system's reason and gives false; before the rename the old file is
+    // untouched and the temporary file is removed. Safe from any thread (image encoding writes from
+    // a worker).
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
     static bool writeFileAtomically(const std::string& path, const std::string& text) {
         return writeFileAtomically(path, text.data(), text.size());
     }
+
+    // Removes the temporary files that interrupted atomic writes left in `dir`: those
+    // older than this process whose writer is no longer running. Gives how many went.
+    static int removeStaleTemporaryFiles(const std::string& dir);
 
     static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
@@ -54,8 +68,9 @@ public:
 
 private:
     FileUtils() = default;
+    // A file longer than maxBytes is refused, or cut there when `cut` is true.
     template <typename Buffer>
-    std::optional<Buffer> readWholeFile(const std::string& nameOrPath) const;
+    std::optional<Buffer> readFile(const std::string& nameOrPath, size_t maxBytes, bool cut) const;
 
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;

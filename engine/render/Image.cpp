@@ -3,6 +3,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
+#include "engine/render/ImageShrinker.h"
 #include "engine/render/PngCodec.h"
 
 #include <algorithm>
@@ -53,13 +54,26 @@ Ptr<Image> Image::createFromRows(int width, int height, const uint8_t* top, ptrd
     return image;
 }
 
-Ptr<Image> Image::createFromFile(const std::string& nameOrPath) {
-    auto data = FileUtils::getInstance().getDataFromFile(nameOrPath);
+Ptr<Image> Image::createFromFile(const std::string& nameOrPath, const PngDecodeOptions& options) {
+    const bool limited = options.maxWidth > 0 && options.maxHeight > 0;
+    auto data = FileUtils::getInstance().getDataFromFile(
+        nameOrPath, limited ? PngCodec::largestFileFor(options.maxWidth, options.maxHeight)
+                            : FileUtils::NO_LIMIT);
     if (!data) {
         log("Image: cannot read %s", nameOrPath.c_str());
         return nullptr;
     }
-    return PngCodec::decode(data->data(), data->size(), nameOrPath);
+    return PngCodec::decode(data->data(), data->size(), nameOrPath, options);
+}
+
+std::optional<PngSize> Image::readPngSize(const std::string& nameOrPath) {
+    auto head = FileUtils::getInstance().getFileHead(nameOrPath, PngCodec::HEADER_BYTES);
+    std::optional<PngSize> size =
+        head ? PngCodec::readSize(head->data(), head->size()) : std::nullopt;
+    if (head && !size) {
+        log("Image: %s does not begin as a PNG file", nameOrPath.c_str());
+    }
+    return size;
 }
 
 Ptr<Image> Image::createFromPngData(const uint8_t* data, size_t size) {
@@ -70,6 +84,17 @@ void Image::flipRows() {
     for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
         std::swap_ranges(row(top), row(top) + size_t(width_) * 4, row(bottom));
     }
+}
+
+Ptr<Image> Image::shrunk(int width, int height) const {
+    Ptr<Image> out = create(std::clamp(width, 1, width_), std::clamp(height, 1, height_));
+    if (out) {
+        ImageShrinker shrinker(width_, height_, *out);
+        for (int y = 0; y < height_; ++y) {
+            shrinker.addRow(row(y));
+        }
+    }
+    return out;
 }
 
 std::vector<uint8_t> Image::encodePng(bool withAlpha) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/render/PngCodec.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,9 +27,14 @@ public:
     // once, never cleared first. Empty (and a log line) on a size create refuses.
     static Ptr<Image> createFromRows(int width, int height, const uint8_t* top, ptrdiff_t stride);
     // Decodes a PNG file found through the search paths; empty (and a log line) when
-    // the file is missing, corrupt, truncated or too large.
-    static Ptr<Image> createFromFile(const std::string& nameOrPath);
+    // the file is missing, corrupt, truncated or too large. With both limits of the
+    // options set, a file longer than such a picture can need is not read at all.
+    static Ptr<Image> createFromFile(const std::string& nameOrPath,
+                                     const PngDecodeOptions& options = {});
     static Ptr<Image> createFromPngData(const uint8_t* data, size_t size);
+    // The size a PNG file claims, read from its first bytes only; empty (and a log line)
+    // when the file is missing or does not begin as a PNG.
+    static std::optional<PngSize> readPngSize(const std::string& nameOrPath);
 
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
@@ -40,6 +46,9 @@ public:
 
     // Turns the picture upside down in place (bottom-up rows to top-down and back).
     void flipRows();
+    // A copy box-filtered down to at most width x height (each side on its own); a side
+    // already within its limit keeps its size.
+    Ptr<Image> shrunk(int width, int height) const;
     // PNG bytes (straight alpha; without alpha the colour is unpremultiplied and alpha
     // dropped), with the fast settings of PngCodec. Empty on failure.
     std::vector<uint8_t> encodePng(bool withAlpha) const;

@@ -24,6 +24,7 @@ public:
 
     // Transparent; empty (and a log line) unless both sides are 1..Image::MAX_DIMENSION.
     static Ptr<RenderTarget> create(int width, int height);
+    using Node::init;
     bool init(int width, int height);
     ~RenderTarget() override;
     const char* typeName() const override { return "RenderTarget"; }

@@ -27,6 +27,23 @@ Size sanitised(const Size& s) {
     return {std::max(0.0f, s.width), std::max(0.0f, s.height)};
 }
 
+// The text up to its MAX_LENGTH-th character (code point), never cutting one in two.
+std::string capped(const std::string& text) {
+    if (text.size() <= Label::MAX_LENGTH) {
+        return text;
+    }
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (startsCharacter && ++characters > Label::MAX_LENGTH) {
+            log("Label: a text of %zu bytes is cut to its first %zu characters", text.size(),
+                Label::MAX_LENGTH);
+            return text.substr(0, i);
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 Ptr<Label> Label::createWithTTF(const std::string& text, const std::string& fontFile,
@@ -46,7 +63,7 @@ bool Label::init(const std::string& text, const std::string& fontFile, float fon
         return false;
     }
     fontFile_ = fontFile;
-    text_ = text;
+    text_ = capped(text);
     fontSize_ = fontSize;
     dimensions_ = sanitised(dimensions);
     hAlignment_ = hAlignment;
@@ -56,8 +73,8 @@ bool Label::init(const std::string& text, const std::string& fontFile, float fon
 }
 
 void Label::setString(const std::string& text) {
-    if (text != text_) {
-        text_ = text;
+    if (std::string shown = capped(text); shown != text_) {
+        text_ = std::move(shown);
         layout();
         markContentChanged();
     }

@@ -18,6 +18,11 @@ enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
 class Label : public Node {
 public:
+    // Characters a label shows at most: more than a screen holds at the smallest size
+    // text is set in. A longer text is cut there (with a log line), so that a hostile or
+    // mistaken string cannot cost a glyph and a draw for each of a million characters.
+    static constexpr size_t MAX_LENGTH = 4096;
+
     // `fontSize` is the em in points. A width in `dimensions` wraps lines at spaces (a
     // word longer than the width is broken; French punctuation stays with its word); a
     // height of 0 follows the text. Empty (and a log line) when the font cannot be opened.
@@ -25,11 +30,13 @@ public:
                                     float fontSize, const Size& dimensions = Size(0, 0),
                                     TextHAlignment hAlignment = TextHAlignment::LEFT,
                                     TextVAlignment vAlignment = TextVAlignment::TOP);
+    using Node::init;
     bool init(const std::string& text, const std::string& fontFile, float fontSize,
               const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);
     const char* typeName() const override { return "Label"; }
     std::string dumpText() const override { return text_; }
 
+    // The text as shown: cut to MAX_LENGTH characters.
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
     void setDimensions(const Size& dimensions);

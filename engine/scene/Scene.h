@@ -24,6 +24,7 @@ class ColorLayer : public Layer {
 public:
     static Ptr<ColorLayer> create(Color4B color);
     static Ptr<ColorLayer> create(Color4B color, float width, float height);
+    using Layer::init;
     bool init(Color4B color, float width, float height);
     const char* typeName() const override { return "ColorLayer"; }
     void draw(Renderer& renderer, const DrawContext& ctx) override;

@@ -17,6 +17,7 @@ public:
     // button without it (and a log line); the button is still made.
     static Ptr<Button> create(const std::string& normal = "", const std::string& pressed = "",
                               const std::string& disabled = "");
+    using Widget::init;
     bool init(const std::string& normal, const std::string& pressed, const std::string& disabled);
     const char* typeName() const override { return "Button"; }
     std::string dumpImage() const override { return getShownPicture().getName(); }

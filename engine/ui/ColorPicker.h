@@ -18,6 +18,7 @@ public:
     static constexpr float DEFAULT_DIAMETER = 150;
 
     static Ptr<ColorPicker> create(float diameter = DEFAULT_DIAMETER);
+    using Widget::init;
     bool init(float diameter);
     const char* typeName() const override { return "ColorPicker"; }
 

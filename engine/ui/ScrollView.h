@@ -17,6 +17,7 @@ public:
 
     // Without a container an empty node of the view's size is made.
     static Ptr<ScrollView> create(Size viewSize, const Ptr<Node>& container = nullptr);
+    using Node::init;
     bool init(Size viewSize, const Ptr<Node>& container);
     const char* typeName() const override { return "ScrollView"; }
 

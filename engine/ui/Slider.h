@@ -18,6 +18,7 @@ public:
 
     static Ptr<Slider> create(const std::string& track = "", const std::string& thumb = "",
                               const std::string& progress = "");
+    using Widget::init;
     bool init(const std::string& track, const std::string& thumb, const std::string& progress);
     const char* typeName() const override { return "Slider"; }
 

@@ -4,8 +4,13 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/NullAudioBackend.h"
 #include "support/AppHarness.h"
+#include "support/TempDir.h"
 
+#include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,4 +100,26 @@ TEST(BoardApp, BackgroundStopsTheLoopAndMusicAndForegroundRestartsOnlyTheLoop) {
     h.application().applicationWillEnterForeground();
     EXPECT_TRUE(h.runner().isAnimating());
     EXPECT_EQ(calls->calls().size(), 1u) << "music is not resumed";
+}
+
+TEST(BoardApp, StartingRemovesWhatAnInterruptedSaveLeftBehind) {
+    test::TempDir data;
+    // Left by a run that no longer exists, before this one started.
+    pid_t gone = fork();
+    if (gone == 0) {
+        _exit(0);
+    }
+    waitpid(gone, nullptr, 0);
+    const std::string leftover =
+        data.write(".SETTINGS_SAVE_2.png.tmp." + std::to_string(gone) + ".0", "half a drawing");
+    std::filesystem::last_write_time(leftover, std::filesystem::file_time_type::clock::now() -
+                                                   std::chrono::hours(1));
+    const std::string drawing = data.write("SETTINGS_SAVE_2.png", "kept");
+
+    test::HarnessOptions options = boardAt(1024, 768);
+    options.writableDir = data.path();
+    test::AppHarness app(options);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists(drawing));
+    EXPECT_TRUE(app.log().contains("removed 1 unfinished temporary file"));
 }

@@ -14,7 +14,10 @@ struct Malformed {
 
 TEST(Script, AMalformedScriptIsRefusedWithItsStepNumber) {
     const Malformed cases[] = {
-        {R"({"steps": [)", "not valid JSON at offset"},
+        {R"({"steps": [)", "not valid JSON: "},
+        {R"({"steps": [{"do":"down","id":0,"x":1e400,"y":2}]})", "not valid JSON: Number too big"},
+        {R"({"steps": [{"do":"wait","seconds":NaN}]})", "not valid JSON: "},
+        {R"({"steps": [[[[[[[[[]]]]]]]]]})", "not valid JSON: nested more than 8 levels"},
         {R"([])", "a script is a JSON object with a \"steps\" array"},
         {R"({"steps": {}})", "a script is a JSON object with a \"steps\" array"},
         {R"({"steps": [], "speed": 2})", "unknown field \"speed\""},
@@ -24,6 +27,11 @@ TEST(Script, AMalformedScriptIsRefusedWithItsStepNumber) {
          "step 2: \"do\" must be one of down, move, up, cancel, wait"},
         {R"({"steps": [{"do":"down","id":0,"x":1}]})", "step 1: \"y\" is missing"},
         {R"({"steps": [{"do":"down","id":0,"x":"1","y":2}]})", "step 1: \"x\" must be a number"},
+        {R"({"steps": [{"do":"down","id":0,"x":1e39,"y":2}]})",
+         "step 1: \"x\" must be a number from -1024 to 2048"},
+        {R"({"steps": [{"do":"down","id":0,"x":-1024.5,"y":2}]})", "step 1: \"x\" must be"},
+        {R"({"steps": [{"do":"down","id":0,"x":1,"y":1537}]})",
+         "step 1: \"y\" must be a number from -768 to 1536"},
         {R"({"steps": [{"do":"down","id":-1,"x":1,"y":2}]})", "step 1: \"id\" must be a whole"},
         {R"({"steps": [{"do":"down","id":0.5,"x":1,"y":2}]})", "step 1: \"id\" must be a whole"},
         {R"({"steps": [{"do":"down","id":0,"x":1,"y":2,"z":3}]})",
@@ -46,6 +54,30 @@ TEST(Script, AMalformedScriptIsRefusedWithItsStepNumber) {
         EXPECT_FALSE(Script::parse(c.json, error)) << c.json;
         EXPECT_NE(error.find(c.says), std::string::npos) << c.json << "\n  said: " << error;
     }
+}
+
+TEST(Script, HostileTextIsRefusedWithoutExhaustingTheStackOrMemory) {
+    const std::string deep =
+        "{\"steps\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
+    const std::string huge = std::string(Script::MAX_BYTES + 1, ' ') + "{\"steps\": []}";
+    const Malformed cases[] = {
+        {deep.c_str(), "nested more than 8 levels deep"},
+        {huge.c_str(), "a script may hold at most 64 MB"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Script::parse(c.json, error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << "said: " << error;
+    }
+}
+
+TEST(Script, TouchesMayLandOffTheBoardByOneBoard) {
+    std::string error;
+    auto script = Script::parse(R"({"steps": [{"do":"down","id":0,"x":-1024,"y":1536},
+                                              {"do":"up","id":0,"x":2048,"y":-768}]})",
+                                error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->steps()[1].point, engine::Vec2(2048, -768));
 }
 
 TEST(Script, ReadsEveryKindOfStepAndWritesThemBack) {

@@ -394,6 +394,14 @@ const CorruptCase corruptCases[] = {
          setSize(png, 0, 30);
          return png;
      }},
+    {"ChunkBeforeTheHeader",
+     [] {
+         auto png = validPng();
+         const uint8_t chunk[12] = {0, 0, 0, 0, 'g', 'A', 'd', 'M', 0x6a, 0x4c, 0x48, 0x1e};
+         png.insert(png.begin() + 8, chunk, chunk + 12);
+         test::fixCrc(png, 8);
+         return png;
+     }},
     {"HeaderCrcBroken",
      [] {
          auto png = validPng();
@@ -531,4 +539,101 @@ TEST(ImageRows, CreateRefusesImpossibleSizes) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->getDataSize(), 24u);
     EXPECT_TRUE(std::all_of(image->getData(), image->getData() + 24, [](uint8_t b) { return !b; }));
+}
+
+// --- sizes, limits and shrinking ------------------------------------------------------
+
+TEST(PngSize, ComesFromTheHeaderAlone) {
+    std::vector<uint8_t> png = validPng();
+    std::vector<uint8_t> head(png.begin(), png.begin() + PngCodec::HEADER_BYTES);
+    std::optional<PngSize> size = PngCodec::readSize(head.data(), head.size());
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 40);
+    EXPECT_EQ(size->height, 30);
+    // A header may claim any size a PNG can hold; it is the decoder that refuses it.
+    setSize(head, 100000, 7);
+    size = PngCodec::readSize(head.data(), head.size());
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 100000);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases = {{"short", {png.begin(), png.begin() + 32}},
+                               {"not a PNG", std::vector<uint8_t>(40, 'x')},
+                               {"header CRC broken", png},
+                               {"zero height", png},
+                               {"chunk is not IHDR", png}};
+    cases[2].bytes[16] ^= 1;
+    setSize(cases[3].bytes, 40, 0);
+    cases[4].bytes[12] = 'i';
+    for (const Case& c : cases) {
+        EXPECT_FALSE(PngCodec::readSize(c.bytes.data(), c.bytes.size())) << c.name;
+    }
+}
+
+TEST(PngLimits, APictureLargerThanTheLimitIsRefusedBeforeItsPixels) {
+    std::vector<uint8_t> png = validPng(); // 40 x 30
+    struct Case {
+        int maxWidth, maxHeight;
+        bool decodes;
+    };
+    const Case cases[] = {{40, 30, true}, {39, 30, false}, {40, 29, false}, {0, 0, true}};
+    for (const Case& c : cases) {
+        test::LogCapture log;
+        PngDecodeOptions options;
+        options.maxWidth = c.maxWidth;
+        options.maxHeight = c.maxHeight;
+        Ptr<Image> image = PngCodec::decode(png.data(), png.size(), "slot", options);
+        EXPECT_EQ(bool(image), c.decodes) << c.maxWidth << " x " << c.maxHeight;
+        EXPECT_EQ(log.contains("40 x 30 is larger than the limit of"), !c.decodes);
+    }
+}
+
+TEST(ImageShrink, EveryPixelIsTheMeanOfItsBlock) {
+    // 5 x 3 into 2 x 2: columns {0,1,2} {3,4}, rows {0,1} {2}.
+    Ptr<Image> image = Image::create(5, 3);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            std::fill_n(image->row(y) + x * 4, 4, uint8_t(10 * x + 100 * y));
+        }
+    }
+    Ptr<Image> small = image->shrunk(2, 2);
+    ASSERT_TRUE(small);
+    ASSERT_EQ(small->getWidth(), 2);
+    ASSERT_EQ(small->getHeight(), 2);
+    const uint8_t expected[4] = {60, 85, 210, 235};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(small->getData()[i * 4], expected[i]) << "pixel " << i;
+    }
+    Ptr<Image> same = image->shrunk(9, 9);
+    EXPECT_EQ(same->getWidth(), 5);
+    EXPECT_EQ(pixels(*same), pixels(*image));
+}
+
+TEST(PngFit, DecodingToSizeGivesTheShrunkPicture) {
+    const Ptr<Image> image = variedImage(97, 61);
+    for (bool interlaced : {false, true}) {
+        test::PngLayout layout;
+        layout.width = 97;
+        layout.height = 61;
+        layout.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+        layout.interlaced = interlaced;
+        for (size_t i = 0; i < image->getDataSize(); i += 4) {
+            const uint8_t* p = image->getData() + i;
+            layout.rows.insert(layout.rows.end(),
+                               {unpremultiplyChannel(p[0], p[3]), unpremultiplyChannel(p[1], p[3]),
+                                unpremultiplyChannel(p[2], p[3]), p[3]});
+        }
+        std::vector<uint8_t> png = test::writePng(layout);
+        PngDecodeOptions options;
+        options.fitWidth = 20;
+        options.fitHeight = 70; // taller than the picture: that side keeps its size
+        Ptr<Image> fitted = PngCodec::decode(png.data(), png.size(), "slot", options);
+        ASSERT_TRUE(fitted) << interlaced;
+        EXPECT_EQ(fitted->getWidth(), 20);
+        EXPECT_EQ(fitted->getHeight(), 61);
+        EXPECT_EQ(pixels(*fitted), pixels(*image->shrunk(20, 61))) << interlaced;
+    }
 }

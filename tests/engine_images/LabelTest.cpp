@@ -253,6 +253,27 @@ TEST_F(Labels, ShowIllFormedUtf8AsReplacementCharacters) {
     }
 }
 
+TEST_F(Labels, ShowAtMostAScreenOfCharacters) {
+    // "é" is two bytes: the cut never falls inside a character.
+    std::string huge;
+    while (huge.size() < (1 << 20)) {
+        huge += "Élève ";
+    }
+    test::LogCapture log;
+    Ptr<Label> label = Label::createWithTTF(huge, FONT, 12, Size(600, 0));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(decodeUtf8(label->getString()).size(), Label::MAX_LENGTH);
+    EXPECT_TRUE(huge.starts_with(label->getString()));
+    EXPECT_EQ(quadsOf(*label).size(), visibleCodePoints(label->getString()));
+    EXPECT_TRUE(log.contains("is cut to its first 4096 characters"));
+
+    std::string exact(Label::MAX_LENGTH, 'a');
+    label->setString(exact);
+    EXPECT_EQ(label->getString(), exact);
+    label->setString(exact + "b");
+    EXPECT_EQ(label->getString(), exact);
+}
+
 TEST_F(Labels, ShareGlyphsThroughTheAtlas) {
     Ptr<Label> first = label("papa");
     size_t pages = GlyphAtlas::getInstance().getPageCount();

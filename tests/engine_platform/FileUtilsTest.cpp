@@ -7,12 +7,19 @@
 #include "support/TempDir.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using engine::FileUtils;
 
@@ -92,6 +99,27 @@ TEST_F(FileUtilsTest, ReadsWholeFilesAsTextAndBytes) {
     test::LogCapture log;
     EXPECT_FALSE(files().getDataFromFile("missing.bin"));
     EXPECT_TRUE(log.contains("cannot find missing.bin"));
+}
+
+TEST_F(FileUtilsTest, ReadsStopAtTheirLimit) {
+    // Longer than one read's chunk, so that the limit falls inside a later one.
+    const std::string content(40000, 'x');
+    dir.write("blob.bin", content);
+    struct Case {
+        size_t limit;
+        bool whole;
+    };
+    for (const Case& c :
+         {Case{40000, true}, Case{39999, false}, Case{16384, false}, Case{0, false}}) {
+        test::LogCapture log;
+        EXPECT_EQ(files().getStringFromFile("blob.bin", c.limit).has_value(), c.whole) << c.limit;
+        EXPECT_EQ(log.contains("larger than " + std::to_string(c.limit) + " bytes"), !c.whole);
+    }
+    for (size_t bytes : {size_t(33), size_t(16385), size_t(40000), size_t(50000)}) {
+        auto head = files().getFileHead("blob.bin", bytes);
+        ASSERT_TRUE(head) << bytes;
+        EXPECT_EQ(head->size(), std::min(bytes, content.size()));
+    }
 }
 
 TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgAndIsCreated) {
@@ -178,7 +206,7 @@ TEST_F(FileUtilsTest, AtomicWriteReportsTheFailingStep) {
     dir.write("folder/inside.txt", "kept");
     const std::pair<std::string, const char*> cases[] = {
         {dir.path() + "no/such/dir/file.txt", "cannot create a temporary file"},
-        {dir.path() + "folder", "rename failed"}, // a directory with files in the way
+        {dir.path() + "folder", "it is a directory, not a regular file"},
         {dir.path() + "folder/", "no file name"},
     };
     for (const auto& [target, reason] : cases) {
@@ -189,6 +217,91 @@ TEST_F(FileUtilsTest, AtomicWriteReportsTheFailingStep) {
     EXPECT_EQ(test::readFile(dir.path() + "folder/inside.txt"), "kept");
     EXPECT_EQ(entries(), std::vector<std::string>{"folder"});
     EXPECT_EQ(entries("folder"), std::vector<std::string>{"inside.txt"});
+}
+
+// A process id that no process has any more.
+pid_t finishedProcess() {
+    pid_t pid = fork();
+    if (pid == 0) {
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+void setAge(const std::string& path, std::chrono::seconds age) {
+    auto then = std::filesystem::file_time_type::clock::now() - age;
+    std::filesystem::last_write_time(path, then);
+}
+
+TEST_F(FileUtilsTest, AtomicWriteReplacesNothingButARegularFile) {
+    std::string target = dir.write("drawing.png", "the drawing");
+    std::string fifo = dir.path() + "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(target, dir.path() + "link");
+    std::filesystem::create_symlink(dir.path() + "nowhere", dir.path() + "dangling");
+    std::filesystem::create_directory(dir.path() + "empty");
+    std::string socketPath = dir.path() + "socket";
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::vector<std::pair<std::string, const char*>> cases = {
+        {"fifo", "a FIFO"},       {"link", "a symbolic link"}, {"dangling", "a symbolic link"},
+        {"empty", "a directory"}, {"socket", "a socket"},
+    };
+    // Only root can make a device node: a private twin of /dev/null.
+    if (geteuid() == 0 &&
+        mknod((dir.path() + "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        cases.push_back({"null", "a device"});
+    }
+    for (const auto& [name, kind] : cases) {
+        test::LogCapture log;
+        EXPECT_FALSE(FileUtils::writeFileAtomically(dir.path() + name, std::string("data")))
+            << name;
+        EXPECT_TRUE(log.contains(std::string("it is ") + kind + ", not a regular file")) << name;
+        EXPECT_FALSE(
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.path() + name)))
+            << name;
+    }
+    close(sock);
+    EXPECT_EQ(test::readFile(target), "the drawing");
+    EXPECT_EQ(std::filesystem::read_symlink(dir.path() + "link"), target);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "nowhere"));
+}
+
+TEST_F(FileUtilsTest, StaleTemporaryFilesOfEarlierRunsAreRemoved) {
+    const std::string dead = std::to_string(finishedProcess());
+    const std::string self = std::to_string(getpid());
+    struct Case {
+        std::string name;
+        std::chrono::seconds age;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".SETTINGS_SAVE_3.png.tmp." + dead + ".0", std::chrono::hours(1), true},
+        {".autosave.png.tmp." + dead + ".17", std::chrono::hours(30), true},
+        // Written since this process started: another running instance may own it.
+        {".SETTINGS_SAVE_4.png.tmp." + dead + ".1", std::chrono::seconds(-5), false},
+        // Its writer still runs.
+        {".SETTINGS_SAVE_5.png.tmp." + self + ".2", std::chrono::hours(1), false},
+        // Not the shape of an atomic write's temporary file.
+        {"SETTINGS_SAVE_6.png.tmp." + dead + ".3", std::chrono::hours(1), false},
+        {".notes.tmp." + dead, std::chrono::hours(1), false},
+        {".notes.tmp.x" + dead + ".4", std::chrono::hours(1), false},
+        {"SETTINGS_SAVE_7.png", std::chrono::hours(1), false},
+    };
+    for (const Case& c : cases) {
+        setAge(dir.write(c.name, "half a drawing"), c.age);
+    }
+    test::LogCapture log;
+    EXPECT_EQ(FileUtils::removeStaleTemporaryFiles(dir.path()), 2);
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::filesystem::exists(dir.path() + c.name), !c.removed) << c.name;
+    }
+    EXPECT_TRUE(log.contains("removed 2 unfinished temporary files"));
+    EXPECT_EQ(FileUtils::removeStaleTemporaryFiles(dir.path() + "missing"), 0);
 }
 
 } // namespace

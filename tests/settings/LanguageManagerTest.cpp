@@ -125,3 +125,20 @@ TEST_F(Language, TextsKeepEscapesAndTheByteOrderMarkIsSkipped) {
                                 "cole \"T\"");
     EXPECT_EQ(text("zero"), std::string("a\0b", 3));
 }
+
+TEST_F(Language, HostileTableIsRefusedWithoutExhaustingTheStackOrMemory) {
+    struct Case {
+        std::string table;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"{\"commun_yes\": " + std::string(200000, '['), "nested more than 8 levels deep"},
+        {"{\"commun_yes\": \"" + std::string(2 << 20, 'x') + "\"}", "larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        LanguageManager::destroyInstance();
+        english(c.table);
+        EXPECT_EQ(text("commun_yes"), "commun_yes");
+        EXPECT_TRUE(log.contains(c.says)) << c.says;
+    }
+}

@@ -3,13 +3,16 @@
 #include "canvas/DrawingCanvas.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "settings/Settings.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/ScratchResources.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -163,7 +166,8 @@ TEST_F(Slots, LoadingASlotShowsItsDrawingAndEmptiesTheHistory) {
 
 TEST_F(Slots, ASlotButtonShowsTheDrawingStretchedOverTheFrame) {
     // Twice as wide as the frame, as high: squeezed in width only.
-    writeSlot(2, *pattern(2 * FRAME_W, FRAME_H));
+    Ptr<engine::Image> wide = pattern(2 * FRAME_W, FRAME_H);
+    writeSlot(2, *wide);
     for (bool save : {true, false}) {
         SCOPED_TRACE(save ? "save" : "open");
         Ptr<engine::Button> button = Settings::createThumbnail(2, save);
@@ -172,14 +176,87 @@ TEST_F(Slots, ASlotButtonShowsTheDrawingStretchedOverTheFrame) {
         EXPECT_EQ(button->getNormalImage(), SETTINGS_SAVE_THUMBNAIL_FRAME);
         EXPECT_EQ(button->getContentSize(), engine::Size(FRAME_W, FRAME_H));
         ASSERT_EQ(button->getChildren().size(), 1u);
-        engine::Node* drawing = button->getChildren()[0].get();
-        EXPECT_FLOAT_EQ(drawing->getScaleX(), 0.5f);
-        EXPECT_FLOAT_EQ(drawing->getScaleY(), 1.0f);
+        auto* drawing = dynamic_cast<engine::Sprite*>(button->getChildren()[0].get());
+        ASSERT_TRUE(drawing);
+        EXPECT_FLOAT_EQ(drawing->getContentSize().width * drawing->getScaleX(), FRAME_W);
+        EXPECT_FLOAT_EQ(drawing->getContentSize().height * drawing->getScaleY(), FRAME_H);
         EXPECT_EQ(drawing->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
         EXPECT_EQ(drawing->getPosition(), engine::Vec2(FRAME_W / 2, FRAME_H / 2));
         EXPECT_TRUE(button->isEnabled());
         EXPECT_EQ(button->getOpacity(), 255);
+        // Decoded at the frame's size: the whole drawing, two columns to a pixel.
+        const engine::Texture* texture = drawing->getTexture();
+        ASSERT_EQ(texture->getPixelsWide(), FRAME_W);
+        ASSERT_EQ(texture->getPixelsHigh(), FRAME_H);
+        Ptr<engine::Image> expected = wide->shrunk(FRAME_W, FRAME_H);
+        expected->flipRows(); // textures keep their rows bottom-up
+        EXPECT_TRUE(std::equal(expected->getData(), expected->getData() + expected->getDataSize(),
+                               texture->getData()));
     }
+}
+
+void appendBigEndian(std::string& bytes, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        bytes += static_cast<char>(value >> shift);
+    }
+}
+
+void appendChunk(std::string& png, const char* type, const std::string& data) {
+    appendBigEndian(png, static_cast<uint32_t>(data.size()));
+    std::string body = type + data;
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char byte : body) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+        }
+    }
+    png += body;
+    appendBigEndian(png, ~crc);
+}
+
+// A PNG header claiming width x height followed by 64 KB of other chunks, as a hostile
+// or foreign file in the writable directory might be.
+std::string claimedPicture(uint32_t width, uint32_t height) {
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    appendBigEndian(header, width);
+    appendBigEndian(header, height);
+    header += std::string("\x08\x06\x00\x00\x00", 5);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "zzZz", std::string(65536, 'z'));
+    appendChunk(png, "IDAT", std::string(64, '\xff'));
+    appendChunk(png, "IEND", "");
+    return png;
+}
+
+TEST_F(Slots, SlotsLargerThanTheBoardAreRefusedFromTheirHeader) {
+    // The board is at most the design size, 1024 x 768.
+    const std::pair<uint32_t, uint32_t> sizes[] = {
+        {1025, 768}, {1024, 769}, {30000, 30000}, {8192, 8192}, {1, 1u << 30}};
+    for (int slot = 0; slot < 20; ++slot) {
+        writeSlotBytes(slot, claimedPicture(sizes[slot % 5].first, sizes[slot % 5].second));
+    }
+    LogCapture log;
+    for (int slot = 0; slot < 20; ++slot) {
+        Ptr<engine::Button> open = Settings::createThumbnail(slot, false);
+        EXPECT_FALSE(open->isEnabled()) << slot;
+        EXPECT_TRUE(open->getChildren().empty()) << slot;
+    }
+    EXPECT_EQ(log.count("larger than the board (1024 x 768); it is shown as empty"), 20u);
+    // Refused before decoding: the decoder never saw them.
+    EXPECT_FALSE(log.contains("Image: cannot decode"));
+
+    Ptr<DrawingCanvas> canvas = canvasWithHistory();
+    EXPECT_FALSE(Settings::load(canvas.get(), 2));
+    EXPECT_TRUE(canvas->canUndo());
+}
+
+TEST_F(Slots, ADrawingAsLargeAsTheBoardIsShownAndOpened) {
+    writeSlot(0, *pattern(1024, 768));
+    Ptr<engine::Button> open = Settings::createThumbnail(0, false);
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_EQ(open->getChildren().size(), 1u);
 }
 
 TEST_F(Slots, AnEmptyOrUnreadableSlotIsDimmedAndDisabledInOpenModeOnly) {
@@ -214,6 +291,70 @@ TEST_F(Slots, RebuildingASlotButtonShowsTheFileAsItIsNow) {
     Settings::updateThumbnailButton(button.get(), false);
     ASSERT_EQ(button->getChildren().size(), 1u);
     EXPECT_FLOAT_EQ(button->getChildren()[0]->getScaleX(), 2.0f);
+}
+
+// The pictures kept beside slot 1's drawing.
+std::vector<std::string> keptPictures(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        if (name.starts_with(".SETTINGS_SAVE_1.png.thumbnail-")) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// What the slot button shows, top row first.
+Ptr<engine::Image> shownPicture(const engine::Button& button) {
+    auto* sprite = dynamic_cast<engine::Sprite*>(button.getChildren().at(0).get());
+    const engine::Texture* texture = sprite->getTexture();
+    Ptr<engine::Image> image =
+        engine::Image::create(texture->getPixelsWide(), texture->getPixelsHigh());
+    std::copy_n(texture->getData(), image->getDataSize(), image->getData());
+    image->flipRows();
+    return image;
+}
+
+TEST_F(Slots, TheMenuKeepsASmallPictureOfEachDrawingAndNeverAStaleOne) {
+    Ptr<engine::Image> first = pattern(320, 240);
+    writeSlot(1, *first);
+    Ptr<engine::Button> decoded = Settings::createThumbnail(1, false);
+    runner().waitForBackgroundWork();
+    std::vector<std::string> kept = keptPictures(dir);
+    ASSERT_EQ(kept.size(), 1u);
+
+    Ptr<engine::Button> fromKept = Settings::createThumbnail(1, false);
+    auto* sprite = dynamic_cast<engine::Sprite*>(fromKept->getChildren().at(0).get());
+    EXPECT_EQ(sprite->getFileName(), dir + kept[0]);
+    EXPECT_TRUE(samePixels(*shownPicture(*fromKept), *first->shrunk(FRAME_W, FRAME_H)));
+    EXPECT_TRUE(samePixels(*shownPicture(*fromKept), *shownPicture(*decoded)));
+
+    // A rewritten drawing is shown as it is now, and its old picture goes.
+    Ptr<engine::Image> second = pattern(200, 100);
+    writeSlot(1, *second);
+    Ptr<engine::Button> rewritten = Settings::createThumbnail(1, false);
+    EXPECT_TRUE(samePixels(*shownPicture(*rewritten), *second->shrunk(FRAME_W, FRAME_H)));
+    runner().waitForBackgroundWork();
+    kept = keptPictures(dir);
+    ASSERT_EQ(kept.size(), 1u);
+
+    // A kept picture larger than a slot button's is not believed.
+    ASSERT_TRUE(pattern(900, 900)->saveToFile(dir + kept[0], true));
+    Ptr<engine::Button> planted = Settings::createThumbnail(1, false);
+    EXPECT_TRUE(samePixels(*shownPicture(*planted), *second->shrunk(FRAME_W, FRAME_H)));
+}
+
+TEST_F(Slots, ASavedDrawingIsKeptSmallForTheNextOpening) {
+    Ptr<engine::Image> drawing = pattern(320, 240);
+    writeSlot(1, *drawing);
+    Settings::saveKeepThumbnail(1, *drawing);
+    runner().waitForBackgroundWork();
+    ASSERT_EQ(keptPictures(dir).size(), 1u);
+    Ptr<engine::Button> button = Settings::createThumbnail(1, false);
+    auto* sprite = dynamic_cast<engine::Sprite*>(button->getChildren().at(0).get());
+    EXPECT_EQ(sprite->getFileName(), dir + keptPictures(dir)[0]);
+    EXPECT_TRUE(samePixels(*shownPicture(*button), *drawing->shrunk(FRAME_W, FRAME_H)));
 }
 
 TEST_F(Slots, SavingAThumbnailWritesTheFramedDrawingAndReturnsTheSameComposition) {

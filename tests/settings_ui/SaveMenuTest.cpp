@@ -257,10 +257,12 @@ TEST_F(SaveMenu, AFailedWriteIsToldAndKeepsTheSlotsPreviousDrawing) {
     ASSERT_FALSE(before.empty());
     open(true);
     tapSlot(6);
-    answer(1);
     LogCapture log;
     {
+        // From the answer on: the picture is written on the background worker, which may
+        // run it at once.
         UnwritableDirectory readOnly(engine::FileUtils::getInstance().getWritablePath());
+        answer(1);
         frames(1);
     }
     EXPECT_EQ(host->count("fromCPPHideLoading"), 1u);
