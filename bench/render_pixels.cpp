@@ -205,11 +205,7 @@ void BM_Stamps(benchmark::State& state) {
 }
 BENCHMARK(BM_Stamps)
     ->ArgNames({"pt", "rotated", "sse2"})
-    ->Args({6, 0, 0})
-    ->Args({6, 1, 0})
-    ->Args({75, 0, 0})
-    ->Args({75, 1, 0})
-    ->Args({75, 1, 1})
+    ->ArgsProduct({{6, 75}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // --- a frame of six full-screen layers ------------------------------------------------
