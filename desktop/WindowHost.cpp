@@ -315,11 +315,14 @@ private:
 
     void present() {
         exposed_ = false;
+        ++presented_;
         engine::Ptr<engine::Image> frame = engine::SceneRunner::instance().captureFrame();
         window_.show(frame.get());
     }
 
     int finish() {
+        // For bench/window_frames.sh, which divides the CPU the window used by this.
+        engine::logDebug("WindowHost: presented %llu frames", presented_);
         int code = 0;
         if (!session_.writeOutputs()) {
             code = 1;
@@ -345,6 +348,7 @@ private:
     bool quit_ = false;
     bool exposed_ = false;
     bool snapshot_ = false;
+    unsigned long long presented_ = 0;
 };
 
 // Before SDL starts: the desktop matches the window to its entry by the class, and
