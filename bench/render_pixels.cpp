@@ -1,6 +1,7 @@
 // Pixel throughput of the software renderer, each case beside pixman doing the same work
 // and memcpy moving the same bytes, with the ratios printed as counters:
 //   pixman_x  = pixman's time / ours (above 1: we are faster)
+//   mypaint_x = libmypaint's time for dabs of the prints' diameter / ours (chalk size)
 //   memcpy_x  = our time / memcpy's (how far from the memory-bound floor).
 // pixman sees the same bytes as a8r8g8b8, the order its fast paths are written for: the
 // order of the colour channels changes nothing in our cost or in its, but a8b8g8r8 sends
@@ -17,6 +18,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <mypaint-fixed-tiled-surface.h>
+#include <omp.h>
 #include <pixman.h>
 #include <random>
 #include <vector>
@@ -174,6 +177,33 @@ void stampMemcpy(const Surface& from, Surface& to, const std::vector<Stamp>& sta
     }
 }
 
+// libmypaint's dabs at the prints' centres and diameter: white, soft, at a low opacity,
+// turned as the prints are, on its fixed tiled surface (16-bit tiles), the queued dabs
+// drawn at the end of the atomic block as a stroke does.
+double myPaintNanoseconds(float points, const std::vector<Stamp>& stamps, int w, int h) {
+    // One core, as ours: the surface would otherwise process its tiles on several threads.
+    omp_set_num_threads(1);
+    MyPaintFixedTiledSurface* fixed = mypaint_fixed_tiled_surface_new(w, h);
+    MyPaintSurface* surface = mypaint_fixed_tiled_surface_interface(fixed);
+    std::mt19937 rng(5);
+    std::vector<float> angles;
+    for (size_t i = 0; i < stamps.size(); ++i) {
+        angles.push_back(float(rng() % 360));
+    }
+    double ns = nanosecondsOf([&] {
+        mypaint_surface_begin_atomic(surface);
+        for (size_t i = 0; i < stamps.size(); ++i) {
+            Vec2 c = stamps[i].transform.apply({32, 32});
+            mypaint_surface_draw_dab(surface, c.x, c.y, points / 2, 1, 1, 1, 0.1f, 0.5f, 1, 1,
+                                     angles[i], 0, 0);
+        }
+        MyPaintRectangle roi;
+        mypaint_surface_end_atomic(surface, &roi);
+    });
+    mypaint_surface_unref(surface);
+    return ns;
+}
+
 // A touch event's worth of stamps (100) at chalk (6 pt) or sponge (75 pt) size.
 void BM_Stamps(benchmark::State& state) {
     SceneRunner::destroyInstance();
@@ -195,6 +225,10 @@ void BM_Stamps(benchmark::State& state) {
     double pixman = nanosecondsOf([&] { stampPixman(src, target.image, stamps); });
     double copy = nanosecondsOf([&] { stampMemcpy(scratch, target, stamps); });
     pixman_image_unref(src);
+    if (points < 10) {
+        state.counters["mypaint_x"] =
+            myPaintNanoseconds(points, stamps, target.width, target.height) / ours;
+    }
 
     double pixelsPerStamp = double(points) * points;
     state.SetItemsProcessed(state.iterations() * int64_t(stamps.size()));
