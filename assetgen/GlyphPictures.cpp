@@ -110,8 +110,9 @@ Canvas render(const Shape& shape, Placing placing, double scale, uint32_t seed) 
     const auto [left, right] = inkSpan(shape);
     Canvas c(right - left + 2 * sidePad, placing.height, scale);
     const double baseline = placing.height - placing.belowBaseline;
+    const double shift = sidePad - left;
     chalk(c, palette::chalkWhite, 0.92, glyphGrain(seed), [&](cairo_t* cr) {
-        appendShape(cr, shape, sidePad - left, baseline);
+        appendShape(cr, shape, shift, baseline);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_fill(cr);
     });

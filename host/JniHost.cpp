@@ -70,18 +70,26 @@ jstring newJavaString(JNIEnv* env, const std::string& text) {
 } // namespace
 
 bool JniHost::attach(JavaVM* vm, jclass hostClass) {
+    std::shared_ptr<JniHost> host = create(vm, hostClass);
+    if (!host) {
+        return false;
+    }
+    HostActivity::setBackend(std::move(host));
+    return true;
+}
+
+std::shared_ptr<JniHost> JniHost::create(JavaVM* vm, jclass cls) {
     JNIEnv* env = currentEnv(vm);
     if (!env) {
-        return false;
+        return nullptr;
     }
-    auto global = static_cast<jclass>(env->NewGlobalRef(hostClass));
+    auto global = static_cast<jclass>(env->NewGlobalRef(cls));
     if (!global) {
         clearException(env);
-        engine::log("Cannot keep a reference to the host activity class");
-        return false;
+        engine::log("Cannot keep a reference to a Java class");
+        return nullptr;
     }
-    HostActivity::setBackend(std::shared_ptr<JniHost>(new JniHost(vm, global)));
-    return true;
+    return std::shared_ptr<JniHost>(new JniHost(vm, global));
 }
 
 JniHost::~JniHost() {

@@ -1,10 +1,12 @@
 // The Android host: calls the host activity's static Java methods through JNI, on
-// whichever thread asks, attaching native threads to the Java VM as needed.
+// whichever thread asks, attaching native threads to the Java VM as needed. The engine's
+// own Java class is reached the same way.
 #pragma once
 
 #include "host/HostBackend.h"
 
 #include <jni.h>
+#include <memory>
 #include <optional>
 
 namespace host {
@@ -18,6 +20,9 @@ public:
     // attached from native code finds only system classes by name. False, with a log
     // line, when the calling thread has no Java environment or the reference fails.
     static bool attach(JavaVM* vm, jclass hostClass);
+    // A bridge to the static methods of any class, for the engine's own Java side. Null,
+    // with a log line, as for attach.
+    static std::shared_ptr<JniHost> create(JavaVM* vm, jclass cls);
     ~JniHost() override;
 
     void callVoid(const HostCall& call) override;

@@ -17,5 +17,7 @@ char32_t nextCodePoint(std::string_view text, size_t& pos);
 
 // Characters outside the basic plane become surrogate pairs.
 std::u16string utf8ToUtf16(std::string_view text);
+// Surrogate pairs become one character; a lone surrogate becomes U+FFFD.
+std::string utf16ToUtf8(std::u16string_view text);
 
 } // namespace host

@@ -2,6 +2,7 @@
 // POSIX calls so that every failure carries the system's own reason.
 #include "engine/platform/FileUtils.h"
 
+#include "engine/platform/DirectoryResourceReader.h"
 #include "engine/platform/Log.h"
 
 #include <atomic>
@@ -24,11 +25,6 @@ std::string withSeparator(std::string dir) {
         dir += '/';
     }
     return dir;
-}
-
-bool isRegularFile(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // mkdir -p with private permissions: the directory holds a child's drawings.
@@ -160,6 +156,8 @@ bool writeAll(int fd, const char* p, size_t size) {
 
 } // namespace
 
+FileUtils::FileUtils() : reader_(std::make_shared<DirectoryResourceReader>()) {}
+
 FileUtils& FileUtils::getInstance() {
     static FileUtils instance;
     return instance;
@@ -167,6 +165,10 @@ FileUtils& FileUtils::getInstance() {
 
 void FileUtils::setResourceRoot(const std::string& dir) {
     resourceRoot_ = withSeparator(dir);
+}
+
+void FileUtils::setResourceReader(std::shared_ptr<ResourceReader> reader) {
+    reader_ = reader ? std::move(reader) : std::make_shared<DirectoryResourceReader>();
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
@@ -181,84 +183,49 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
         return {};
     }
     if (isAbsolutePath(name)) {
-        return isRegularFile(name) ? name : std::string();
+        return reader_->isFile(name) ? name : std::string();
     }
     for (const std::string& dir : searchPaths_) {
         std::string candidate = (isAbsolutePath(dir) ? dir : resourceRoot_ + dir) + name;
-        if (isRegularFile(candidate)) {
+        if (reader_->isFile(candidate)) {
             return candidate;
         }
     }
     std::string candidate = resourceRoot_ + name;
-    return isRegularFile(candidate) ? candidate : std::string();
+    return reader_->isFile(candidate) ? candidate : std::string();
 }
 
 bool FileUtils::isFileExist(const std::string& nameOrPath) const {
     return !fullPathForFilename(nameOrPath).empty();
 }
 
-template <typename Buffer>
-std::optional<Buffer> FileUtils::readFile(const std::string& nameOrPath, size_t maxBytes,
-                                          bool cut) const {
+std::optional<std::vector<uint8_t>> FileUtils::readFile(const std::string& nameOrPath,
+                                                        size_t maxBytes, bool cut) const {
     std::string path = fullPathForFilename(nameOrPath);
     if (path.empty()) {
         log("FileUtils: cannot find %s", nameOrPath.c_str());
         return std::nullopt;
     }
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        log("FileUtils: cannot open %s: %s", path.c_str(), std::strerror(errno));
-        return std::nullopt;
-    }
-    Buffer data;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && st.st_size > 0 && size_t(st.st_size) <= maxBytes) {
-        data.reserve(static_cast<size_t>(st.st_size));
-    }
-    char chunk[16384];
-    for (;;) {
-        if (data.size() >= maxBytes && cut) {
-            data.resize(maxBytes);
-            break;
-        }
-        if (data.size() > maxBytes) {
-            log("FileUtils: cannot read %s: larger than %zu bytes", path.c_str(), maxBytes);
-            ::close(fd);
-            return std::nullopt;
-        }
-        // One byte past the limit is enough to know the file is too long.
-        size_t room = maxBytes - data.size();
-        ssize_t n = ::read(fd, chunk, room < sizeof chunk ? room + 1 : sizeof chunk);
-        if (n == 0) {
-            break;
-        }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            log("FileUtils: cannot read %s: %s", path.c_str(), std::strerror(errno));
-            ::close(fd);
-            return std::nullopt;
-        }
-        data.insert(data.end(), chunk, chunk + n);
-    }
-    ::close(fd);
-    return data;
+    return reader_->read(path, maxBytes, cut);
 }
 
 std::optional<std::string> FileUtils::getStringFromFile(const std::string& nameOrPath,
                                                         size_t maxBytes) const {
-    return readFile<std::string>(nameOrPath, maxBytes, false);
+    std::optional<std::vector<uint8_t>> data = readFile(nameOrPath, maxBytes, false);
+    if (!data) {
+        return std::nullopt;
+    }
+    return std::string(data->begin(), data->end());
 }
 
 std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string& nameOrPath,
                                                                size_t maxBytes) const {
-    return readFile<std::vector<uint8_t>>(nameOrPath, maxBytes, false);
+    return readFile(nameOrPath, maxBytes, false);
 }
 
 std::optional<std::vector<uint8_t>> FileUtils::getFileHead(const std::string& nameOrPath,
                                                            size_t bytes) const {
-    return readFile<std::vector<uint8_t>>(nameOrPath, bytes, true);
+    return readFile(nameOrPath, bytes, true);
 }
 
 std::string FileUtils::getWritablePath() {
@@ -389,6 +356,7 @@ void FileUtils::reset() {
     searchPaths_.clear();
     writablePath_.clear();
     createdWritablePath_.clear();
+    reader_ = std::make_shared<DirectoryResourceReader>();
 }
 
 } // namespace engine

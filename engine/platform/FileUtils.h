@@ -2,8 +2,11 @@
 // writable directory, and atomic writes for every file the app saves.
 #pragma once
 
+#include "engine/platform/ResourceReader.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +26,11 @@ public:
     // list holds. Stored with a trailing separator.
     void setSearchPaths(const std::vector<std::string>& paths);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // Where resource files are looked up and read; the default reads plain files. Paths
+    // are composed as below whatever the reader (a zip reader takes the archive's path
+    // as the directory that holds its entries). Null restores the default.
+    void setResourceReader(std::shared_ptr<ResourceReader> reader);
 
     // The first search path that holds the file wins; an absolute path is used as is.
     // Empty when the file is nowhere (only regular files count).
@@ -67,15 +75,16 @@ public:
     void reset();
 
 private:
-    FileUtils() = default;
+    FileUtils();
     // A file longer than maxBytes is refused, or cut there when `cut` is true.
-    template <typename Buffer>
-    std::optional<Buffer> readFile(const std::string& nameOrPath, size_t maxBytes, bool cut) const;
+    std::optional<std::vector<uint8_t>> readFile(const std::string& nameOrPath, size_t maxBytes,
+                                                 bool cut) const;
 
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
     std::string createdWritablePath_;
+    std::shared_ptr<ResourceReader> reader_;
 };
 
 } // namespace engine

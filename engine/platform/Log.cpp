@@ -34,9 +34,20 @@ std::string format(const char* format, va_list args) {
 }
 
 void write(const std::string& line, bool debug) {
+    // A hook that itself logs (a bridge reporting its own failure) must not wait for the
+    // lock its thread holds: such lines go to standard error.
+    thread_local bool inHook = false;
+    if (inHook) {
+        if (!debug || verbose()) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+        return;
+    }
     std::lock_guard lock(hookMutex());
     if (hook()) {
+        inHook = true;
         hook()(line);
+        inHook = false;
     } else if (!debug || verbose()) {
         std::fprintf(stderr, "%s\n", line.c_str());
     }

@@ -16,8 +16,8 @@ const SpanKernels& activeSpanKernels() {
     if (!simdEnabled) {
         return scalarSpanKernels();
     }
-    const SpanKernels* best = avx2SpanKernels() ? avx2SpanKernels() : sse2SpanKernels();
-    return best ? *best : scalarSpanKernels();
+    const std::vector<const SpanKernels*>& sets = simdSpanKernels();
+    return sets.empty() ? scalarSpanKernels() : *sets.back();
 }
 
 void useSpanKernels(const SpanKernels* kernels) {
@@ -29,7 +29,21 @@ void setSimdEnabled(bool enabled) {
 }
 
 bool isSimdEnabled() {
-    return simdEnabled && sse2SpanKernels() != nullptr;
+    return simdEnabled && !simdSpanKernels().empty();
+}
+
+const std::vector<const SpanKernels*>& simdSpanKernels() {
+    // Asked for every quad drawn: the machine's sets are found once.
+    static const std::vector<const SpanKernels*> sets = [] {
+        std::vector<const SpanKernels*> found;
+        for (const SpanKernels* k : {neonSpanKernels(), sse2SpanKernels(), avx2SpanKernels()}) {
+            if (k) {
+                found.push_back(k);
+            }
+        }
+        return found;
+    }();
+    return sets;
 }
 
 } // namespace engine::raster

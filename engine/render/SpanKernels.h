@@ -1,12 +1,14 @@
 // The per-pixel work of the software renderer: runs of pixels of one row, sampled,
-// tinted and blended. A portable set and an SSE2 set compute the same bits; which one
-// runs is chosen at run time so that tests can hold them against each other.
+// tinted and blended. A portable set and the SIMD sets (SSE2 and AVX2 on x86, NEON on
+// ARM) compute the same bits; which one runs is chosen at run time so that tests can
+// hold them against each other.
 #pragma once
 
 #include "engine/render/BlendMath.h"
 #include "engine/render/Surface.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace engine::raster {
 
@@ -61,9 +63,12 @@ struct SpanKernels {
 };
 
 const SpanKernels& scalarSpanKernels();
-// Null on machines without SSE2, or without AVX2.
+// Null on machines without SSE2, or without AVX2; NEON on 64-bit ARM.
 const SpanKernels* sse2SpanKernels();
 const SpanKernels* avx2SpanKernels();
+const SpanKernels* neonSpanKernels();
+// The SIMD sets this machine has, widest last.
+const std::vector<const SpanKernels*>& simdSpanKernels();
 
 // The set in use: the widest the machine has, unless SIMD is switched off or a set is
 // chosen (tests and benchmarks hold the sets against each other).

@@ -1,97 +1,38 @@
-// The SIMD span kernels, written once over a register of 16-bit lanes: SSE2 runs them in
-// one 128-bit lane, AVX2 in two side by side. Every operation stays inside its 128-bit
-// lane, so each lane computes what the SSE2 kernels compute, bit for bit the arithmetic
-// of BlendMath.h and sampleBilinear. Included by one source file per instruction set;
-// everything here has internal linkage, so code built for AVX2 never reaches the SSE2
-// path. Leftover pixels of an AVX2 run go through the SSE2 forms.
+// The SIMD span kernels, written once over a register of 16-bit lanes: the narrow set
+// (SSE2 on x86, NEON on ARM) runs them in one 128-bit register, AVX2 in two lanes side by
+// side. Every operation stays inside its 128-bit lane, so each lane computes what the
+// narrow kernels compute, bit for bit the arithmetic of BlendMath.h and sampleBilinear.
+// Included by one source file per instruction set; everything here has internal linkage,
+// so code built for AVX2 never reaches the SSE2 path. Leftover pixels of an AVX2 run go
+// through the narrow forms.
 #pragma once
 
 #include "engine/render/SpanKernels.h"
 
 #include <algorithm>
 #include <cstring>
-#include <emmintrin.h>
+
+#if defined(__SSE2__)
+#include "engine/render/SpanLanesSse2.h"
+#elif defined(__ARM_NEON)
+#include "engine/render/SpanLanesNeon.h"
+#endif
 
 namespace engine::raster {
 namespace {
 
-inline __m128i load64(const uint8_t* p) {
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-}
-
-// Two pixels per register.
-struct Sse2 {
-    using Reg = __m128i;
-    static constexpr int PIXELS = 2;
-
-    static Reg zero() { return _mm_setzero_si128(); }
-    static Reg splat16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
-    static Reg splat32(int v) { return _mm_set1_epi32(v); }
-    static Reg add16(Reg a, Reg b) { return _mm_add_epi16(a, b); }
-    static Reg sub16(Reg a, Reg b) { return _mm_sub_epi16(a, b); }
-    static Reg mullo16(Reg a, Reg b) { return _mm_mullo_epi16(a, b); }
-    static Reg mulhiu16(Reg a, Reg b) { return _mm_mulhi_epu16(a, b); }
-    template <int N> static Reg srli16(Reg a) { return _mm_srli_epi16(a, N); }
-    template <int N> static Reg slli16(Reg a) { return _mm_slli_epi16(a, N); }
-    template <int N> static Reg srli32(Reg a) { return _mm_srli_epi32(a, N); }
-    static Reg add32(Reg a, Reg b) { return _mm_add_epi32(a, b); }
-    static Reg and_(Reg a, Reg b) { return _mm_and_si128(a, b); }
-    static Reg unpacklo8(Reg a, Reg b) { return _mm_unpacklo_epi8(a, b); }
-    static Reg unpackhi8(Reg a, Reg b) { return _mm_unpackhi_epi8(a, b); }
-    static Reg unpacklo16(Reg a, Reg b) { return _mm_unpacklo_epi16(a, b); }
-    static Reg unpacklo32(Reg a, Reg b) { return _mm_unpacklo_epi32(a, b); }
-    static Reg unpackhi32(Reg a, Reg b) { return _mm_unpackhi_epi32(a, b); }
-    static Reg packs32(Reg a, Reg b) { return _mm_packs_epi32(a, b); }
-    static Reg packus16(Reg a, Reg b) { return _mm_packus_epi16(a, b); }
-    static Reg alphaOf(Reg p) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(p, 0xFF), 0xFF); }
-    static bool allZero(Reg v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero())) == 0xFFFF; }
-    static bool allEqual32(Reg a, Reg b) {
-        return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xFFFF;
-    }
-    static Reg colorLanes(const uint8_t* c) {
-        return _mm_set_epi16(c[3], c[2], c[1], c[0], c[3], c[2], c[1], c[0]);
-    }
-    // 2 * PIXELS pixels as bytes, for rows of whole pixels.
-    static Reg loadRow(const uint8_t* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    }
-    static void storeRow(uint8_t* p, Reg v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-    // PIXELS pixels widened to 16-bit lanes, and back.
-    static Reg loadPixels16(const uint8_t* p) { return _mm_unpacklo_epi8(load64(p), zero()); }
-    static void storePixels16(uint8_t* p, Reg v) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
-    }
-    // For each pair of samples, the two texels at p[i] + offset interleaved:
-    // [A0 B0 A1 B1], the left column of both, then the right one.
-    static Reg texelPairs(const uint8_t* const* p, ptrdiff_t offset) {
-        return _mm_unpacklo_epi32(load64(p[0] + offset), load64(p[1] + offset));
-    }
-    // Low 32 bits of u and v of two samples [ua ub va vb], and the step to the next two.
-    static __m128i firstFractions(int64_t u, int64_t du, int64_t v, int64_t dv) {
-        return _mm_setr_epi32(low(u), low(u + du), low(v), low(v + dv));
-    }
-    static __m128i fractionStep2(int64_t du, int64_t dv) {
-        return _mm_setr_epi32(low(2 * du), low(2 * du), low(2 * dv), low(2 * dv));
-    }
-    // The same for the PIXELS samples of a register.
-    static Reg fractions(__m128i first, __m128i) { return first; }
-    static __m128i lowLane(Reg v) { return v; }
-    static Reg fractionStep(__m128i step2) { return step2; }
-    static int low(int64_t a) { return int(uint32_t(a)); }
-};
-
 // What holds for every run of one quad, worked out once: the vertex colour in lanes and
 // the step of the weights' fractions, for SSE2 registers and for V's.
 template <class V> struct RunConstants {
-    __m128i color2, step2;
+    Narrow::Reg color2, step2;
     typename V::Reg color, step;
 
     RunConstants(const Shade& shade, int64_t du, int64_t dv)
-        : color2(Sse2::colorLanes(shade.color)), step2(Sse2::fractionStep2(du, dv)),
+        : color2(Narrow::colorLanes(shade.color)), step2(Narrow::fractionStep2(du, dv)),
           color(V::colorLanes(shade.color)), step(V::fractionStep(step2)) {}
-    RunConstants(__m128i c2, __m128i s2, typename V::Reg c, typename V::Reg s)
+    RunConstants(Narrow::Reg c2, Narrow::Reg s2, typename V::Reg c, typename V::Reg s)
         : color2(c2), step2(s2), color(c), step(s) {}
-    RunConstants<Sse2> narrow() const { return {color2, step2, color2, step2}; }
+    RunConstants<Narrow> narrow() const { return {color2, step2, color2, step2}; }
 };
 
 // round(x / 255) in every 16-bit lane, x <= 255 * 255: ((x + 128) * 257) >> 16 equals
@@ -125,17 +66,11 @@ inline typename V::Reg shade16(typename V::Reg s16, typename V::Reg d16, typenam
     return blend16<V, M>(s16, d16);
 }
 
-// One pixel through the SSE2 forms (tails of rows).
+// One pixel through the narrow forms (tails of rows).
 template <BlendMode M, bool Modulate>
-inline void shadeOne(uint8_t* dst, const uint8_t* src, __m128i color) {
-    int sv, dv;
-    std::memcpy(&sv, src, 4);
-    std::memcpy(&dv, dst, 4);
-    __m128i r =
-        shade16<Sse2, M, Modulate>(_mm_unpacklo_epi8(_mm_cvtsi32_si128(sv), Sse2::zero()),
-                                   _mm_unpacklo_epi8(_mm_cvtsi32_si128(dv), Sse2::zero()), color);
-    int out = _mm_cvtsi128_si32(_mm_packus_epi16(r, r));
-    std::memcpy(dst, &out, 4);
+inline void shadeOne(uint8_t* dst, const uint8_t* src, Narrow::Reg color) {
+    Narrow::storePixel16(dst, shade16<Narrow, M, Modulate>(Narrow::loadPixel16(src),
+                                                           Narrow::loadPixel16(dst), color));
 }
 
 // --- texel-aligned rows -----------------------------------------------------------------
@@ -167,11 +102,11 @@ void alignedRow(uint8_t* dst, const uint8_t* src, int count, const Shade& shade)
         auto hi = shade16<V, M, Modulate>(V::unpackhi8(s, zero), V::unpackhi8(d, zero), color);
         V::storeRow(dst, V::packus16(lo, hi));
     }
-    if constexpr (V::PIXELS > Sse2::PIXELS) {
-        alignedRow<Sse2, M, Modulate>(dst, src, count - i, shade);
+    if constexpr (V::PIXELS > Narrow::PIXELS) {
+        alignedRow<Narrow, M, Modulate>(dst, src, count - i, shade);
     } else {
         for (; i < count; ++i, src += 4, dst += 4) {
-            shadeOne<M, Modulate>(dst, src, Sse2::colorLanes(shade.color));
+            shadeOne<M, Modulate>(dst, src, Narrow::colorLanes(shade.color));
         }
     }
 }
@@ -196,11 +131,11 @@ template <class V, BlendMode M> void solidRow(uint8_t* dst, int count, const Sha
         auto hi = blend16<V, M>(s16, V::unpackhi8(d, V::zero()));
         V::storeRow(dst, V::packus16(lo, hi));
     }
-    if constexpr (V::PIXELS > Sse2::PIXELS) {
-        solidRow<Sse2, M>(dst, count - i, shade);
+    if constexpr (V::PIXELS > Narrow::PIXELS) {
+        solidRow<Narrow, M>(dst, count - i, shade);
     } else {
         for (; i < count; ++i, dst += 4) {
-            shadeOne<M, false>(dst, shade.color, Sse2::colorLanes(shade.color));
+            shadeOne<M, false>(dst, shade.color, Narrow::colorLanes(shade.color));
         }
     }
 }
@@ -253,15 +188,6 @@ inline typename V::Reg sample(const uint8_t* const* p, ptrdiff_t stride, typenam
     return V::template srli16<8>(V::add16(lerp256<V>(lo, hi, wy), k128));
 }
 
-// Lanes [a a a a b b b b] of the column weights and of the row weights (SSE2).
-inline void weightLanes(int64_t fxa, int64_t fxb, int64_t fya, int64_t fyb, __m128i& wx,
-                        __m128i& wy) {
-    __m128i w = _mm_cvtsi64_si128(fxa | (fxb << 16) | (fya << 32) | (fyb << 48));
-    w = _mm_unpacklo_epi16(w, w);
-    wx = _mm_unpacklo_epi32(w, w);
-    wy = _mm_unpackhi_epi32(w, w);
-}
-
 // Tints and blends samples into the target.
 template <class V, BlendMode M, bool Modulate>
 inline void put(uint8_t* dst, typename V::Reg s16, typename V::Reg color) {
@@ -271,9 +197,9 @@ inline void put(uint8_t* dst, typename V::Reg s16, typename V::Reg color) {
     V::storePixels16(dst, blend16<V, M>(s16, V::loadPixels16(dst)));
 }
 
-// Pixels [i0, i1) of a span, with the texture's edges clamped; two at a time (SSE2).
+// Pixels [i0, i1) of a span, with the texture's edges clamped; two at a time (narrow).
 template <BlendMode M, bool Modulate>
-void clampedRun(const TexturedSpan& span, int i0, int i1, const TexelView& t, __m128i color) {
+void clampedRun(const TexturedSpan& span, int i0, int i1, const TexelView& t, Narrow::Reg color) {
     int64_t u = span.u + span.du * i0, v = span.v + span.dv * i0;
     uint8_t* dst = span.dst + ptrdiff_t(i0) * 4;
     for (int i = i0; i < i1; i += 2, dst += 8) {
@@ -288,24 +214,18 @@ void clampedRun(const TexturedSpan& span, int i0, int i1, const TexelView& t, __
                 v += span.dv;
             }
         }
-        __m128i wx, wy;
-        weightLanes(fx[0], fx[1], fy[0], fy[1], wx, wy);
+        Narrow::Reg wx, wy;
+        Narrow::weightLanes(fx[0], fx[1], fy[0], fy[1], wx, wy);
         const uint8_t* p[2] = {t.data + y[0] * t.stride + x[0] * 4,
                                t.data + y[1] * t.stride + x[1] * 4};
-        __m128i s16 = sample<Sse2>(p, t.stride, wx, wy);
+        Narrow::Reg s16 = sample<Narrow>(p, t.stride, wx, wy);
         if constexpr (Modulate) {
-            s16 = div255x<Sse2>(_mm_mullo_epi16(s16, color));
+            s16 = div255x<Narrow>(Narrow::mullo16(s16, color));
         }
-        int dv;
-        std::memcpy(&dv, dst, 4);
-        __m128i d16 = single ? _mm_unpacklo_epi8(_mm_cvtsi32_si128(dv), Sse2::zero())
-                             : Sse2::loadPixels16(dst);
-        __m128i r = _mm_packus_epi16(blend16<Sse2, M>(s16, d16), Sse2::zero());
         if (single) {
-            int out = _mm_cvtsi128_si32(r);
-            std::memcpy(dst, &out, 4);
+            Narrow::storePixel16(dst, blend16<Narrow, M>(s16, Narrow::loadPixel16(dst)));
         } else {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), r);
+            Narrow::storePixels16(dst, blend16<Narrow, M>(s16, Narrow::loadPixels16(dst)));
         }
     }
 }
@@ -323,7 +243,7 @@ void insideRun(const TexturedSpan& span, int i0, int i1, const TexelView& t,
     const int64_t du = span.du, dv = span.dv;
     int64_t u = span.u + du * i0, v = span.v + dv * i0;
     uint8_t* dst = span.dst + ptrdiff_t(i0) * 4;
-    auto frac = V::fractions(Sse2::firstFractions(u, du, v, dv), k.step2);
+    auto frac = V::fractions(Narrow::firstFractions(u, du, v, dv), k.step2);
     int i = i0;
     for (; i + N <= i1; i += N, dst += 4 * N) {
         const uint8_t* p[N];
@@ -349,9 +269,9 @@ void insideRun(const TexturedSpan& span, int i0, int i1, const TexelView& t,
         }
         put<V, M, Modulate>(dst, sample<V>(p, stride, wx, wy), k.color);
     }
-    if constexpr (V::PIXELS > Sse2::PIXELS) {
-        insideRun<Sse2, M, Modulate, Level>(span, i, i1, t, k.narrow(), levelRow,
-                                            V::lowLane(levelWy));
+    if constexpr (V::PIXELS > Narrow::PIXELS) {
+        insideRun<Narrow, M, Modulate, Level>(span, i, i1, t, k.narrow(), levelRow,
+                                              V::lowLane(levelWy));
     } else if (i < i1) {
         clampedRun<M, Modulate>(span, i, i1, t, k.color2);
     }
@@ -360,7 +280,7 @@ void insideRun(const TexturedSpan& span, int i0, int i1, const TexelView& t,
 // Whether a run is long enough to repay setting up the wider registers (a chalk print
 // of a few pixels is not).
 template <class V> constexpr bool wide(int count) {
-    return V::PIXELS == Sse2::PIXELS || count >= 4 * V::PIXELS;
+    return V::PIXELS == Narrow::PIXELS || count >= 4 * V::PIXELS;
 }
 
 template <class V, BlendMode M, bool Modulate>
@@ -382,8 +302,8 @@ void texturedRow(const TexturedSpan& span, const TexelView& t, const RunConstant
         if (wide<V>(b - a)) {
             insideRun<V, M, Modulate, true>(span, a, b, t, k, row, V::splat16(int(fy)));
         } else {
-            insideRun<Sse2, M, Modulate, true>(span, a, b, t, k.narrow(), row,
-                                               Sse2::splat16(int(fy)));
+            insideRun<Narrow, M, Modulate, true>(span, a, b, t, k.narrow(), row,
+                                                 Narrow::splat16(int(fy)));
         }
         clampedRun<M, Modulate>(span, b, n, t, k.color2);
         return;
@@ -398,7 +318,7 @@ void texturedRow(const TexturedSpan& span, const TexelView& t, const RunConstant
     if (wide<V>(b - a)) {
         insideRun<V, M, Modulate, false>(span, a, b, t, k, nullptr, V::zero());
     } else {
-        insideRun<Sse2, M, Modulate, false>(span, a, b, t, k.narrow(), nullptr, Sse2::zero());
+        insideRun<Narrow, M, Modulate, false>(span, a, b, t, k.narrow(), nullptr, Narrow::zero());
     }
     clampedRun<M, Modulate>(span, b, n, t, k.color2);
 }
@@ -435,7 +355,7 @@ template <class V> struct SimdKernels {
         if (t.width < 2 || t.height < 2 || shade.mode == BlendMode::Generic) {
             return scalarSpanKernels().textured(spans, count, t, shade);
         }
-        if constexpr (V::PIXELS > Sse2::PIXELS) {
+        if constexpr (V::PIXELS > Narrow::PIXELS) {
             // A quad of short runs (a chalk print) is done without touching the wider
             // registers at all: setting them up costs more than they save.
             int longest = 0;
@@ -443,7 +363,7 @@ template <class V> struct SimdKernels {
                 longest = std::max(longest, spans[i].count);
             }
             if (!wide<V>(longest)) {
-                return SimdKernels<Sse2>::textured(spans, count, t, shade);
+                return SimdKernels<Narrow>::textured(spans, count, t, shade);
             }
         }
         switch (shade.mode) {

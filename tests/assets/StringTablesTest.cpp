@@ -133,7 +133,8 @@ TEST_P(StringTable, EveryCharacterHasAGlyphInTheLabelFont) {
     rapidjson::Document doc;
     doc.Parse(text.c_str());
     ASSERT_TRUE(doc.IsObject());
-    for (const auto& member : doc.GetObject()) {
+    const rapidjson::Value& root = doc;
+    for (const auto& member : root.GetObject()) {
         const std::string value = member.value.GetString();
         for (size_t i = 0; i < value.size();) {
             const char32_t c = nextCodePoint(value, i);

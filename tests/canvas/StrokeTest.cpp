@@ -13,7 +13,6 @@ using engine::Vec2;
 namespace {
 
 constexpr char TAP[] = "fromCPPSoundTapChalk";
-constexpr char PLAY[] = "fromCPPSoundMovingChalkPlay";
 constexpr char STOP[] = "fromCPPSoundMovingChalkStop";
 using Log = std::vector<std::string>;
 

@@ -31,7 +31,8 @@ protected:
     void SetUp() override {
         const raster::SpanKernels* kernels = GetParam() == "Portable" ? &raster::scalarSpanKernels()
                                              : GetParam() == "Sse2"   ? raster::sse2SpanKernels()
-                                                                      : raster::avx2SpanKernels();
+                                             : GetParam() == "Avx2"   ? raster::avx2SpanKernels()
+                                                                      : raster::neonSpanKernels();
         if (!kernels) {
             GTEST_SKIP() << GetParam() << " is not available on this machine";
         }
@@ -40,7 +41,7 @@ protected:
     void TearDown() override { raster::useSpanKernels(nullptr); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Kernels, RasterTest, ::testing::Values("Portable", "Sse2", "Avx2"),
+INSTANTIATE_TEST_SUITE_P(Kernels, RasterTest, ::testing::Values("Portable", "Sse2", "Avx2", "Neon"),
                          [](const auto& info) { return info.param; });
 
 struct BlendCase {

@@ -1,6 +1,6 @@
-// The SIMD kernels (SSE2, AVX2) against the portable ones, pixel for pixel, over a busy
-// random scene: every blend fast path, tints, rotations, flips, minification, aligned
-// copies, edge clamping on textures one texel wide, and clips.
+// The SIMD kernels (SSE2 and AVX2, or NEON) against the portable ones, pixel for pixel,
+// over a busy random scene: every blend fast path, tints, rotations, flips, minification,
+// aligned copies, edge clamping on textures one texel wide, and clips.
 #include "PixelTestSupport.h"
 #include "engine/render/SpanKernels.h"
 
@@ -98,12 +98,7 @@ void play(const std::vector<Op>& ops, const std::vector<Ptr<Texture>>& textures,
 }
 
 TEST(SimdTest, SimdKernelsDrawExactlyThePixelsOfThePortableOnes) {
-    std::vector<const raster::SpanKernels*> sets;
-    for (const raster::SpanKernels* k : {raster::sse2SpanKernels(), raster::avx2SpanKernels()}) {
-        if (k) {
-            sets.push_back(k);
-        }
-    }
+    const std::vector<const raster::SpanKernels*>& sets = raster::simdSpanKernels();
     if (sets.empty()) {
         GTEST_SKIP() << "no SIMD kernels on this machine";
     }

@@ -16,7 +16,6 @@ constexpr Color4B RED{255, 0, 0, 255};
 constexpr Color4B GREEN{0, 255, 0, 255};
 constexpr Color4B BLUE{0, 0, 255, 255};
 constexpr Color4B WHITE{255, 255, 255, 255};
-constexpr Color4B CLEAR{0, 0, 0, 0};
 
 class SpriteTest : public test::RenderFixture {};
 

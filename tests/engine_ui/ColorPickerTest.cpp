@@ -44,14 +44,14 @@ TEST_F(Picker, DraggingTheSquarePicksSaturationAndBrightnessAndTheRingPicksHue) 
     picker->setPickedColor({255, 0, 0});
     Rect sq = picker->getSquareRect();
     dispatcher().touchBegan(0, world({sq.maxX(), sq.maxY()}));
-    EXPECT_EQ(picker->getPickedColor(), Color3B(255, 0, 0));
+    EXPECT_EQ(picker->getPickedColor(), (Color3B{255, 0, 0}));
     // Dragged past the square's corner, the pick stays on the square.
     dispatcher().touchMoved(0, world({sq.minX() - 30, sq.minY() - 30}));
-    EXPECT_EQ(picker->getPickedColor(), Color3B(0, 0, 0));
+    EXPECT_EQ(picker->getPickedColor(), (Color3B{0, 0, 0}));
     dispatcher().touchMoved(0, world({sq.minX(), sq.maxY()}));
-    EXPECT_EQ(picker->getPickedColor(), Color3B(255, 255, 255));
+    EXPECT_EQ(picker->getPickedColor(), (Color3B{255, 255, 255}));
     dispatcher().touchMoved(0, world({sq.maxX(), sq.midY()}));
-    EXPECT_EQ(picker->getPickedColor(), Color3B(128, 0, 0));
+    EXPECT_EQ(picker->getPickedColor(), (Color3B{128, 0, 0}));
     dispatcher().touchEnded(0, world({sq.maxX(), sq.midY()}));
     EXPECT_EQ(changes, 3);
 
@@ -63,10 +63,10 @@ TEST_F(Picker, DraggingTheSquarePicksSaturationAndBrightnessAndTheRingPicksHue) 
     Vec2 third(c + ring * std::cos(2 * float(M_PI) / 3), c + ring * std::sin(2 * float(M_PI) / 3));
     dispatcher().touchBegan(0, world(third));
     EXPECT_NEAR(picker->getHue(), 120, 1e-3);
-    EXPECT_EQ(picker->getPickedColor(), Color3B(0, 255, 0));
+    EXPECT_EQ(picker->getPickedColor(), (Color3B{0, 255, 0}));
     dispatcher().touchMoved(0, world({c - ring, c}));
     EXPECT_NEAR(picker->getHue(), 180, 1e-3);
-    EXPECT_EQ(picker->getPickedColor(), Color3B(0, 255, 255));
+    EXPECT_EQ(picker->getPickedColor(), (Color3B{0, 255, 255}));
     dispatcher().touchEnded(0, world({c - ring, c}));
 }
 

@@ -4,10 +4,10 @@
 
 #include "JavaTestVm.h"
 #include "host/HostActivity.h"
+#include "host/JniLibrary.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
-#include <dlfcn.h>
 #include <thread>
 
 using host::HostActivity;
@@ -25,8 +25,7 @@ protected:
         JavaTestVm::setString(hostClass, "failingMethod", "");
         JavaTestVm::setBoolean(hostClass, "canShare", false);
         // Connect as the app's library does when the VM loads it.
-        ASSERT_EQ(dlsym(RTLD_DEFAULT, "JNI_OnLoad"), reinterpret_cast<void*>(&JNI_OnLoad));
-        ASSERT_EQ(JNI_OnLoad(JavaTestVm::vm(), nullptr), JNI_VERSION_1_6);
+        ASSERT_EQ(host::JniLibrary::load(JavaTestVm::vm()), JNI_VERSION_1_6);
         ASSERT_NE(HostActivity::backend(), nullptr);
     }
     void TearDown() override {

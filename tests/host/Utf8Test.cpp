@@ -1,5 +1,6 @@
-// UTF-8 to UTF-16 as the Java strings are built: surrogate pairs, and U+FFFD for each
-// maximal ill-formed subsequence so that the text around it survives.
+// UTF-8 to UTF-16 as the Java strings are built, and back as the Java side's strings
+// arrive: surrogate pairs, and U+FFFD for what is ill-formed so that the text around it
+// survives.
 #include "host/Utf8.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,27 @@ TEST(Utf8, ConvertsToUtf16ReplacingEachIllFormedSubsequence) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(host::utf8ToUtf16(c.utf8), c.utf16) << testing::PrintToString(c.utf8);
+    }
+}
+
+TEST(Utf8, ConvertsFromUtf16JoiningPairsAndReplacingLoneSurrogates) {
+    struct Case {
+        std::u16string utf16;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {u"", ""},
+        {u"/data/user/0/org.tabrio/files", "/data/user/0/org.tabrio/files"},
+        {u"é\u20AC", "é€"},
+        {u"\xD83D\xDE00", "😀"},
+        {u"\xDBFF\xDFFF", "\xF4\x8F\xBF\xBF"},
+        {std::u16string(1, u'\0') + u"a", std::string(1, '\0') + "a"},
+        {u"a\xD83Dz", "a\uFFFDz"},
+        {u"\xDE00\xD83D", "\uFFFD\uFFFD"},
+        {u"\xD83D", "\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::utf16ToUtf8(c.utf16), c.utf8) << testing::PrintToString(c.utf8);
     }
 }
 
