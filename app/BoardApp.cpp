@@ -64,6 +64,12 @@ void BoardApp::windowFocusChanged(bool focused) {
     }
 }
 
+void BoardApp::applicationScreenSizeChanged() {
+    if (TabrioLayer* board = runningBoard()) {
+        board->screenSizeChanged();
+    }
+}
+
 void BoardApp::applicationDidEnterBackground() {
     // Written now, on the worker: a backgrounded app may be killed without a word.
     if (TabrioLayer* board = runningBoard()) {

@@ -35,6 +35,8 @@ public:
     static const tagResource& chooseResource(float frameHeight);
     // The host's window-focus report, handed to the board screen of the running scene.
     static void windowFocusChanged(bool focused);
+    // The board lays itself out again at the new visible size.
+    void applicationScreenSizeChanged() override;
     // The board screen of the running scene, or null.
     static TabrioLayer* runningBoard();
     // Directories searched for images with that set, in order.

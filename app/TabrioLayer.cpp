@@ -179,6 +179,7 @@ void TabrioLayer::createTools() {
         arrow->setAnchorPoint({0.5f, 0});
         arrow->setPosition(arrow->getContentSize().width / 2, 0);
         arrow->setTouchCallback(std::bind(&TabrioLayer::arrowButtonTouched, this, _1, _2));
+        arrow->setName(ARROW_NAME);
         addChild(arrow, 1);
     }
     if (auto chalks = MenuChalks::create()) {
@@ -233,15 +234,54 @@ void TabrioLayer::createModulePicker() {
     }
 }
 
+void TabrioLayer::layOutTools(Size visible) {
+    auto sizeOf = [](const engine::Node* node) { return node ? node->getContentSize() : Size(); };
+    ToolSizes sizes;
+    if (auto* arrow = getChildByName(ARROW_NAME)) {
+        sizes.arrow = arrow->getContentSize();
+    }
+    sizes.chalks = sizeOf(menuChalks);
+    sizes.eraser = sizeOf(menuEraser);
+    sizes.actions = sizeOf(menuActions);
+    if (menuModules && menuModules->isVisible()) {
+        sizes.pickerOneRow = menuModules->getSizeFor(false);
+        sizes.pickerTwoRows = menuModules->getSizeFor(true);
+    }
+    if (titleLabel && titleLabel->isVisible()) {
+        sizes.title = titleLabel->getContentSize();
+    }
+    toolLayout = ToolLayout::compute(visible, sizes, toolInset(), toolRestY());
+    auto place = [](engine::Node* tool, const ToolPlace& at) {
+        if (tool) {
+            tool->stopAllActions();
+            tool->setPosition(at.position);
+            tool->setScale(at.scale);
+        }
+    };
+    place(menuChalks, toolLayout.chalks);
+    place(menuEraser, toolLayout.eraser);
+    place(menuActions, toolLayout.actions);
+    if (menuModules) {
+        menuModules->setTwoRows(toolLayout.pickerTwoRows);
+        place(menuModules, toolLayout.picker);
+    }
+    if (titleLabel && !toolLayout.titleShown) {
+        titleLabel->setVisible(false);
+    }
+    if (auto* arrow = dynamic_cast<engine::Button*>(getChildByName(ARROW_NAME))) {
+        arrow->setFlippedX(false);
+    }
+}
+
 void TabrioLayer::updateTools(Size visible) {
     if (menuActions) {
-        menuActions->setPosition(visible.width - toolInset(), toolRestY());
         menuActions->updateFromSettings();
         if (canvas) {
             menuActions->updateHistory(canvas->canUndo(), canvas->canRedo());
         }
     }
     updateModules(visible);
+    layOutTools(visible);
     if (canvas) {
         canvas->resetDisabledTouches();
         for (engine::Node* tool :
@@ -273,11 +313,10 @@ void TabrioLayer::updateWetCanvas(Size visible) {
     }
 }
 
-void TabrioLayer::updateModules(Size visible) {
+void TabrioLayer::updateModules(Size) {
     bool shown = Settings::modulesAreShown();
     if (menuModules) {
         menuModules->setVisible(shown);
-        menuModules->setPosition(visible.width - toolInset(), visible.height - toolRestY());
         menuModules->updateFromSettings();
     }
     if (!shown && currentModule) {
@@ -287,6 +326,7 @@ void TabrioLayer::updateModules(Size visible) {
 
 void TabrioLayer::updateCurrentModule() {
     if (currentModule) {
+        currentModule->fitBetween(toolLayout.freeBottom, toolLayout.freeTop);
         currentModule->updateFromSettings();
     }
 }
@@ -534,31 +574,37 @@ void TabrioLayer::arrowButtonTouched(engine::Widget* sender, engine::Widget::Tou
         }
     }
     Size visible = getContentSize();
-    float inset = toolInset();
-    float restY = toolRestY();
     constexpr float duration = 0.3f;
     auto moveTo = [&](engine::Node* tool, Vec2 target) {
         if (tool) {
             tool->runAction(engine::MoveTo::create(duration, target));
         }
     };
+    const ToolLayout& rest = toolLayout;
     if (menuChalks) {
-        float x = hiding ? -menuChalks->getContentSize().width : 60;
+        float x = hiding ? -menuChalks->getContentSize().width * rest.chalks.scale
+                         : rest.chalks.position.x;
         moveTo(menuChalks, {x, menuChalks->getPositionY()});
     }
     if (menuActions) {
-        moveTo(menuActions, hiding
-                                ? Vec2(visible.width + menuActions->getContentSize().width, restY)
-                                : Vec2(visible.width - inset, restY));
+        Vec2 shown = rest.actions.position;
+        moveTo(menuActions, hiding ? Vec2(visible.width + menuActions->getContentSize().width *
+                                                              rest.actions.scale,
+                                          shown.y)
+                                   : shown);
     }
     if (engine::Node* picker = menuModules) {
+        Vec2 shown = rest.picker.position;
         moveTo(picker,
-               hiding ? Vec2(visible.width + picker->getContentSize().width, visible.height - restY)
-                      : Vec2(visible.width - inset, visible.height - restY));
+               hiding ? Vec2(visible.width + picker->getContentSize().width * rest.picker.scale,
+                             shown.y)
+                      : shown);
     }
     if (menuEraser) {
         float trayHeight = menuChalks ? menuChalks->getContentSize().height : 0;
-        moveTo(menuEraser, {menuEraser->getPositionX(), hiding ? -trayHeight : 0});
+        // A sponge in a row above the tray goes down below the screen's edge as well.
+        float hidden = -trayHeight - rest.eraser.position.y;
+        moveTo(menuEraser, {menuEraser->getPositionX(), hiding ? hidden : rest.eraser.position.y});
     }
 }
 
@@ -721,7 +767,8 @@ void TabrioLayer::repairDrawingSurfaces() {
         // listeners, and overlays that hold it (the save menu) keep a live canvas.
         canvas->restoreContext();
         if (engine::Image* drawing = autosave ? autosave->getDrawing() : nullptr) {
-            canvas->loadImage(*drawing, false);
+            // Fitted: the latest drawing may be from before the board was resized.
+            canvas->loadImageFitted(*drawing, false);
         }
     }
     if (wetCanvas && wetCanvas->needToReset()) {

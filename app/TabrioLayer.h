@@ -3,8 +3,10 @@
 #pragma once
 
 #include "app/BoardAutosave.h"
+#include "app/ToolLayout.h"
 #include "app/ZoomView.h"
 #include "canvas/DrawingCanvas.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "modules/Modules.h"
@@ -77,6 +79,24 @@ public:
     // A stroke, undo, redo, the bin or an opened drawing settled into a new picture.
     void canvasOnDrawingChanged(DrawingCanvas* sender);
 
+    // Keys and wheel of a desktop window, each doing what a touch would.
+    // Closes the topmost overlay (or the multiplication table) as a tap outside it would;
+    // false when none is open.
+    bool closeTopOverlay();
+    // Undo or redo through the action bar; false while its button is hidden or dimmed.
+    bool undoFromKeys();
+    bool redoFromKeys();
+    // In zoom mode, zooms by `factor` keeping the board under `screenPoint` (board-screen
+    // points) in place; false outside zoom mode.
+    bool zoomBy(float factor, engine::Vec2 screenPoint);
+    // Back to 1:1 with the board home; false when it already was.
+    bool resetZoom();
+
+    // The screen changed size (a resized window): the board, the tools, the module and
+    // the overlays are laid out again at the new visible size, the drawing shrunk to fit
+    // the new board whole, its history kept.
+    void screenSizeChanged();
+
     // Fields, in the board's order. Children are owned by the scene graph; the board keeps
     // one extra reference to its container while it is on screen.
     bool isActive = false;
@@ -99,8 +119,13 @@ public:
     engine::Sprite* spongeCursor = nullptr;
     // The latest drawing, for a lost surface, and its file, for the next start.
     std::shared_ptr<BoardAutosave> autosave;
+    // Where the tools rest on this screen shape.
+    ToolLayout toolLayout;
+    static constexpr const char* ARROW_NAME = "arrow";
 
 private:
+    // An overlay covers the board and its tools.
+    bool overlayShown() const;
     engine::Ptr<DrawingCanvas> createCanvas();
     void createTools();
     void createSpongeCursor();
@@ -112,6 +137,8 @@ private:
     static float toolInset();
     static float toolRestY();
     void updateTools(engine::Size visible);
+    // Places the tools, the module picker and the action bar for the screen's shape.
+    void layOutTools(engine::Size visible);
     void updateWetCanvas(engine::Size visible);
     void enableWetCanvas(bool on);
     void updateCurrentModule();
@@ -123,6 +150,11 @@ private:
     BoardState currentBoardState() const;
     // Puts back the module, tool, drawing and history saved by the last run.
     void restoreBoardState();
+    // The drawing as it was before the last resize, and as that resize fitted it: while
+    // the canvas still shows the fitted picture, the next resize fits the original
+    // again, so that going through a smaller window loses nothing.
+    engine::Ptr<engine::Image> resizeSource_;
+    engine::Ptr<engine::Image> resizeFitted_;
     void updateBackground(engine::Size visible);
     void updateFrame(engine::Size visible);
     // Loads `file` into the sprite and stretches it to exactly the board's size.

@@ -386,7 +386,7 @@ void DrawingCanvas::loadFile(const std::string& path) {
     if (!image) {
         return;
     }
-    loadImage(*image, true);
+    loadImageFitted(*image, true);
 }
 
 void DrawingCanvas::saveCurrentState() {

@@ -185,6 +185,15 @@ public:
     // Clears, then draws the sprite centred at its own size (not scaled).
     void loadFromSprite(engine::Sprite* sprite, bool resetHistory);
     void loadImage(const engine::Image& image, bool resetHistory);
+    // Clears, then draws a picture larger than the canvas shrunk to fit it whole (aspect
+    // kept, centred); a picture that fits is drawn pixel for pixel, centred.
+    void loadImageFitted(const engine::Image& image, bool resetHistory);
+    // The board changed size: the canvas takes the new one in place (keeping its
+    // configuration, zones, history and listeners) and shows `picture` fitted to it.
+    // Snapshots stay as they were taken; each is fitted when it is shown.
+    bool resizeCanvas(int width, int height, const engine::Image& picture);
+    // The scale, at most 1, that fits `picture` whole inside `board`, keeping its aspect.
+    static float fitScale(engine::Size picture, engine::Size board);
     // A file that cannot be read changes nothing.
     void loadFile(const std::string& path);
     // Writes the canvas to "SaveState.png" in the writable directory; the path is stored
@@ -201,7 +210,8 @@ private:
 
     engine::Ptr<engine::Image> snapshotPicture() override;
     void clearPicture() override { clear(); }
-    void showSnapshot(const engine::Image& snapshot) override { loadImage(snapshot, false); }
+    // A snapshot taken before the board changed size fits the new one.
+    void showSnapshot(const engine::Image& snapshot) override { loadImageFitted(snapshot, false); }
 
     // Prints one brush stamp per position into the open target.
     void stamp(const std::vector<engine::Vec2>& positions);

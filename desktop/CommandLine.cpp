@@ -169,9 +169,27 @@ Opens the chalkboard in a window, or runs a session script without a display.
   --version           print the version
   --help              show this text
 
-Exit codes: 0 done, 1 the session failed (or no resources), 2 wrong command line,
-script or configuration file, 3 no display, 4 these drawings are already open in
-another Tabrio.
+In the window:
+  mouse drag          draw with the chalk, wipe with the sponge; a press acts as a
+                      finger on the board, its tools and its menus
+  Ctrl + drag         pinch with two fingers, mirrored about where Ctrl went down
+                      (zooms the board in zoom mode)
+  Ctrl + wheel, Ctrl + plus / minus
+                      zoom in or out about the pointer, in zoom mode
+  Ctrl + 0            back to the whole board at 1:1
+  Ctrl + Z            undo; Ctrl + Shift + Z or Ctrl + Y redo (when undo is on)
+  Escape              close the topmost menu or dialog, as a tap outside it does;
+                      with none open, leave fullscreen
+  F11                 fullscreen on or off
+  The window can be resized (640 x 480 at least); the board is laid out again.
+
+Exit codes:
+  0  the session ended normally
+  1  the session failed (the app could not start, no resources, or an output could
+     not be written)
+  2  wrong command line, session script or configuration file
+  3  no window could be opened (no display)
+  4  these drawings are already open in another Tabrio
 )";
 }
 

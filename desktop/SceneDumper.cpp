@@ -3,8 +3,11 @@
 #include "desktop/JsonNumber.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/runner/SceneRunner.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Widget.h"
 
+#include <algorithm>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -64,6 +67,16 @@ void node(Writer& w, engine::Node* n, engine::Vec2 origin) {
     }
     if (std::string t = n->dumpText(); !t.empty()) {
         text(w, "text", t);
+    }
+    if (auto* label = dynamic_cast<engine::Label*>(n)) {
+        // The size the text is read at: its font size through every scale above it.
+        w.Key("font_size");
+        writeNumber(w, label->getFontSize() * box.size.height /
+                           std::max(label->getContentSize().height, 1e-6f));
+    }
+    if (auto* widget = dynamic_cast<engine::Widget*>(n)) {
+        w.Key("touch");
+        w.Bool(widget->isTouchEnabled());
     }
     w.Key("children");
     w.StartArray();

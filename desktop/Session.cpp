@@ -161,6 +161,12 @@ void Session::touch(ScriptStep::Kind phase, int id, engine::Vec2 boardPoint) {
     }
 }
 
+void Session::resize(engine::Size framePixels) {
+    if (app_) {
+        engine::SceneRunner::instance().resizeFrame(framePixels);
+    }
+}
+
 void Session::focus(bool hasFocus) {
     host::HostActivity::windowFocusChanged(hasFocus);
 }

@@ -50,6 +50,9 @@ public:
     bool draw();
     // A touch at a point in board-screen points (y up from the bottom of the screen).
     void touch(ScriptStep::Kind phase, int id, engine::Vec2 boardPoint);
+    // The window's drawable changed size: the app lays itself out again at the new frame
+    // size, as it would have been laid out had it started at it.
+    void resize(engine::Size framePixels);
     // The host's window-focus report, as the host activity delivers it.
     void focus(bool hasFocus);
     // Entering the background (true) or coming back (false); repeated reports are

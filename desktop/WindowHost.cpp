@@ -3,6 +3,7 @@
 #include "desktop/CloseGate.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/InputMapper.h"
+#include "desktop/KeyCommands.h"
 #include "desktop/SdlAudioBackend.h"
 #include "desktop/Session.h"
 #include "desktop/SessionRecorder.h"
@@ -28,6 +29,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double FRAME_SECONDS = 1.0 / 60;
 const char* const TITLE = "Tabrio";
+// Smaller than this, the board's tools would crowd out the drawing.
+constexpr int MIN_WIDTH = 640;
+constexpr int MIN_HEIGHT = 480;
 // The desktop entry's StartupWMClass (X11) and its name (Wayland's application id).
 const char* const WINDOW_CLASS = "tabrio";
 const char* const DESKTOP_ID = "org.tabrio.Tabrio";
@@ -90,7 +94,7 @@ struct SdlWindow {
     }
 
     bool open(const Options& o, std::string& error) {
-        Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI |
+        Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
                        (o.fullscreen || o.kiosk ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                   o.height, flags);
@@ -98,6 +102,7 @@ struct SdlWindow {
             error = SDL_GetError();
             return false;
         }
+        SDL_SetWindowMinimumSize(window, MIN_WIDTH, MIN_HEIGHT);
         if (o.kiosk) {
             // The desktop's shortcuts (switching windows, closing) reach the app instead.
             SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
@@ -106,10 +111,29 @@ struct SdlWindow {
         if (!renderer) {
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         }
-        if (!renderer || SDL_GetRendererOutputSize(renderer, &pixelsWide, &pixelsHigh) != 0) {
+        if (!renderer) {
             error = SDL_GetError();
             return false;
         }
+        return fitDrawable(error);
+    }
+
+    // Takes the drawable's size in pixels (more than the window's points on a high-DPI
+    // screen) and a streaming texture as large. False when SDL cannot say or make one.
+    bool fitDrawable(std::string& error) {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        if (texture && w == pixelsWide && h == pixelsHigh) {
+            return true;
+        }
+        if (texture) {
+            SDL_DestroyTexture(texture);
+        }
+        pixelsWide = w;
+        pixelsHigh = h;
         // Bytes R, G, B, A in memory, as the engine keeps its pixels.
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
                                     pixelsWide, pixelsHigh);
@@ -118,6 +142,11 @@ struct SdlWindow {
             return false;
         }
         return true;
+    }
+
+    bool isFullscreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+    void setFullscreen(bool on) {
+        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
 
     // Window coordinates (points) to drawable pixels.
@@ -241,11 +270,16 @@ private:
         case SDL_KEYUP:
             if (!e.key.repeat &&
                 (e.key.keysym.sym == SDLK_LCTRL || e.key.keysym.sym == SDLK_RCTRL)) {
-                int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
-                mapper_.ctrlChanged(e.type == SDL_KEYDOWN,
-                                    window_.toPixels(static_cast<float>(x), static_cast<float>(y)));
+                mapper_.ctrlChanged(e.type == SDL_KEYDOWN, mousePixel());
             }
+            if (e.type == SDL_KEYDOWN) {
+                command(keyCommandFor(e.key.keysym.sym, e.key.keysym.mod));
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            command(wheelCommandFor(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y
+                                                                                : e.wheel.y,
+                                    SDL_GetModState()));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -268,8 +302,65 @@ private:
         }
     }
 
+    engine::Vec2 mousePixel() const {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        return window_.toPixels(static_cast<float>(x), static_cast<float>(y));
+    }
+
+    void command(KeyCommand c) {
+        switch (c) {
+        case KeyCommand::None:
+            return;
+        case KeyCommand::ToggleFullscreen:
+            // The kiosk stays fullscreen.
+            if (!options_.kiosk) {
+                window_.setFullscreen(!window_.isFullscreen());
+            }
+            return;
+        case KeyCommand::Back:
+            // Escape does what a tap outside the topmost overlay does; with none open
+            // it leaves fullscreen (not in the kiosk).
+            if (!KeyCommands::run(c, boardPoint(mousePixel())) && window_.isFullscreen() &&
+                !options_.kiosk) {
+                window_.setFullscreen(false);
+            }
+            return;
+        default:
+            KeyCommands::run(c, boardPoint(mousePixel()));
+            return;
+        }
+    }
+
+    static engine::Vec2 boardPoint(engine::Vec2 pixel) {
+        auto& runner = engine::SceneRunner::instance();
+        return runner.convertFramePixelToPoint(pixel) - runner.getVisibleOrigin();
+    }
+
+    // The window took a new size (dragged, maximised, fullscreen on F11 or at the window
+    // manager's request): the board is laid out again for it, never stretched.
+    void resized() {
+        std::string error;
+        int oldWide = window_.pixelsWide, oldHigh = window_.pixelsHigh;
+        if (!window_.fitDrawable(error)) {
+            engine::log("WindowHost: the window's new size cannot be shown: %s", error.c_str());
+            quit_ = true;
+            return;
+        }
+        if (window_.pixelsWide != oldWide || window_.pixelsHigh != oldHigh) {
+            // Fingers down were placed on the old layout.
+            mapper_.cancelAll();
+            session_.resize(
+                {static_cast<float>(window_.pixelsWide), static_cast<float>(window_.pixelsHigh)});
+        }
+        exposed_ = true;
+    }
+
     void window(Uint8 event) {
         switch (event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            resized();
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST: {
             bool focused = event == SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -303,8 +394,7 @@ private:
     }
 
     void touch(InputMapper::Phase phase, int id, engine::Vec2 pixel) {
-        auto& runner = engine::SceneRunner::instance();
-        engine::Vec2 board = runner.convertFramePixelToPoint(pixel) - runner.getVisibleOrigin();
+        engine::Vec2 board = boardPoint(pixel);
         static constexpr ScriptStep::Kind kinds[] = {ScriptStep::Kind::Down, ScriptStep::Kind::Move,
                                                      ScriptStep::Kind::Up,
                                                      ScriptStep::Kind::Cancel};

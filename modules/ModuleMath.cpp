@@ -17,6 +17,8 @@ using engine::Button;
 using engine::ColorLayer;
 using engine::Node;
 using engine::Ptr;
+using engine::Rect;
+using engine::Size;
 using engine::Sprite;
 using engine::Vec2;
 using engine::Widget;
@@ -26,6 +28,10 @@ namespace {
 
 constexpr float FADE_SECONDS = 0.3f;
 constexpr uint8_t SOLUTION_OPACITY = 170;
+// The controls' distance from the sides as designed, and on a narrow screen.
+constexpr float DESIGN_MARGIN = 100;
+constexpr float NARROW_MARGIN = 30;
+constexpr float DESIGN_WIDTH = 1024;
 
 float widthOf(const Node& n) {
     return n.getBoundingBox().size.width;
@@ -97,6 +103,7 @@ bool ModuleMath::initContent(int width, int height, Node* host, Kind type) {
     multiTableButton_->setAnchorPoint({0.5f, 0.5f});
     multiTableButton_->setPosition(difficultyPanel_->getBoundingBox().midX(), h * 0.5f);
     addChild(multiTableButton_);
+    freeTop_ = h;
 
     updateFromSettings();
     return true;
@@ -194,6 +201,7 @@ void ModuleMath::reset() {
     exercise_ = createCalculation(type_, Settings::modulesMathGetDifficulty());
     if (exercise_) {
         addChild(exercise_);
+        layOut();
     } else {
         engine::log("ModuleMath: no exercise could be built for kind %d", static_cast<int>(type_));
     }
@@ -212,6 +220,11 @@ void ModuleMath::resultTouched(Widget*, TouchType type) {
             return;
         }
         Ptr<Node> solved = createCalculation(exercise_.get(), true);
+        if (solved) {
+            // Over the exercise, wherever the screen's shape put it.
+            solved->setPosition(exercise_->getPosition());
+            solved->setScale(exercise_->getScaleX());
+        }
         const auto& size = getContentSize();
         solutionOverlay_ = ColorLayer::create({0, 0, 0, 0}, size.width, size.height);
         getHost()->addChild(solutionOverlay_, OVERLAY_Z);
@@ -295,6 +308,114 @@ void ModuleMath::setType(Kind type) {
     }
 }
 
+void ModuleMath::resize(Size size) {
+    cancelResult();
+    cancelMultiTable();
+    Modules::resize(size);
+    layOut();
+}
+
+void ModuleMath::fitBetween(float bottom, float top) {
+    freeBottom_ = bottom;
+    freeTop_ = top;
+    updateFromSettings();
+}
+
+void ModuleMath::layOut() {
+    if (!difficultyPanel_ || !nextButton_ || !resultButton_ || !multiTableButton_) {
+        return;
+    }
+    const float w = getContentSize().width, h = getContentSize().height;
+    const float nextHeight = nextButton_->getContentSize().height;
+    auto place = [&](float left, float right, float top, float tableY) {
+        difficultyPanel_->setPosition(left, top);
+        nextButton_->setPosition(right, top);
+        resultButton_->setPosition(right, top - 1.5f * nextHeight);
+        multiTableButton_->setPosition(difficultyPanel_->getBoundingBox().midX(), tableY);
+        if (exercise_) {
+            exercise_->setScale(1);
+            exercise_->setPosition(right - 120, top);
+        }
+    };
+    // The designed places, kept wherever they fit: they only move on a screen whose
+    // tools or shape would cover them.
+    place(DESIGN_MARGIN, w - DESIGN_MARGIN, h - 100, h * 0.5f);
+    if (fits()) {
+        return;
+    }
+    // Then below the picker where it comes lower, the table button under the stars...
+    constexpr float gap = 10;
+    float top = std::min(h - 100, freeTop_ - gap);
+    Rect panel = difficultyPanel_->getBoundingBox();
+    Size table = multiTableButton_->getContentSize();
+    float underStars = top - panel.size.height - gap - table.height * 0.5f;
+    place(DESIGN_MARGIN, w - DESIGN_MARGIN, top, std::min(h * 0.5f, underStars));
+    if (fits()) {
+        return;
+    }
+    // ...then closer to the sides...
+    place(NARROW_MARGIN, w - NARROW_MARGIN, top, underStars);
+    if (fits() || !exercise_) {
+        return;
+    }
+    // ...and where the exercise has no room beside them, it goes under them, shrunk.
+    Rect controls = difficultyPanel_->getBoundingBox()
+                        .unionWithRect(multiTableButton_->getBoundingBox())
+                        .unionWithRect(nextButton_->getBoundingBox())
+                        .unionWithRect(resultButton_->getBoundingBox());
+    Rect own = exercise_->getBoundingBox();
+    float roomTop = controls.minY() - 2 * gap;
+    float roomHeight = roomTop - freeBottom_ - gap;
+    float roomWidth = w - 2 * NARROW_MARGIN;
+    float scale = std::min({1.0f, roomWidth / own.size.width, roomHeight / own.size.height});
+    if (scale <= 0) {
+        return;
+    }
+    exercise_->setScale(scale);
+    exercise_->setPosition(w * 0.5f + own.size.width * scale * 0.5f, roomTop);
+}
+
+bool ModuleMath::fits() const {
+    const float w = getContentSize().width;
+    auto inBand = [&](const Rect& r) {
+        return r.minX() >= 0 && r.maxX() <= w && r.minY() >= freeBottom_ && r.maxY() <= freeTop_;
+    };
+    auto apart = [](const Rect& a, const Rect& b) {
+        return a.maxX() <= b.minX() || b.maxX() <= a.minX() || a.maxY() <= b.minY() ||
+               b.maxY() <= a.minY();
+    };
+    std::vector<Rect> controls;
+    for (const Node* n : {static_cast<const Node*>(difficultyPanel_.get()),
+                          static_cast<const Node*>(nextButton_.get()),
+                          static_cast<const Node*>(resultButton_.get()),
+                          static_cast<const Node*>(multiTableButton_.get())}) {
+        if (n && n->isVisible()) {
+            controls.push_back(n->getBoundingBox());
+        }
+    }
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (!inBand(controls[i])) {
+            return false;
+        }
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            if (!apart(controls[i], controls[j])) {
+                return false;
+            }
+        }
+    }
+    if (!exercise_) {
+        return true;
+    }
+    Rect exercise = exercise_->getBoundingBox();
+    if (!inBand(exercise)) {
+        return false;
+    }
+    // As wide as designed, a long exercise may reach under the stars as it always did;
+    // on a narrower board the exercise keeps clear of the controls.
+    return w >= DESIGN_WIDTH || std::all_of(controls.begin(), controls.end(),
+                                            [&](const Rect& c) { return apart(c, exercise); });
+}
+
 void ModuleMath::updateFromSettings() {
     if (difficultyPanel_) {
         difficultyPanel_->setVisible(Settings::modulesMathIsDifficultyEnabled());
@@ -306,6 +427,7 @@ void ModuleMath::updateFromSettings() {
         bool tableKind = type_ == Kind::MathMultiplication || type_ == Kind::MathDivision;
         multiTableButton_->setVisible(Settings::modulesMathIsMultiTableEnabled() && tableKind);
     }
+    layOut();
 }
 
 // --- exercises --------------------------------------------------------------------------

@@ -33,6 +33,9 @@ public:
     // Shows the difficulty panel, the solution button and (for multiplication and
     // division) the table button as the settings say.
     void updateFromSettings() override;
+    void fitBetween(float bottom, float top) override;
+    // The solution and the table, laid over the old screen, are taken away.
+    void resize(engine::Size size) override;
 
     using TouchType = engine::Widget::TouchEventType;
     void difficultyChanged(engine::Widget* sender, TouchType type);
@@ -64,6 +67,11 @@ public:
 
 private:
     void buildDifficultyPanel();
+    // The designed places where they fit between the tools; else the controls in the
+    // top corners of the free band and the exercise between or under them.
+    void layOut();
+    // Whether the controls and the exercise lie apart inside the free band.
+    bool fits() const;
     engine::Ptr<engine::Button> makeButton(const std::string& image,
                                            void (ModuleMath::*handler)(engine::Widget*, TouchType));
     void lightStars(int level);
@@ -77,5 +85,7 @@ private:
     engine::Ptr<engine::ColorLayer> solutionOverlay_;
     engine::Ptr<engine::Button> tableOverlay_;
     bool tableShown_ = false;
+    float freeBottom_ = 0;
+    float freeTop_ = 0;
     bool solutionShown_ = false;
 };

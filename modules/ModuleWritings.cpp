@@ -1,12 +1,22 @@
 #include "modules/ModuleWritings.h"
 
 #include "engine/scene/Sprite.h"
+#include "modules/GlyphMetrics.h"
 #include "modules/WordLists.h"
 
 using engine::Button;
 using engine::Node;
 using engine::Ptr;
 using engine::Widget;
+
+namespace {
+
+constexpr float ARROWS_Y = 100;
+constexpr float ARROWS_GAP = 10;
+// Kept free right of a word model.
+constexpr float WORD_MARGIN = 10;
+
+} // namespace
 
 Ptr<ModuleWritings> ModuleWritings::create(int width, int height, Kind type) {
     Ptr<ModuleWritings> module(new ModuleWritings());
@@ -30,7 +40,7 @@ bool ModuleWritings::initContent(int width, int height, Kind type) {
     nextButton_ = Button::create("module_button_next.png");
     nextButton_->setAnchorPoint({0.5f, 0});
     float arrowWidth = nextButton_->getContentSize().width;
-    nextButton_->setPosition(w - 100 - 0.5f * arrowWidth, 100);
+    nextButton_->setPosition(w - 100 - 0.5f * arrowWidth, ARROWS_Y);
     nextButton_->setTouchCallback([this](Widget* s, TouchType t) { nextTouched(s, t); });
     addChild(nextButton_);
 
@@ -38,12 +48,28 @@ bool ModuleWritings::initContent(int width, int height, Kind type) {
     prevButton_ = Button::create("module_button_next.png");
     prevButton_->setFlippedX(true);
     prevButton_->setAnchorPoint({0.5f, 0});
-    prevButton_->setPosition(w - 100 - 2 * arrowWidth, 100);
+    prevButton_->setPosition(w - 100 - 2 * arrowWidth, ARROWS_Y);
     prevButton_->setTouchCallback([this](Widget* s, TouchType t) { prevTouched(s, t); });
     addChild(prevButton_);
 
     setType(type);
     return true;
+}
+
+void ModuleWritings::fitBetween(float bottom, float) {
+    if (!nextButton_ || !prevButton_) {
+        return;
+    }
+    // Where the tools stand higher than designed (a narrow screen), the arrows go above
+    // them, against the right edge, out of the models' way.
+    float y = bottom + ARROWS_GAP;
+    if (y <= ARROWS_Y) {
+        return;
+    }
+    float w = getContentSize().width;
+    float arrowWidth = nextButton_->getContentSize().width;
+    nextButton_->setPosition(w - ARROWS_GAP - 0.5f * arrowWidth, y);
+    prevButton_->setPosition(w - 2 * ARROWS_GAP - 1.5f * arrowWidth, y);
 }
 
 void ModuleWritings::setType(Kind type) {
@@ -62,6 +88,42 @@ void ModuleWritings::setType(Kind type) {
 }
 
 void ModuleWritings::reset() {
+    if (type_ == Kind::WritingWords) {
+        word_ = pool_.draw(words_);
+    }
+    showModel();
+    needToClear();
+}
+
+void ModuleWritings::resize(engine::Size size) {
+    Modules::resize(size);
+    float arrowWidth = nextButton_ ? nextButton_->getContentSize().width : 0;
+    if (nextButton_ && prevButton_) {
+        nextButton_->setPosition(size.width - 100 - 0.5f * arrowWidth, ARROWS_Y);
+        prevButton_->setPosition(size.width - 100 - 2 * arrowWidth, ARROWS_Y);
+    }
+    // The ruling was stretched to the new board: the same model is laid on it again,
+    // and the chalk copied from it stays.
+    showModel();
+}
+
+Ptr<Node> ModuleWritings::fittedWord() const {
+    Ptr<Node> word = createWord(word_);
+    float room = getContentSize().width - GlyphMetrics::LINE_X - WORD_MARGIN;
+    float width = word ? word->getContentSize().width : 0;
+    if (word_.empty() || width <= room || room <= 0) {
+        return word;
+    }
+    // A long word on a narrow board is shrunk about its line rather than cut off.
+    float k = room / width;
+    float baseline = GlyphMetrics::lineY(word_[0], true) * screenScale();
+    engine::Vec2 at = word->getPosition();
+    word->setScale(k);
+    word->setPosition(at.x, baseline - (baseline - at.y) * k);
+    return word;
+}
+
+void ModuleWritings::showModel() {
     const std::vector<Ptr<Node>> children = getChildren();
     for (size_t i = children.size(); i-- > 0;) {
         Node* child = children[i].get();
@@ -83,12 +145,11 @@ void ModuleWritings::reset() {
         addChild(createCharacter(static_cast<char>('0' + index_), false, false, 0, true));
         break;
     case Kind::WritingWords:
-        addChild(createWord(pool_.draw(words_)));
+        addChild(fittedWord());
         break;
     default:
         break;
     }
-    needToClear();
 }
 
 void ModuleWritings::step(int delta) {

@@ -26,6 +26,9 @@ public:
     // A writing kind restarts at its first model and keeps the word pool; any other
     // kind cancels the module.
     void setType(Kind type) override;
+    // The same model again on the resized board, without wiping the chalk.
+    void resize(engine::Size size) override;
+    void fitBetween(float bottom, float top) override;
 
     using TouchType = engine::Widget::TouchEventType;
     void prevTouched(engine::Widget* sender, TouchType type);
@@ -42,8 +45,14 @@ public:
 
 private:
     void step(int delta);
+    // Lays the current model's glyphs on the ruling.
+    void showModel();
+    // The current word on its line, shrunk where the board is too narrow for it.
+    engine::Ptr<engine::Node> fittedWord() const;
 
     int index_ = 0;
+    // The word shown, drawn from the pool.
+    std::string word_;
     int count_ = 0;
     std::vector<std::string> words_;
     WordPool pool_;

@@ -28,6 +28,14 @@ public:
     virtual void cancel();
     virtual void setType(Kind type) { type_ = type; }
     virtual void updateFromSettings() {}
+    // The screen changed size: the module takes the new one, keeping its model.
+    virtual void resize(engine::Size size) { setContentSize(size); }
+    // The band of the screen the board's tools leave free, from `bottom` up to `top`; a
+    // module whose controls would meet the tools there moves them into it.
+    virtual void fitBetween(float bottom, float top) {
+        (void)bottom;
+        (void)top;
+    }
     // Called whenever the module shows a new model, so that the board wipes the chalk.
     void setOnNeedToClear(std::function<void()> callback) { onNeedToClear_ = std::move(callback); }
 

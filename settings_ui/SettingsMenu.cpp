@@ -3,6 +3,7 @@
 
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/Label.h"
 #include "settings/LanguageManager.h"
 #include "settings/Settings.h"
 #include "settings_ui/AboutInfo.h"
@@ -28,6 +29,10 @@ constexpr float PAGE_BOTTOM = 112;
 constexpr float ABOUT_RIGHT_INSET = 300;
 constexpr float ABOUT_BOTTOM = 115;
 constexpr int GATE_Z = 10;
+// The least size a page's text is shrunk to, and the room kept round a page laid above
+// the main panel.
+constexpr float MIN_TEXT_POINTS = 12;
+constexpr float PAGE_EDGE = 10;
 
 struct MainEntry {
     int tag;
@@ -213,26 +218,77 @@ void SettingsMenu::openPage(SettingsButton* entry) {
     addChild(page);
 }
 
+float SettingsMenu::smallestText(engine::Node* page) {
+    float smallest = 0;
+    page->forEachInDrawOrder([&](engine::Node* node) {
+        auto* label = dynamic_cast<engine::Label*>(node);
+        if (!label || label->getString().empty()) {
+            return;
+        }
+        float size = label->getFontSize();
+        for (const engine::Node* n = label; n && n != page; n = n->getParent()) {
+            size *= n->getScaleY();
+        }
+        if (smallest == 0 || size < smallest) {
+            smallest = size;
+        }
+    });
+    return smallest;
+}
+
 void SettingsMenu::place(SettingsView* page, float rightInset, float bottom) {
     const engine::Size menu = getContentSize();
     const engine::Size size = page->getContentSize();
     float right = menu.width - rightInset;
-    // A page larger than the room left of the main panel (a wide phone's low screen) is
-    // shrunk to fit; the pages of a 4:3 screen keep their size.
-    float scale = 1;
-    if (size.width > 0 && size.height > 0) {
-        scale = std::min({1.0f, menu.height / size.height, right / size.width});
-    }
-    float height = size.height * scale;
-    float y = 0;
-    if (height + bottom <= menu.height) {
-        y = bottom;
-    } else if (height < menu.height) {
-        y = (menu.height - height) / 2;
-    }
-    page->setScale(scale);
     page->setAnchorPoint({1, 0});
-    page->setPosition(right, y);
+    if (size.width <= 0 || size.height <= 0) {
+        page->setPosition(right, bottom);
+        return;
+    }
+    // A page larger than the room left of the main panel (a wide phone's low screen) is
+    // shrunk to fit, but never so far that its smallest text reads under 12 points; the
+    // pages of a 4:3 screen keep their size.
+    float text = smallestText(page);
+    float readable = text > 0 ? std::min(1.0f, MIN_TEXT_POINTS / text) : 0;
+    float scale = std::min({1.0f, menu.height / size.height, right / size.width});
+    if (scale >= readable || right >= size.width * readable) {
+        float height = size.height * scale;
+        float y = 0;
+        if (height + bottom <= menu.height) {
+            y = bottom;
+        } else if (height < menu.height) {
+            y = (menu.height - height) / 2;
+        }
+        page->setScale(scale);
+        page->setPosition(right, y);
+        return;
+    }
+    // Too narrow beside the main panel to be read (a square or upright screen): the
+    // page stands above it, across the screen.
+    engine::Rect main = mainPanel_->getBoundingBox();
+    float top = menu.height - PAGE_EDGE;
+    float floor = main.maxY() + PAGE_EDGE;
+    float across = menu.width - 2 * PAGE_EDGE;
+    scale = std::max(readable, std::min({1.0f, across / size.width, (top - floor) / size.height}));
+    page->setScale(scale);
+    page->setPosition(menu.width * 0.5f + size.width * scale * 0.5f,
+                      std::max(floor, top - size.height * scale));
+}
+
+void SettingsMenu::layOutContent(engine::Size size) {
+    mainPanel_->setPosition(size.width - MAIN_RIGHT_INSET, MAIN_BOTTOM);
+    if (currentPage_) {
+        bool about = currentPage_->getID() != SettingsPage::ID &&
+                     currentPage_->getID() != BackgroundPage::ID;
+        place(currentPage_.get(), about ? ABOUT_RIGHT_INSET : PAGE_RIGHT_INSET,
+              about ? ABOUT_BOTTOM : PAGE_BOTTOM);
+    }
+    for (const Ptr<engine::Node>& child : getChildren()) {
+        if (auto* gate = dynamic_cast<ParentView*>(child.get())) {
+            gate->resize(size);
+            gate->setPosition(size.width / 2, size.height / 2);
+        }
+    }
 }
 
 void SettingsMenu::showGate(ParentView::AnsweredCallback answered) {

@@ -56,6 +56,10 @@ private:
     // Its right edge `rightInset` from the menu's, at `bottom` when the screen is high
     // enough, else centred, else at the bottom and shrunk to the screen's height.
     void place(SettingsView* page, float rightInset, float bottom);
+    // On a resized screen the panels take their places again, and a gate its screen.
+    void layOutContent(engine::Size size) override;
+    // The smallest font size of the page's texts at the page's own scale.
+    static float smallestText(engine::Node* page);
     // The gate over the whole menu, answering to `answered`.
     void showGate(ParentView::AnsweredCallback answered);
     SettingsButton* mainEntry(int tag) const;

@@ -20,6 +20,15 @@ std::string text(const char* key) {
     return LanguageManager::getInstance().getStringForKey(key);
 }
 
+// Room kept between the grid and the screen's edges when the grid must shrink.
+constexpr float SCREEN_MARGIN = 20;
+
+engine::Size gridSizeFor(int columns, float buttonWidth, float buttonHeight) {
+    int rows = (SettingsSaveMenu::SLOT_COUNT + columns - 1) / columns;
+    return {columns * buttonWidth + (columns - 1) * SettingsSaveMenu::SPACING,
+            rows * buttonHeight + (rows - 1) * SettingsSaveMenu::SPACING};
+}
+
 } // namespace
 
 Ptr<SettingsSaveMenu> SettingsSaveMenu::create(bool save, float width, float height,
@@ -57,22 +66,53 @@ bool SettingsSaveMenu::initContent(bool save, float width, float height, Drawing
         buttonWidth = std::max(buttonWidth, button->getContentSize().width);
         buttonHeight = std::max(buttonHeight, button->getContentSize().height);
     }
-    const engine::Size gridSize{COLUMNS * buttonWidth + (COLUMNS - 1) * SPACING,
-                                ROWS * buttonHeight + (ROWS - 1) * SPACING};
-    grid_->setContentSize(gridSize);
+    buttonSize_ = {buttonWidth, buttonHeight};
     grid_->setAnchorPoint({0.5f, 0.5f});
-    grid_->setPosition(width / 2, height / 2);
     addChild(grid_);
+    arrangeGrid({width, height});
+    return true;
+}
+
+void SettingsSaveMenu::arrangeGrid(engine::Size screen) {
+    const float width = screen.width, height = screen.height;
+    const float buttonWidth = buttonSize_.width, buttonHeight = buttonSize_.height;
+    int columns = COLUMNS;
+    float scale = 0;
+    for (int candidate : {COLUMNS, ROWS, 2}) {
+        engine::Size size = gridSizeFor(candidate, buttonWidth, buttonHeight);
+        float fit = std::min({1.0f, (width - 2 * SCREEN_MARGIN) / size.width,
+                              (height - 2 * SCREEN_MARGIN) / size.height});
+        if (fit > scale + 1e-4f) {
+            scale = fit;
+            columns = candidate;
+        }
+        if (scale >= 1) {
+            break;
+        }
+    }
+    const engine::Size gridSize = gridSizeFor(columns, buttonWidth, buttonHeight);
+    grid_->setContentSize(gridSize);
+    grid_->setPosition(width / 2, height / 2);
+    grid_->setScale(scale);
 
     // Slots run row by row from the top left.
     for (const Ptr<engine::Node>& button : grid_->getChildren()) {
-        int row = button->getTag() / COLUMNS;
-        int column = button->getTag() - COLUMNS * row;
+        int row = button->getTag() / columns;
+        int column = button->getTag() - columns * row;
         button->setAnchorPoint({0.5f, 0.5f});
         button->setPosition(column * (buttonWidth + SPACING) + buttonWidth / 2,
                             gridSize.height - (row * (buttonHeight + SPACING) + buttonHeight / 2));
     }
-    return true;
+}
+
+void SettingsSaveMenu::layOutContent(engine::Size size) {
+    arrangeGrid(size);
+    for (const Ptr<engine::Node>& child : getChildren()) {
+        if (auto* dialog = dynamic_cast<Confirm*>(child.get())) {
+            dialog->resize(size);
+            dialog->setPosition(size.width / 2, size.height / 2);
+        }
+    }
 }
 
 engine::Button* SettingsSaveMenu::getSlotButton(int slot) const {

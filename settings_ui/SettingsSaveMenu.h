@@ -51,7 +51,14 @@ public:
     engine::Button* getSlotButton(int slot) const;
     DrawingCanvas* getCanvas() const { return canvas_; }
 
+protected:
+    // A resized screen gets its grid arranged again, and a question its screen.
+    void layOutContent(engine::Size size) override;
+
 private:
+    // The 5 x 4 grid where it fits; on a narrower or lower screen the arrangement of
+    // 4 x 5 or 2 x 10 that keeps the slots largest, shrunk to the screen if need be.
+    void arrangeGrid(engine::Size screen);
     // True when the world point lies on a slot button, usable or not.
     bool isOnSlot(engine::Vec2 world) const;
 
@@ -61,5 +68,6 @@ private:
     bool confirming_ = false;
     int chosenSlot_ = -1;
     engine::Ptr<engine::Node> grid_;
+    engine::Size buttonSize_;
     DrawingCanvas* canvas_ = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 using engine::Button;
 using engine::Color3B;
@@ -23,6 +24,8 @@ constexpr float TITLE_FONT_SIZE = 45;
 constexpr float ICON_GAP = 8;
 // Before the second title; the row adds ICON_GAP after each title.
 constexpr float TITLE_GAP = 30;
+// Between the math row and the writing row when they are stacked.
+constexpr float ROW_GAP = 8;
 
 bool isTitleTag(int tag) {
     return tag <= 9;
@@ -75,8 +78,6 @@ void MenuModules::initMenuItems() {
     };
 
     int group = 0, position = 0;
-    float width = 0, height = 0;
-    bool first = true;
     for (const std::string& entry : entries) {
         bool title = entry.find(".png") == std::string::npos;
         Ptr<Button> button;
@@ -98,32 +99,71 @@ void MenuModules::initMenuItems() {
         button->setTouchCallback(
             [this](Widget* sender, Widget::TouchEventType type) { itemTouched(sender, type); });
         addChild(button);
-
-        const auto& size = button->getContentSize();
-        width += size.width;
-        height = std::max(height, size.height);
-        if (!first) {
-            width += title ? TITLE_GAP + ICON_GAP : ICON_GAP;
-        }
-        first = false;
     }
-    setContentSize({width, height});
-
-    float x = 0;
-    const auto& children = getChildren();
-    for (size_t j = 0; j < children.size(); ++j) {
-        Node* child = children[j].get();
-        bool title = isTitleTag(child->getTag());
-        if (j > 0) {
-            x += title ? TITLE_GAP : ICON_GAP;
-        }
-        child->setPosition(x, height * 0.5f);
-        x += child->getContentSize().width;
-        if (title) {
-            x += ICON_GAP;
-        }
-    }
+    arrange();
     updateFromSettings();
+}
+
+void MenuModules::setTwoRows(bool twoRows) {
+    if (twoRows != twoRows_) {
+        twoRows_ = twoRows;
+        arrange();
+    }
+}
+
+std::vector<MenuModules::Row> MenuModules::rows(bool twoRows) const {
+    // Each group is a title and its icons, ICON_GAP apart; side by side the second group
+    // starts TITLE_GAP after the first, stacked each group is a row of its own.
+    std::vector<Row> out(1);
+    for (const auto& child : getChildren()) {
+        if (isTitleTag(child->getTag()) && !out.back().items.empty()) {
+            if (twoRows) {
+                out.emplace_back();
+            } else {
+                out.back().width += TITLE_GAP + ICON_GAP;
+            }
+        } else if (!out.back().items.empty()) {
+            out.back().width += ICON_GAP;
+        }
+        Row& row = out.back();
+        row.items.push_back(child.get());
+        row.width += child->getContentSize().width;
+        row.height = std::max(row.height, child->getContentSize().height);
+    }
+    return out;
+}
+
+engine::Size MenuModules::getSizeFor(bool twoRows) const {
+    float width = 0, height = 0;
+    std::vector<Row> all = rows(twoRows);
+    for (const Row& row : all) {
+        width = std::max(width, row.width);
+        height += row.height;
+    }
+    return {width, height + ROW_GAP * static_cast<float>(all.size() - 1)};
+}
+
+void MenuModules::arrange() {
+    engine::Size size = getSizeFor(twoRows_);
+    setContentSize(size);
+    float top = size.height;
+    for (const Row& row : rows(twoRows_)) {
+        // Stacked rows end at the picker's right edge, as the single row does.
+        float x = size.width - row.width;
+        for (size_t j = 0; j < row.items.size(); ++j) {
+            Node* child = row.items[j];
+            bool title = isTitleTag(child->getTag());
+            if (j > 0) {
+                x += title ? TITLE_GAP : ICON_GAP;
+            }
+            child->setPosition(x, top - row.height * 0.5f);
+            x += child->getContentSize().width;
+            if (title) {
+                x += ICON_GAP;
+            }
+        }
+        top -= row.height + ROW_GAP;
+    }
 }
 
 MenuModules::ModuleType MenuModules::typeForTag(int tag) {

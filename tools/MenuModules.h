@@ -8,6 +8,7 @@
 #include "engine/ui/Widget.h"
 
 #include <functional>
+#include <vector>
 
 class MenuModules : public engine::Node {
 public:
@@ -46,6 +47,13 @@ public:
     // Nothing of the picker depends on settings; kept so the board treats all menus alike.
     void updateFromSettings() {}
 
+    // Side by side (the default) or, where the screen is too narrow for one row, the
+    // writing group under the math group, both ending at the right edge.
+    void setTwoRows(bool twoRows);
+    bool hasTwoRows() const { return twoRows_; }
+    // The picker's size in one row or in two.
+    engine::Size getSizeFor(bool twoRows) const;
+
     ModuleType getSelectedType() const { return selectedType_; }
     // The kind an icon tag stands for; None for any other tag.
     static ModuleType typeForTag(int tag);
@@ -53,8 +61,15 @@ public:
     static int tagForType(ModuleType type);
 
 private:
+    struct Row {
+        std::vector<engine::Node*> items;
+        float width = 0, height = 0;
+    };
+    std::vector<Row> rows(bool twoRows) const;
+    void arrange();
     void colourTitle(int tag, engine::Color3B color);
 
     ModuleType selectedType_ = ModuleType::None;
+    bool twoRows_ = false;
     SelectedCallback moduleSelectedListener_;
 };

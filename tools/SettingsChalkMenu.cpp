@@ -36,6 +36,8 @@ constexpr float SLIDER_GAP = 35;
 constexpr float SLIDERS_SPACING = 20;
 constexpr float LABEL_GAP = 5;
 constexpr float FRAME_MARGIN = 45;
+// The least room kept between the frame and the screen's edges on a small screen.
+constexpr float SCREEN_MARGIN = 5;
 // A stored value that came from a whole percentage maps back to it despite the float
 // rounding on the way, so closing without a change never lowers a setting.
 constexpr double PERCENT_TOLERANCE = 1e-4;
@@ -57,6 +59,11 @@ bool SettingsChalkMenu::initContent(int colorIndex, float width, float height) {
             touchedBackground(sender, type);
         });
 
+    // Everything but the veil and its catcher, so that a small screen can scale it whole.
+    content_ = engine::Node::create();
+    content_->setContentSize({width, height});
+    addChild(content_);
+
     // The highlight goes in first so that the chosen preview is drawn over it.
     shapeSelection_ = engine::Sprite::create(SELECTION_IMAGE);
     previewAngle0_ = engine::Sprite::create(BRUSH_IMAGE);
@@ -68,13 +75,13 @@ bool SettingsChalkMenu::initContent(int colorIndex, float width, float height) {
     }
     shapeSelection_->setAnchorPoint({0.5f, 0.5f});
     shapeSelection_->setScale(SELECTION_SCALE);
-    addChild(shapeSelection_, CONTROLS_Z);
+    content_->addChild(shapeSelection_, CONTROLS_Z);
     previewAngleMinus45_->setRotation(-45);
     previewAngle45_->setRotation(45);
     for (const Ptr<engine::Sprite>& preview :
          {previewAngle0_, previewAngleMinus45_, previewAngle45_}) {
         preview->setAnchorPoint({0.5f, 0.5f});
-        addChild(preview, CONTROLS_Z);
+        content_->addChild(preview, CONTROLS_Z);
     }
 
     engine::Size areaSize = shapeSelection_->getContentSize();
@@ -91,7 +98,7 @@ bool SettingsChalkMenu::initContent(int colorIndex, float width, float height) {
         area->setTouchCallback([this](engine::Widget* sender, engine::Widget::TouchEventType type) {
             shapeWasChanged(sender, type);
         });
-        addChild(area, CONTROLS_Z);
+        content_->addChild(area, CONTROLS_Z);
         shapeAreas_[shape - 1] = area;
     }
 
@@ -108,7 +115,7 @@ bool SettingsChalkMenu::initContent(int colorIndex, float width, float height) {
     std::vector<engine::Color3B> colors = Settings::chalkGetColors();
     bool stored = colorIndex >= 0 && colorIndex < static_cast<int>(colors.size());
     colorPicker_->setPickedColor(stored ? colors[colorIndex] : engine::Color3B{255, 255, 255});
-    addChild(colorPicker_, CONTROLS_Z);
+    content_->addChild(colorPicker_, CONTROLS_Z);
     colorChanged();
 
     sizeSlider_ = makeSlider(percentFromValue(Settings::chalkGetStrokeWidth(),
@@ -143,7 +150,74 @@ bool SettingsChalkMenu::initContent(int colorIndex, float width, float height) {
 
     placeControls(width, height);
     shapeChanged(shapeFromAngle(Settings::chalkGetAngle()));
-    return buildPanel();
+    if (!buildPanel()) {
+        return false;
+    }
+    fitScreen(width, height);
+    return true;
+}
+
+void SettingsChalkMenu::fitScreen(float width, float height) {
+    engine::Rect box = panel_->getBoundingBox();
+    if (box.minX() >= SCREEN_MARGIN && box.maxX() <= width - SCREEN_MARGIN &&
+        box.minY() >= SCREEN_MARGIN && box.maxY() <= height - SCREEN_MARGIN) {
+        return;
+    }
+    // Too narrow for the controls side by side: the picker above the previews and the
+    // sliders, in a frame of its own.
+    if (box.size.width + 2 * SCREEN_MARGIN > width) {
+        placeStacked(width, height);
+        shapeChanged(shapeSelection_->getTag());
+        content_->removeChild(panel_.get(), true);
+        if (!buildPanel()) {
+            return;
+        }
+        box = panel_->getBoundingBox();
+    }
+    // Centred on the screen, and whatever is still larger than it shrunk whole.
+    float scale = std::min({1.0f, (width - 2 * SCREEN_MARGIN) / box.size.width,
+                            (height - 2 * SCREEN_MARGIN) / box.size.height});
+    engine::Vec2 centre(box.midX(), box.midY());
+    content_->setScale(scale);
+    content_->setAnchorPoint({0, 0});
+    content_->setPosition(engine::Vec2(width * 0.5f, height * 0.5f) - centre * scale);
+}
+
+void SettingsChalkMenu::placeStacked(float width, float height) {
+    float cx = width * 0.5f;
+    float cy = height * 0.5f;
+    float pickerHeight = colorPicker_->getBoundingBox().size.height;
+    // The previews' touch areas stay apart whatever the brush picture's size.
+    double step = std::max<double>(previewAngle0_->getContentSize().width + PREVIEW_GAP,
+                                   shapeAreas_[0]->getContentSize().height);
+    engine::Size sizeBox = sliderReach(sizeSlider_.get()).size;
+    engine::Size opacityBox = sliderReach(opacitySlider_.get()).size;
+    float labelsHeight = sizeLabel_->getContentSize().height + LABEL_GAP;
+    float lower =
+        std::max(static_cast<float>(2 * step + shapeSelection_->getBoundingBox().size.height),
+                 sizeBox.height + labelsHeight);
+    float total = pickerHeight + PREVIEW_GAP + lower;
+    float top = cy + total * 0.5f;
+
+    colorPicker_->setPosition(cx, top - pickerHeight * 0.5f);
+    float lowerMiddle = top - pickerHeight - PREVIEW_GAP - lower * 0.5f;
+    float sliders = sizeBox.width + SLIDERS_SPACING + opacityBox.width;
+    float previewsWidth = shapeSelection_->getBoundingBox().size.width;
+    float row = previewsWidth + SLIDER_GAP + sliders;
+    float previewX = cx - row * 0.5f + previewsWidth * 0.5f;
+    previewAngle0_->setPosition(previewX, static_cast<float>(lowerMiddle + step));
+    previewAngleMinus45_->setPosition(previewX, lowerMiddle);
+    previewAngle45_->setPosition(previewX, static_cast<float>(lowerMiddle - step));
+    for (int shape = ShapeAngle0; shape <= ShapeAngle45; ++shape) {
+        shapeAreas_[shape - 1]->setPosition(previewForShape(shape)->getPosition());
+    }
+    float sliderY = lowerMiddle - labelsHeight * 0.5f;
+    sizeSlider_->setPosition(cx + row * 0.5f - sliders + sizeBox.width * 0.5f, sliderY);
+    opacitySlider_->setPosition(cx + row * 0.5f - opacityBox.width * 0.5f, sliderY);
+    sizeLabel_->setPosition(sizeSlider_->getPositionX(),
+                            sliderY + sizeBox.height * 0.5f + LABEL_GAP);
+    opacityLabel_->setPosition(opacitySlider_->getPositionX(),
+                               sliderY + opacityBox.height * 0.5f + LABEL_GAP);
 }
 
 Ptr<engine::Slider> SettingsChalkMenu::makeSlider(int percent) {
@@ -162,7 +236,7 @@ Ptr<engine::Slider> SettingsChalkMenu::makeSlider(int percent) {
     slider->setScale(SLIDER_SCALE);
     slider->setRotation(SLIDER_ROTATION);
     slider->setPercent(percent);
-    addChild(slider, CONTROLS_Z);
+    content_->addChild(slider, CONTROLS_Z);
     return slider;
 }
 
@@ -174,7 +248,7 @@ Ptr<engine::Label> SettingsChalkMenu::makeLabel(const char* key) {
         return nullptr;
     }
     label->setAnchorPoint({0.5f, 0});
-    addChild(label, CONTROLS_Z);
+    content_->addChild(label, CONTROLS_Z);
     return label;
 }
 
@@ -240,7 +314,7 @@ bool SettingsChalkMenu::buildPanel() {
     panel_->setAnchorPoint({0, 0});
     panel_->setPosition(box.origin);
     panel_->updateFrame();
-    addChild(panel_, FRAME_Z);
+    content_->addChild(panel_, FRAME_Z);
 
     // Taps on the panel between the controls must not close the overlay.
     panelCatcher_->setAutoSizing(false);

@@ -74,6 +74,10 @@ private:
     engine::Ptr<engine::Label> makeLabel(const char* key);
     engine::Sprite* previewForShape(int shape) const;
     void placeControls(float width, float height);
+    // On a screen too narrow for the controls side by side, they are stacked; what is
+    // still too large for the screen is scaled down whole.
+    void fitScreen(float width, float height);
+    void placeStacked(float width, float height);
     // The slider's box in the overlay, grown to where its thumb can reach.
     static engine::Rect sliderReach(const engine::Slider* slider);
     bool buildPanel();
@@ -85,6 +89,7 @@ private:
     engine::Ptr<engine::Sprite> shapeSelection_;
     engine::Ptr<engine::Widget> shapeAreas_[3];
     engine::Ptr<engine::Label> sizeLabel_, opacityLabel_;
+    engine::Ptr<engine::Node> content_;
     engine::Ptr<SettingsView> panel_;
     engine::Ptr<engine::Widget> panelCatcher_;
     SettingsChangedCallback settingsChangedListener_;

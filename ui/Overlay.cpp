@@ -3,6 +3,8 @@
 
 #include "engine/action/Action.h"
 
+#include <algorithm>
+
 bool Overlay::initOverlay(float width, float height) {
     if (!ColorLayer::init({0, 0, 0, VEIL_OPACITY}, width, height)) {
         return false;
@@ -38,4 +40,36 @@ void Overlay::exit() {
     stopAllActions();
     runAction(engine::Sequence::create(
         {engine::FadeOut::create(FADE_SECONDS), engine::RemoveSelf::create()}));
+}
+
+void Overlay::resize(engine::Size size) {
+    setContentSize(size);
+    background_->setContentSize(size);
+    layOutContent(size);
+}
+
+void Overlay::layOutContent(engine::Size size) {
+    constexpr float margin = 5;
+    engine::Rect box;
+    bool any = false;
+    for (const auto& child : getChildren()) {
+        if (child != background_) {
+            engine::Rect own = child->getBoundingBox();
+            box = any ? box.unionWithRect(own) : own;
+            any = true;
+        }
+    }
+    if (!any || box.size.width <= 0 || box.size.height <= 0) {
+        return;
+    }
+    float k = std::min({1.0f, (size.width - 2 * margin) / box.size.width,
+                        (size.height - 2 * margin) / box.size.height});
+    engine::Vec2 from(box.midX(), box.midY());
+    engine::Vec2 to(size.width * 0.5f, size.height * 0.5f);
+    for (const auto& child : getChildren()) {
+        if (child != background_) {
+            child->setPosition(to + (child->getPosition() - from) * k);
+            child->setScale(child->getScaleX() * k, child->getScaleY() * k);
+        }
+    }
 }

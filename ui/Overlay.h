@@ -20,8 +20,23 @@ public:
     // Fades out and leaves the parent; later calls do nothing.
     virtual void exit();
     bool isExiting() const { return exiting_; }
+    // What a tap outside the content does (a key standing for it).
+    void dismiss() {
+        if (!exiting_) {
+            background_->tap();
+        }
+    }
 
     engine::Widget* getBackground() const { return background_.get(); }
+
+    // The screen changed size: the veil and the catcher take the new one, and the
+    // content is laid out again (layOutContent).
+    void resize(engine::Size size);
+
+protected:
+    // By default the content keeps its arrangement, centred on the new screen and
+    // shrunk whole where it would not fit.
+    virtual void layOutContent(engine::Size size);
 
 private:
     engine::Ptr<engine::Widget> background_;

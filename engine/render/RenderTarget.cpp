@@ -155,6 +155,24 @@ bool RenderTarget::restoreContext() {
     return true;
 }
 
+bool RenderTarget::resize(int width, int height) {
+    if (width <= 0 || height <= 0 || openCount_ > 0) {
+        log("RenderTarget: cannot become %d x %d", width, height);
+        return false;
+    }
+    if (width == width_ && height == height_) {
+        return true;
+    }
+    width_ = width;
+    height_ = height;
+    // The same texture, transparent at the new size, so whoever shows it keeps it.
+    TextureDamage::forget(*texture_);
+    texture_->updateWithImage(*Image::create(width, height));
+    texture_->setContentSize(Size(float(width), float(height)));
+    sprite_->setTexture(texture_);
+    return true;
+}
+
 void RenderTarget::forEachLive(const std::function<void(RenderTarget&)>& fn) {
     std::vector<RenderTarget*> snapshot = liveTargets();
     for (RenderTarget* target : snapshot) {

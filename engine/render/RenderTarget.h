@@ -71,6 +71,9 @@ public:
     // Gives a lost target a fresh, transparent texture (begin() does this too); true when
     // it had to. The drawing itself is not brought back.
     bool restoreContext();
+    // A new size in pixels (and points), transparent all over, keeping the texture and
+    // the sprite that show it. Refused while the target is open.
+    bool resize(int width, int height);
     // Every render target alive now. Main thread only.
     static void forEachLive(const std::function<void(RenderTarget&)>& fn);
 

@@ -22,6 +22,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
+    // The frame changed size at run time (a resized window); the runner already has the
+    // new size, so the visible area is the new one.
+    virtual void applicationScreenSizeChanged() {}
     // The host is closing the app (its window was closed): the last moment to keep what
     // must survive. Not every platform calls it; a phone's app may just be killed.
     virtual void applicationWillTerminate() {}

@@ -1,6 +1,7 @@
 #include "engine/runner/SceneRunner.h"
 
 #include "engine/render/RenderTarget.h"
+#include "engine/runner/Application.h"
 #include "engine/runner/FramePainter.h"
 
 #include <algorithm>
@@ -48,6 +49,17 @@ SceneRunner::~SceneRunner() {
 
 void SceneRunner::setFrameSize(Size pixels) {
     frameSize_ = pixels;
+}
+
+void SceneRunner::resizeFrame(Size pixels) {
+    if (pixels == frameSize_) {
+        return;
+    }
+    frameSize_ = pixels;
+    framePainter_->invalidate();
+    if (Application* app = Application::getInstance()) {
+        app->applicationScreenSizeChanged();
+    }
 }
 
 void SceneRunner::setDesignResolutionSize(float width, float height) {

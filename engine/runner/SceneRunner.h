@@ -30,6 +30,9 @@ public:
 
     // --- screen -----------------------------------------------------------------------
     void setFrameSize(Size pixels);
+    // A new frame size while running: the application is told, so it can lay its scene
+    // out again, and the next frame is drawn whole at the new size.
+    void resizeFrame(Size pixels);
     Size getFrameSize() const { return frameSize_; }
     // No-border fitting: the design area is scaled uniformly by the larger of the two
     // ratios, centred, and whatever overflows the frame is cut off.

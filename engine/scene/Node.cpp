@@ -182,6 +182,15 @@ Node* Node::getChildByTag(int tag) const {
     return nullptr;
 }
 
+Node* Node::getChildByName(const std::string& name) const {
+    for (const auto& c : children_) {
+        if (c->name_ == name) {
+            return c.get();
+        }
+    }
+    return nullptr;
+}
+
 const std::vector<Ptr<Node>>& Node::getChildren() const {
     sortChildrenIfNeeded();
     return children_;

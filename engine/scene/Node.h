@@ -99,6 +99,8 @@ public:
     void removeAllChildren() { removeAllChildrenWithCleanup(true); }
     void removeAllChildrenWithCleanup(bool cleanup);
     Node* getChildByTag(int tag) const;
+    // The first child of that name; null when none has it.
+    Node* getChildByName(const std::string& name) const;
     Node* getParent() const { return parent_; }
     // Sorted by local z-order, ties in insertion order.
     const std::vector<Ptr<Node>>& getChildren() const;

@@ -101,6 +101,10 @@ float ScrollView::getZoomScale() const {
 }
 
 void ScrollView::setZoomScale(float s) {
+    zoomAbout(s, Vec2(viewSize_.width / 2, viewSize_.height / 2));
+}
+
+void ScrollView::zoomAbout(float s, Vec2 point) {
     if (!container_) {
         return;
     }
@@ -109,10 +113,9 @@ void ScrollView::setZoomScale(float s) {
     if (scale == old && container_->getScaleY() == old) {
         return;
     }
-    Vec2 centre(viewSize_.width / 2, viewSize_.height / 2);
-    Vec2 anchor = (centre - getContentOffset()) / old;
+    Vec2 anchor = (point - getContentOffset()) / old;
     container_->setScale(scale);
-    Vec2 offset = centre - anchor * scale;
+    Vec2 offset = point - anchor * scale;
     Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
     setContentOffset({std::clamp(offset.x, lo.x, hi.x), std::clamp(offset.y, lo.y, hi.y)});
 }

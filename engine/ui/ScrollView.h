@@ -39,6 +39,9 @@ public:
     float getZoomScale() const;
     // Zooms about the centre of the view, clamped to the range.
     void setZoomScale(float s);
+    // Zooms keeping the content under `point` (view space) where it is, as far as the
+    // content stays in its bounds.
+    void zoomAbout(float s, Vec2 point);
 
     // The container's lower-left corner in the view's space.
     Vec2 getContentOffset() const;

@@ -152,6 +152,16 @@ void Widget::onTouchCancelled(Touch* touch) {
     report(TouchEventType::Canceled);
 }
 
+void Widget::tap() {
+    if (!touchEnabled_ || !enabled_ || !isVisibleInHierarchy()) {
+        return;
+    }
+    touchBegan_ = touchMoved_ = touchEnded_ = convertToWorldSpace(Vec2());
+    Ptr<Widget> keep(this);
+    report(TouchEventType::Began);
+    report(TouchEventType::Ended);
+}
+
 void Widget::report(TouchEventType type) {
     if (!touchCallback_) {
         return;

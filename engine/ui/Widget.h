@@ -48,6 +48,10 @@ public:
     virtual bool hitTest(Vec2 worldPoint) const;
     bool isVisibleInHierarchy() const;
 
+    // A finger put down and lifted at the widget's lower-left corner, for a key that
+    // stands for a tap; nothing while the widget takes no touches.
+    void tap();
+
     Vec2 getTouchBeganPosition() const { return touchBegan_; }
     Vec2 getTouchMovePosition() const { return touchMoved_; }
     Vec2 getTouchEndPosition() const { return touchEnded_; }

@@ -195,7 +195,7 @@ bool Settings::load(DrawingCanvas* canvas, int slot) {
     if (!image) {
         return false;
     }
-    canvas->loadImage(*image, true);
+    canvas->loadImageFitted(*image, true);
     return true;
 }
 

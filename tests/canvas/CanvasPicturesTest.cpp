@@ -273,3 +273,34 @@ TEST_F(Pictures, AHistoryListCopyKeepsItsImagesAfterTheCanvasDropsThem) {
     ASSERT_EQ(other->getHistoryList().size(), 1u);
     EXPECT_EQ(other->getHistoryList()[0]->getHeight(), 240);
 }
+
+TEST_F(Pictures, AFileFromALargerBoardIsShrunkWholeAndOneOfTheSameSizeIsExact) {
+    struct Case {
+        int w, h;
+        Rect ink;
+    };
+    // The canvas is 320 x 240: a 4:3 picture twice as large fills it, a wider one is
+    // shrunk to its width and centred upright, a taller one to its height.
+    for (Case c : {Case{640, 480, {0, 0, 320, 240}}, Case{640, 400, {0, 20, 320, 200}},
+                   Case{240, 480, {100, 0, 120, 240}}}) {
+        std::string path = writable.path() + "larger.png";
+        ASSERT_TRUE(redBlock(c.w, c.h)->saveToFile(path, true));
+        canvas->loadFile(path);
+        test::Picture p = picture(*canvas);
+        EXPECT_EQ(p.inkBox(), c.ink) << c.w << " x " << c.h;
+        EXPECT_EQ(p.at(160, 120), engine::Color4B(255, 0, 0, 255)) << c.w << " x " << c.h;
+    }
+
+    // The board's own size: pixel for pixel.
+    auto noise = Image::create(320, 240);
+    for (size_t i = 0; i < noise->getDataSize(); i += 4) {
+        uint8_t a = static_cast<uint8_t>((i * 2654435761u) >> 24);
+        noise->getData()[i] = static_cast<uint8_t>(a / 2);
+        noise->getData()[i + 3] = a;
+    }
+    canvas->loadImageFitted(*noise, true);
+    Ptr<Image> back = canvas->newImage(true);
+    ASSERT_EQ(back->getDataSize(), noise->getDataSize());
+    EXPECT_TRUE(
+        std::equal(noise->getData(), noise->getData() + noise->getDataSize(), back->getData()));
+}

@@ -86,3 +86,11 @@ TEST(CommandLine, RefusesMistakesWithAClearReason) {
 }
 
 } // namespace
+
+TEST(CommandLine, HelpNamesTheWindowsGesturesKeysAndEveryExitCode) {
+    std::string help = CommandLine::usage();
+    for (const char* item : {"Ctrl + drag", "Ctrl + wheel", "Ctrl + 0", "Ctrl + Z", "Ctrl + Y",
+                             "Escape", "F11", "\n  0  ", "\n  1  ", "\n  2  ", "\n  3  "}) {
+        EXPECT_NE(help.find(item), std::string::npos) << item;
+    }
+}

@@ -43,6 +43,31 @@ TEST_F(RenderTargetTest, ReadBackIsUprightUnlessAskedOtherwise) {
     }
 }
 
+TEST_F(RenderTargetTest, AResizedTargetIsBlankAtItsNewSizeAndKeepsItsTexture) {
+    Ptr<RenderTarget> target = RenderTarget::create(4, 4);
+    target->renderNode(block(0, 0, 4, 4).get());
+    Texture* texture = target->getTexture();
+    ASSERT_TRUE(target->resize(6, 2));
+    EXPECT_EQ(target->getTexture(), texture) << "whoever shows the texture keeps it";
+    EXPECT_EQ(target->getSprite()->getContentSize(), Size(6, 2));
+    Ptr<Image> blank = target->newImage();
+    ASSERT_EQ(blank->getWidth(), 6);
+    ASSERT_EQ(blank->getHeight(), 2);
+    for (int x = 0; x < 6; ++x) {
+        EXPECT_EQ(test::pixel(*blank, x, 0), CLEAR);
+    }
+    target->renderNode(block(0, 0, 6, 1).get());
+    EXPECT_EQ(test::pixel(*target->newImage(), 5, 1), RED) << "drawn at the new size";
+
+    // Not while it is open, nor to nothing.
+    test::LogCapture log;
+    target->begin();
+    EXPECT_FALSE(target->resize(8, 8));
+    target->end();
+    EXPECT_FALSE(target->resize(0, 8));
+    EXPECT_EQ(target->newImage()->getWidth(), 6);
+}
+
 TEST_F(RenderTargetTest, NodesAreDrawnWithTheirOwnTransformFromTheLowerLeftCorner) {
     Ptr<RenderTarget> target = RenderTarget::create(6, 6);
     Ptr<Sprite> sprite = Sprite::createWithTexture(test::makeTexture(2, 1, {RED, RED}));

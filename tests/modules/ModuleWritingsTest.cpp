@@ -4,6 +4,7 @@
 
 #include "ModuleFixture.h"
 #include "engine/ui/Button.h"
+#include "modules/GlyphMetrics.h"
 #include "modules/WordLists.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,40 @@ TEST_F(WritingModule, AKindChangeKeepsTheWordPool) {
     EXPECT_EQ(module->getPool().remaining(), 55u);
     module->setType(Kind::WritingWords);
     EXPECT_EQ(module->getPool().remaining(), 54u);
+}
+
+TEST_F(WritingModule, OnANarrowBoardEveryWordFitsShrunkOntoItsLine) {
+    constexpr float narrow = 300;
+    module = ModuleWritings::create(static_cast<int>(narrow), HEIGHT, Kind::WritingWords);
+    ASSERT_TRUE(module);
+    scene->addChild(module, 2);
+    float baseline = GlyphMetrics::lineY('a', true) * SCALE;
+    int shrunk = 0;
+    for (size_t i = 0; i < WordLists::english().size(); ++i) {
+        Node* shown = models().at(0);
+        engine::Rect box = shown->getBoundingBox();
+        EXPECT_LE(box.maxX(), narrow) << word();
+        EXPECT_FLOAT_EQ(box.minX(), GlyphMetrics::LINE_X) << word();
+        if (shown->getScaleX() < 1) {
+            ++shrunk;
+            // Shrunk about the ruling's line: the line crosses the word where it did.
+            EXPECT_LT(box.minY(), baseline) << word();
+            EXPECT_GT(box.maxY(), baseline) << word();
+        }
+        module->reset();
+    }
+    EXPECT_GT(shrunk, 0) << "the longest words do not fit 300 points";
+}
+
+TEST_F(WritingModule, AResizeShowsTheSameModelWithoutWipingTheBoard) {
+    open(Kind::WritingWords);
+    std::string shown = word();
+    int before = clears;
+    module->resize({800, HEIGHT});
+    EXPECT_EQ(word(), shown);
+    EXPECT_EQ(clears, before);
+    EXPECT_EQ(module->getContentSize(), engine::Size(800, HEIGHT));
+    EXPECT_LT(module->getNextButton()->getBoundingBox().maxX(), 800);
 }
 
 TEST(WordLists, HoldOnlyLettersThatHaveGlyphsAndNoDuplicates) {

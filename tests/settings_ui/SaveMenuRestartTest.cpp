@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace test {
 namespace {
@@ -78,6 +79,52 @@ TEST(SaveMenuRestart, ADrawingSavedInOneRunOpensPixelForPixelInTheNext) {
     // Something was drawn at all: the comparison is not between two empty boards.
     EXPECT_TRUE(std::any_of(drawn->getData(), drawn->getData() + drawn->getDataSize(),
                             [](uint8_t v) { return v != 0; }));
+}
+
+// Rows (from the top) of an upright picture that hold any ink.
+std::pair<int, int> inkRows(const engine::Image& image) {
+    int first = -1, last = -1;
+    for (int y = 0; y < image.getHeight(); ++y) {
+        const uint8_t* row = image.getData() + size_t(y) * image.getWidth() * 4;
+        for (int x = 0; x < image.getWidth(); ++x) {
+            if (row[4 * x + 3] != 0) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST(SaveMenuRestart, ADrawingSavedOnALargerBoardOpensWhole) {
+    TempDir dir;
+    {
+        AppHarness app(options(dir.path()));
+        // Lines along the board's top and bottom edges, clear of the tools and the picker.
+        for (engine::Vec2 start : {engine::Vec2(200, 745), engine::Vec2(380, 25)}) {
+            app.down(0, start.x, start.y);
+            for (int i = 1; i <= 10; ++i) {
+                app.move(0, start.x + 6 * i, start.y);
+                app.frames(1);
+            }
+            app.up(0, start.x + 60, start.y);
+            app.frames(1);
+        }
+        chooseSlot(app, true, 2);
+        app.seconds(1);
+    }
+    HarnessOptions wide = options(dir.path());
+    wide.frameSize = {1280, 800};
+    AppHarness app(wide);
+    DrawingCanvas* canvas = app.find<TabrioLayer>()->canvas;
+    ASSERT_EQ(canvas->getHeight(), 640);
+    chooseSlot(app, false, 2);
+    // Shrunk by 640 / 768: both lines are still on the board, near its edges.
+    auto [top, bottom] = inkRows(*canvas->newImage());
+    EXPECT_GE(top, 0);
+    EXPECT_LT(top, 40);
+    EXPECT_GT(bottom, 600);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Runs tabrio in a window under Xvfb and drags with xdotool's mouse: the demo chalk
 // follows, and on the board the drag leaves chalk along its path, as the scene dump and
 // the screenshot the app writes show. In the kiosk, closing the window asks the parental
-// gate first.
+// gate first. Under a window manager, the window is resized under a drawing and keys act
+// on the board.
 #include "X11Window.h"
 #include "engine/render/Image.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
@@ -60,9 +62,8 @@ protected:
         ASSERT_TRUE(binary) << "TABRIO_BINARY names the tabrio program";
         shot = dir.path() + "shot.png";
         dump = dir.path() + "scene.json";
-        std::vector<std::string> args = {binary,       "--size",       "800x600",
-                                         "--data-dir", data,           "--screenshot",
-                                         shot,         "--dump-scene", dump};
+        std::vector<std::string> args = {
+            binary, "--size", size, "--data-dir", data, "--screenshot", shot, "--dump-scene", dump};
         if (demo) {
             args.push_back("--demo");
         }
@@ -186,6 +187,8 @@ protected:
     test::TempDir dir;
     std::string data = dir.path() + "data";
     std::string shot, dump, window;
+    // The frame size the app is started with.
+    std::string size = "800x600";
     pid_t app = -1;
 };
 
@@ -281,6 +284,224 @@ TEST_F(Window, DraggingOnTheBoardLeavesChalkAlongThePath) {
         auto now = snapshot() ? engine::Image::createFromFile(shot) : nullptr;
         return now && chalkedAlongTheDrag(*now, *blank);
     })) << "no chalk along the drag";
+    ::kill(app, SIGTERM);
+    EXPECT_EQ(exitCode(), 0);
+}
+
+// The board in a window managed by a window manager (openbox): the window is resized
+// under a drawing, Escape closes an open menu and Ctrl+Z undoes a stroke.
+class ManagedWindow : public Window {
+protected:
+    void SetUp() override {
+        std::string ready = dir.path() + "wm-ready";
+        std::string startup = "touch " + ready;
+        manager = ::fork();
+        ASSERT_GE(manager, 0);
+        if (manager == 0) {
+            ::execlp("openbox", "openbox", "--sm-disable", "--startup", startup.c_str(),
+                     static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        ASSERT_TRUE(poll([&] { return fs::exists(ready); })) << "openbox did not start";
+    }
+    void TearDown() override {
+        Window::TearDown();
+        if (manager > 0) {
+            ::kill(manager, SIGTERM);
+            ::waitpid(manager, nullptr, 0);
+        }
+    }
+
+    void command(const std::string& c) { ASSERT_EQ(std::system(c.c_str()), 0) << c; }
+    // Keys go to the focused window, as a user's do.
+    void key(const std::string& keys) {
+        command("xdotool windowactivate --sync " + window + " key --clearmodifiers " + keys);
+    }
+    void resize(int w, int h) {
+        width = w;
+        height = h;
+        command("xdotool windowsize --sync " + window + " " + std::to_string(w) + " " +
+                std::to_string(h));
+    }
+
+    // The board screen's size in the dump: the visible area in points.
+    static std::optional<std::pair<float, float>> boardSize(const rapidjson::Value& node) {
+        if (std::string(node["type"].GetString()) == "TabrioLayer") {
+            return std::make_pair(node["size"][0].GetFloat(), node["size"][1].GetFloat());
+        }
+        for (const auto& c : node["children"].GetArray()) {
+            if (auto found = boardSize(c)) {
+                return found;
+            }
+        }
+        return std::nullopt;
+    }
+    // The centre (board points) of the first visible node that `match` accepts.
+    template <typename F>
+    static std::optional<std::pair<float, float>> centreOf(const rapidjson::Value& node, F match) {
+        if (!node["visible"].GetBool()) {
+            return std::nullopt;
+        }
+        if (match(node)) {
+            const auto& b = node["box"];
+            return std::make_pair(b[0].GetFloat() + b[2].GetFloat() / 2,
+                                  b[1].GetFloat() + b[3].GetFloat() / 2);
+        }
+        for (const auto& c : node["children"].GetArray()) {
+            if (auto found = centreOf(c, match)) {
+                return found;
+            }
+        }
+        return std::nullopt;
+    }
+    static bool has(const rapidjson::Value& node, const char* key, const char* value) {
+        return node.HasMember(key) && std::string(node[key].GetString()) == value;
+    }
+
+    // A board point (y up) to a window pixel (y down) on the current window.
+    std::pair<int, int> toWindow(float x, float y) const {
+        float scale = width / visible.first;
+        return {static_cast<int>(x * scale), static_cast<int>((visible.second - y) * scale)};
+    }
+    void clickBoard(std::pair<float, float> at) {
+        auto [x, y] = toWindow(at.first, at.second);
+        command("xdotool mousemove --window " + window + " --sync " + std::to_string(x) + " " +
+                std::to_string(y) + " click 1");
+    }
+    // Waits for a dump whose board has the visible size of the current window.
+    rapidjson::Document settledDump(float visibleWidth, float visibleHeight) {
+        rapidjson::Document found;
+        EXPECT_TRUE(poll([&] {
+            auto doc = snapshot();
+            auto size = doc ? boardSize(*doc) : std::nullopt;
+            if (!size || std::abs(size->first - visibleWidth) > 0.5f ||
+                std::abs(size->second - visibleHeight) > 0.5f) {
+                return false;
+            }
+            visible = *size;
+            found = std::move(*doc);
+            return true;
+        })) << "the board never took "
+            << visibleWidth << " x " << visibleHeight;
+        return found;
+    }
+    // A horizontal line drawn with the mouse along board y, from x0 to x1.
+    void line(float y, float x0, float x1) {
+        auto [ax, ay] = toWindow(x0, y);
+        auto [bx, by] = toWindow(x1, y);
+        std::string w = " --window " + window + " ";
+        std::string c = "xdotool mousemove" + w + "--sync " + std::to_string(ax) + " " +
+                        std::to_string(ay) + " mousedown 1";
+        for (int i = 1; i <= 30; ++i) {
+            c += " mousemove" + w + std::to_string(ax + (bx - ax) * i / 30) + " " +
+                 std::to_string(ay);
+        }
+        command(c + " mouseup 1");
+    }
+    // Whether the screenshot shows chalk at a board point drawn at 1024 x 768 and shrunk
+    // to fit the current board whole.
+    bool chalkAt(const engine::Image& image, float x, float y) const {
+        float fit = std::min(visible.first / 1024, visible.second / 768);
+        float bx = (visible.first - 1024 * fit) / 2 + x * fit;
+        float by = (visible.second - 768 * fit) / 2 + y * fit;
+        std::pair<int, int> at = toWindow(bx, by);
+        int px = at.first, py = at.second;
+        // A thin, shrunk line of chalk is faint: along 40 pixels of it, the brightest
+        // pixel of each column near the line outshines the bare board a little above.
+        auto along = [&](int cy) {
+            int sum = 0;
+            for (int dx = -20; dx <= 20; ++dx) {
+                int best = 0;
+                for (int dy = -3; dy <= 3; ++dy) {
+                    best = std::max(best, brightness(image, px + dx, cy + dy));
+                }
+                sum += best;
+            }
+            return sum / 41;
+        };
+        return along(py) > along(py - 15) + 15;
+    }
+
+    pid_t manager = -1;
+    float width = 1024, height = 768;
+    std::pair<float, float> visible{1024, 768};
+};
+
+TEST_F(ManagedWindow, ResizingKeepsTheDrawingAndItsHistoryAndKeysActOnTheBoard) {
+    size = "1024x768";
+    start(false);
+    settledDump(1024, 768);
+
+    // Undo is switched on through the settings page, and Escape closes the menu.
+    auto doc = snapshot();
+    ASSERT_TRUE(doc);
+    auto gear = centreOf(*doc, [](const rapidjson::Value& n) {
+        return has(n, "image", "actions_settings.png") && has(n, "type", "Button");
+    });
+    ASSERT_TRUE(gear);
+    clickBoard(*gear);
+    auto labelled = [](const char* text) {
+        return [text](const rapidjson::Value& n) { return has(n, "text", text); };
+    };
+    std::optional<std::pair<float, float>> entry;
+    ASSERT_TRUE(poll([&] {
+        auto d = snapshot();
+        entry = d ? centreOf(*d, labelled("Settings")) : std::nullopt;
+        return entry.has_value();
+    })) << "the settings menu did not open";
+    clickBoard(*entry);
+    std::optional<std::pair<float, float>> row;
+    ASSERT_TRUE(poll([&] {
+        auto d = snapshot();
+        row = d ? centreOf(*d, labelled("Undo / Redo")) : std::nullopt;
+        return row.has_value();
+    })) << "the settings page did not open";
+    clickBoard(*row);
+    key("Escape");
+    EXPECT_TRUE(poll([&] {
+        auto d = snapshot();
+        return d && !centreOf(*d, [](const rapidjson::Value& n) {
+                   return has(n, "type", "SettingsMenu");
+               });
+    })) << "Escape left the menu open";
+
+    // Two lines, each seen on the board before the next step, then the window is made
+    // wide and low, then narrow and tall.
+    for (float y : {600.0f, 300.0f}) {
+        line(y, 200, 800);
+        EXPECT_TRUE(poll([&] {
+            auto image = snapshot() ? engine::Image::createFromFile(shot) : nullptr;
+            return image && chalkAt(*image, 350, y) && chalkAt(*image, 500, y) &&
+                   chalkAt(*image, 700, y);
+        })) << "the line at "
+            << y << " was not drawn";
+    }
+    struct Shape {
+        int w, h;
+        float visibleWidth, visibleHeight;
+    };
+    for (Shape shape : {Shape{1366, 700, 1024, 524.8f}, Shape{800, 1000, 614.4f, 768}}) {
+        resize(shape.w, shape.h);
+        settledDump(shape.visibleWidth, shape.visibleHeight);
+        auto image = engine::Image::createFromFile(shot);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->getWidth(), shape.w) << "the frame is the window's, not stretched";
+        EXPECT_EQ(image->getHeight(), shape.h);
+        for (float x : {350.0f, 500.0f, 700.0f}) {
+            EXPECT_TRUE(chalkAt(*image, x, 600)) << shape.w << "x" << shape.h << " at " << x;
+            EXPECT_TRUE(chalkAt(*image, x, 300)) << shape.w << "x" << shape.h << " at " << x;
+        }
+    }
+
+    // Ctrl+Z takes the second line away and leaves the first.
+    key("ctrl+z");
+    EXPECT_TRUE(poll([&] {
+        if (!snapshot()) {
+            return false;
+        }
+        auto image = engine::Image::createFromFile(shot);
+        return image && !chalkAt(*image, 500, 300) && chalkAt(*image, 500, 600);
+    })) << "Ctrl+Z did not undo the last line";
     ::kill(app, SIGTERM);
     EXPECT_EQ(exitCode(), 0);
 }

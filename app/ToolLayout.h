@@ -1,0 +1,44 @@
+// Where the tools around the board rest for a screen shape. A 4:3 or wider screen keeps
+// every tool where the board was designed to have it; a narrower one (square, portrait)
+// stacks what would overlap: the sponge and the action bar in a row above the chalk
+// tray, the writing group of the module picker under the math group (the title making
+// way for it when there is no room beside it), scaled down only where a row is still
+// wider than the screen.
+#pragma once
+
+#include "engine/core/Geometry.h"
+
+struct ToolSizes {
+    engine::Size arrow;
+    engine::Size chalks;
+    engine::Size eraser;
+    engine::Size actions;
+    engine::Size pickerOneRow;
+    engine::Size pickerTwoRows;
+    // The board's title, when it shows (zero otherwise).
+    engine::Size title;
+};
+
+struct ToolPlace {
+    engine::Vec2 position;
+    float scale = 1;
+};
+
+struct ToolLayout {
+    ToolPlace chalks;  // anchor (0, 0)
+    ToolPlace eraser;  // anchor (0.5, 0)
+    ToolPlace actions; // anchor (1, 0)
+    ToolPlace picker;  // anchor (1, 1)
+    bool pickerTwoRows = false;
+    // False when the title had to make way for the picker.
+    bool titleShown = true;
+    // The band of the board left free between the tools at the bottom and the title and
+    // picker at the top, for a learning module's own controls.
+    float freeBottom = 0;
+    float freeTop = 0;
+
+    // `inset` and `restY` are where the frame type puts the action bar and the picker:
+    // that far in from the right edge and up from the bottom (down from the top).
+    static ToolLayout compute(engine::Size visible, const ToolSizes& sizes, float inset,
+                              float restY);
+};
