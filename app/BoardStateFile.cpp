@@ -1,14 +1,20 @@
-// A text header of "key value" lines, each picture as its byte count on a line of its
-// own followed by its PNG bytes, and a closing line with a checksum of all before it.
+// A text header of "key value" lines, the format's version first, each picture as its
+// byte count on a line of its own followed by its PNG bytes, and a closing line with a
+// checksum of all before it.
 #include "app/BoardStateFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
 
 namespace {
 
-constexpr char MAGIC[] = "tabrio board state 1\n";
+// Version 2 added the open module's exercise; a version 1 file still reads, without one.
+constexpr char MAGIC[] = "tabrio board state";
+constexpr int VERSION = 2;
+// Longer than any word a module shows.
+constexpr size_t MAX_WORD_BYTES = 64;
 // A state never holds more; a claim beyond it is damage, not a picture to allocate.
 constexpr size_t MAX_PNG_BYTES = size_t(64) << 20;
 
@@ -55,6 +61,21 @@ public:
         at_ += static_cast<size_t>(next - begin) + 1;
         return true;
     }
+    // "key <text>\n", the text at most `limit` bytes long.
+    bool text(const char* key, std::string& value, size_t limit) {
+        std::string prefix = std::string(key) + " ";
+        if (!literal(prefix.c_str())) {
+            return false;
+        }
+        const uint8_t* begin = data_ + at_;
+        const uint8_t* end = std::find(begin, data_ + std::min(size_, at_ + limit + 1), '\n');
+        if (end == data_ + size_ || *end != '\n') {
+            return false;
+        }
+        value.assign(begin, end);
+        at_ += static_cast<size_t>(end - begin) + 1;
+        return true;
+    }
     void setBase(int base) { base_ = base; }
     bool bytes(size_t count, const uint8_t*& start) {
         if (size_ - at_ < count) {
@@ -82,10 +103,17 @@ std::vector<uint8_t> BoardStateFile::encode(const BoardState& state,
         total += png->size() + 24;
     }
     out.reserve(total);
-    appendText(out, MAGIC);
+    const ModuleExercise& exercise = state.exercise;
+    appendText(out, std::string(MAGIC) + " " + std::to_string(VERSION) + "\n");
     appendText(out, "module " + std::to_string(state.moduleType) + "\n");
     appendText(out, "chalk " + std::to_string(state.chalkIndex) + "\n");
     appendText(out, "history " + std::to_string(state.historyIndex) + "\n");
+    appendText(out, "level " + std::to_string(exercise.difficulty) + "\n");
+    appendText(out, "first " + std::to_string(exercise.first) + "\n");
+    appendText(out, "second " + std::to_string(exercise.second) + "\n");
+    appendText(out, "result " + std::to_string(exercise.result) + "\n");
+    appendText(out, "model " + std::to_string(exercise.index) + "\n");
+    appendText(out, "word " + exercise.word.substr(0, MAX_WORD_BYTES) + "\n");
     appendText(out, "pictures " + std::to_string(pictures.size()) + "\n");
     for (const Png& png : pictures) {
         appendText(out, "png " + std::to_string(png->size()) + "\n");
@@ -102,13 +130,20 @@ std::optional<BoardStateFile::Contents> BoardStateFile::decode(const std::vector
     Reader in(bytes.data(), bytes.size());
     Contents contents;
     BoardState& state = contents.state;
+    ModuleExercise& exercise = state.exercise;
     size_t pictures = 0;
-    if (!in.literal(MAGIC)) {
+    int version = 0;
+    if (!in.field(MAGIC, version) || version < 1 || version > VERSION) {
         error = "not a saved board";
         return std::nullopt;
     }
     if (!in.field("module", state.moduleType) || !in.field("chalk", state.chalkIndex) ||
-        !in.field("history", state.historyIndex) || !in.field("pictures", pictures)) {
+        !in.field("history", state.historyIndex) ||
+        (version >= 2 &&
+         (!in.field("level", exercise.difficulty) || !in.field("first", exercise.first) ||
+          !in.field("second", exercise.second) || !in.field("result", exercise.result) ||
+          !in.field("model", exercise.index) || !in.text("word", exercise.word, MAX_WORD_BYTES))) ||
+        !in.field("pictures", pictures)) {
         error = "damaged header";
         return std::nullopt;
     }
@@ -117,6 +152,10 @@ std::optional<BoardStateFile::Contents> BoardStateFile::decode(const std::vector
         state.historyIndex < 0 || static_cast<size_t>(state.historyIndex) > pictures - 1) {
         error = "numbers out of range";
         return std::nullopt;
+    }
+    // A file without an exercise leaves the module's fresh one (kind None).
+    if (version >= 2) {
+        exercise.type = static_cast<MenuModules::ModuleType>(state.moduleType);
     }
     std::vector<std::pair<const uint8_t*, size_t>> pngs;
     for (size_t i = 0; i < pictures; ++i) {

@@ -1,10 +1,12 @@
 // The board's saved state as one file: the drawing, the undo snapshots and the small
-// state that goes with them (history position, open module, tool), checked as a whole
-// when it is read back, so a damaged file is refused rather than half restored.
+// state that goes with them (history position, open module and its exercise, tool),
+// checked as a whole when it is read back, so a damaged file is refused rather than
+// half restored.
 #pragma once
 
 #include "engine/core/Ref.h"
 #include "engine/render/Image.h"
+#include "modules/ModuleExercise.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +22,10 @@ struct BoardState {
     int chalkIndex = 0;
     // Snapshots making up the drawing (0 without undo or at its start).
     int historyIndex = 0;
+    // What the open module shows; its kind is moduleType. Checked by the module when
+    // it is shown again, not by the file: an exercise that makes no sense costs only
+    // the exercise.
+    ModuleExercise exercise;
     bool operator==(const BoardState&) const = default;
 };
 

@@ -370,6 +370,9 @@ void TabrioLayer::menuModulesSelected(MenuModules::ModuleType kind) {
         Settings::setBackgroundType(0);
         updateFromSettings();
     }
+    // A module opened shows its first exercise without wiping the board: nothing else
+    // would write it.
+    saveBoardState();
 }
 
 void TabrioLayer::menuChalkColorNeedToChange(int position) {
@@ -783,6 +786,9 @@ void TabrioLayer::repairDrawingSurfaces() {
 BoardState TabrioLayer::currentBoardState() const {
     BoardState state;
     state.moduleType = currentModule ? static_cast<int>(currentModule->getType()) : 0;
+    if (currentModule) {
+        state.exercise = currentModule->getShownExercise();
+    }
     if (canvas && canvas->isEraseMode()) {
         state.chalkIndex = BoardState::SPONGE;
     } else if (menuChalks) {
@@ -821,9 +827,13 @@ void TabrioLayer::restoreBoardState() {
     std::optional<BoardStateFile::Contents> saved = autosave->load();
     if (saved) {
         const BoardState& state = saved->state;
-        // The module first: a module that opens wipes the chalk.
+        // The module first, so the drawing is loaded over the exercise it was copied from.
         if (state.moduleType != 0 && menuModules && Settings::modulesAreShown()) {
             menuModules->select(static_cast<MenuModules::ModuleType>(state.moduleType));
+            // The exercise the drawing was copied from; a file without one keeps the new.
+            if (currentModule && state.exercise.type != MenuModules::ModuleType::None) {
+                currentModule->showExercise(state.exercise);
+            }
         }
         if (state.chalkIndex == BoardState::SPONGE) {
             if (menuEraser) {

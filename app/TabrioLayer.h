@@ -35,8 +35,8 @@ public:
     void updateFromSettings();
     // The host window gained (true) or lost focus.
     void didBecomeActive(bool active);
-    // Writes the board's state (drawing, snapshots, module, tool) unless the file holds
-    // it already; on the background worker.
+    // Writes the board's state (drawing, snapshots, module and its exercise, tool) unless
+    // the file holds it already; on the background worker.
     void saveBoardState();
     // The app is closing: saves and returns once the state is on disk.
     void finishSavingBoardState();
@@ -148,7 +148,8 @@ private:
     // Gives a canvas whose drawing surface was lost a new one showing the latest drawing.
     void repairDrawingSurfaces();
     BoardState currentBoardState() const;
-    // Puts back the module, tool, drawing and history saved by the last run.
+    // Puts back the module and its exercise, the tool, drawing and history saved by the
+    // last run.
     void restoreBoardState();
     // The drawing as it was before the last resize, and as that resize fitted it: while
     // the canvas still shows the fitted picture, the next resize fits the original

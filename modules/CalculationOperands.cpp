@@ -3,6 +3,8 @@
 #include "modules/Modules.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 using Kind = MenuModules::ModuleType;
 
@@ -42,6 +44,23 @@ std::optional<Calculation> CalculationOperands::fromDrawn(Kind type, unsigned a,
     default:
         return std::nullopt;
     }
+}
+
+bool CalculationOperands::couldDraw(Kind type, int difficulty, const Calculation& c) {
+    std::optional<OperandRanges> r =
+        difficulty == clampLevel(difficulty) ? ranges(type, difficulty) : std::nullopt;
+    if (!r) {
+        return false;
+    }
+    // A and B are the two operands in either order, or for a division the divisor and
+    // the quotient.
+    const std::pair<unsigned, unsigned> drawn[] = {
+        {c.first, c.second}, {c.second, c.first}, {c.second, c.result}};
+    return std::any_of(std::begin(drawn), std::end(drawn), [&](const auto& ab) {
+        auto [a, b] = ab;
+        return a >= r->minA && a <= r->maxA && b >= r->minB && b <= r->maxB &&
+               fromDrawn(type, a, b) == c;
+    });
 }
 
 std::optional<Calculation> CalculationOperands::draw(Kind type, int difficulty) {

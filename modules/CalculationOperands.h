@@ -10,6 +10,7 @@ struct Calculation {
     unsigned first = 0;  // the larger operand, or the dividend
     unsigned second = 0; // the smaller operand, or the divisor
     unsigned result = 0;
+    bool operator==(const Calculation&) const = default;
 };
 
 struct OperandRanges {
@@ -28,6 +29,9 @@ public:
     // (A x B) / A, so that its quotient is B.
     static std::optional<Calculation> fromDrawn(MenuModules::ModuleType type, unsigned a,
                                                 unsigned b);
+    // Whether some A and B of the level's ranges make exactly this exercise: an exercise
+    // kept from an earlier run is shown again only if it could have been drawn.
+    static bool couldDraw(MenuModules::ModuleType type, int difficulty, const Calculation& c);
     // Draws A then B uniformly from their ranges.
     static std::optional<Calculation> draw(MenuModules::ModuleType type, int difficulty);
 };

@@ -192,20 +192,58 @@ void ModuleMath::difficultyChanged(Widget* sender, TouchType type) {
 }
 
 void ModuleMath::reset() {
+    placeExercise(createCalculation(type_, Settings::modulesMathGetDifficulty()));
+    needToClear();
+}
+
+void ModuleMath::placeExercise(Ptr<Node> exercise) {
     // A solution on screen belongs to the exercise being replaced.
     cancelResult();
     if (exercise_) {
         exercise_->removeFromParentAndCleanup(true);
         exercise_ = nullptr;
     }
-    exercise_ = createCalculation(type_, Settings::modulesMathGetDifficulty());
+    exercise_ = std::move(exercise);
     if (exercise_) {
         addChild(exercise_);
         layOut();
     } else {
         engine::log("ModuleMath: no exercise could be built for kind %d", static_cast<int>(type_));
     }
-    needToClear();
+}
+
+ModuleExercise ModuleMath::getShownExercise() const {
+    ModuleExercise shown;
+    shown.type = type_;
+    shown.difficulty = getShownDifficulty();
+    if (exercise_ && exercise_->getChildrenCount() >= 3) {
+        const auto& numbers = exercise_->getChildren();
+        shown.first = static_cast<unsigned>(numbers[0]->getTag());
+        shown.second = static_cast<unsigned>(numbers[1]->getTag());
+        shown.result = static_cast<unsigned>(numbers[2]->getTag());
+    }
+    return shown;
+}
+
+bool ModuleMath::showExercise(const ModuleExercise& exercise) {
+    Calculation numbers{exercise.first, exercise.second, exercise.result};
+    if (exercise.type != type_ ||
+        !CalculationOperands::couldDraw(type_, exercise.difficulty, numbers)) {
+        engine::log("ModuleMath: exercise %u, %u, %u of kind %d at level %d not shown; a new one "
+                    "instead",
+                    exercise.first, exercise.second, exercise.result,
+                    static_cast<int>(exercise.type), exercise.difficulty);
+        placeExercise(createCalculation(type_, Settings::modulesMathGetDifficulty()));
+        updateFromSettings();
+        return false;
+    }
+    if (Settings::modulesMathGetDifficulty() != exercise.difficulty) {
+        Settings::modulesMathSetDifficulty(exercise.difficulty);
+    }
+    lightStars(exercise.difficulty);
+    placeExercise(createCalculation(numbers.first, numbers.second, numbers.result, type_, false));
+    updateFromSettings();
+    return true;
 }
 
 void ModuleMath::nextTouched(Widget*, TouchType type) {

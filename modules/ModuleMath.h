@@ -36,6 +36,11 @@ public:
     void fitBetween(float bottom, float top) override;
     // The solution and the table, laid over the old screen, are taken away.
     void resize(engine::Size size) override;
+    // The kind, the lit level and the exercise's numbers; the solution and the table
+    // are not part of it.
+    ModuleExercise getShownExercise() const override;
+    // Lights the exercise's level (and stores it, so the next exercise keeps it).
+    bool showExercise(const ModuleExercise& exercise) override;
 
     using TouchType = engine::Widget::TouchEventType;
     void difficultyChanged(engine::Widget* sender, TouchType type);
@@ -72,6 +77,8 @@ private:
     void layOut();
     // Whether the controls and the exercise lie apart inside the free band.
     bool fits() const;
+    // Puts the exercise in place of the one shown.
+    void placeExercise(engine::Ptr<engine::Node> exercise);
     engine::Ptr<engine::Button> makeButton(const std::string& image,
                                            void (ModuleMath::*handler)(engine::Widget*, TouchType));
     void lightStars(int level);

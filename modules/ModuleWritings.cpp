@@ -1,8 +1,11 @@
 #include "modules/ModuleWritings.h"
 
+#include "engine/platform/Log.h"
 #include "engine/scene/Sprite.h"
 #include "modules/GlyphMetrics.h"
 #include "modules/WordLists.h"
+
+#include <algorithm>
 
 using engine::Button;
 using engine::Node;
@@ -93,6 +96,42 @@ void ModuleWritings::reset() {
     }
     showModel();
     needToClear();
+}
+
+ModuleExercise ModuleWritings::getShownExercise() const {
+    ModuleExercise shown;
+    shown.type = type_;
+    if (type_ == Kind::WritingWords) {
+        shown.word = word_;
+    } else {
+        shown.index = index_;
+    }
+    return shown;
+}
+
+bool ModuleWritings::showExercise(const ModuleExercise& exercise) {
+    bool words = type_ == Kind::WritingWords;
+    bool known = exercise.type == type_ &&
+                 (words ? std::find(words_.begin(), words_.end(), exercise.word) != words_.end()
+                        : exercise.index >= 0 && exercise.index < count_);
+    if (!known) {
+        engine::log("ModuleWritings: model %d \"%.32s\" of kind %d not shown; a new one instead",
+                    exercise.index, exercise.word.c_str(), static_cast<int>(exercise.type));
+    }
+    if (words) {
+        // The word on screen until now was never copied: it stays to come.
+        pool_.giveBack(std::move(word_));
+        if (known) {
+            pool_.take(words_, exercise.word);
+            word_ = exercise.word;
+        } else {
+            word_ = pool_.draw(words_);
+        }
+    } else {
+        index_ = known ? exercise.index : 0;
+    }
+    showModel();
+    return known;
 }
 
 void ModuleWritings::resize(engine::Size size) {

@@ -29,6 +29,10 @@ public:
     // The same model again on the resized board, without wiping the chalk.
     void resize(engine::Size size) override;
     void fitBetween(float bottom, float top) override;
+    // The kind with the letter or digit shown, or the word.
+    ModuleExercise getShownExercise() const override;
+    // A word must be one of the device's list; it is taken out of the word pool.
+    bool showExercise(const ModuleExercise& exercise) override;
 
     using TouchType = engine::Widget::TouchEventType;
     void prevTouched(engine::Widget* sender, TouchType type);

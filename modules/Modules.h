@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/scene/Node.h"
+#include "modules/ModuleExercise.h"
 #include "tools/MenuModules.h"
 
 #include <functional>
@@ -35,6 +36,19 @@ public:
     virtual void fitBetween(float bottom, float top) {
         (void)bottom;
         (void)top;
+    }
+    // The model on screen, as the board keeps it between runs.
+    virtual ModuleExercise getShownExercise() const {
+        ModuleExercise shown;
+        shown.type = type_;
+        return shown;
+    }
+    // Shows that model again without asking for the board to be wiped (the drawing goes
+    // with it). One that is not of this module's kind or could not have been shown
+    // falls back, with a log line, to a fresh one; false then.
+    virtual bool showExercise(const ModuleExercise& exercise) {
+        (void)exercise;
+        return false;
     }
     // Called whenever the module shows a new model, so that the board wipes the chalk.
     void setOnNeedToClear(std::function<void()> callback) { onNeedToClear_ = std::move(callback); }

@@ -1,18 +1,23 @@
 // The board's saved state: its file refuses damage as a whole, the board writes it after
-// each settled drawing (one write at a time, the latest state winning), when it leaves
-// the screen's focus, goes to the background or closes, and puts it back at the next
-// start.
+// each settled drawing and each new exercise (one write at a time, the latest state
+// winning), when it leaves the screen's focus, goes to the background or closes, and
+// puts it back at the next start, the exercise the drawing was copied from included.
 #include "BoardFixture.h"
 #include "app/BoardStateFile.h"
 #include "engine/platform/FileUtils.h"
 #include "host/HostActivity.h"
+#include "modules/ModuleMath.h"
+#include "modules/ModuleWritings.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 
 using engine::Image;
 using engine::Ptr;
@@ -49,7 +54,10 @@ int inkPixels(const Image& image) {
 } // namespace
 
 TEST(BoardStateFile, GivesBackWhatWasWritten) {
-    BoardState state{static_cast<int>(Kind::WritingWords), BoardState::SPONGE, 2};
+    ModuleExercise word;
+    word.type = Kind::WritingWords;
+    word.word = "koala";
+    BoardState state{static_cast<int>(Kind::WritingWords), BoardState::SPONGE, 2, word};
     auto drawing = picture(8, 4, 30);
     std::vector<BoardStateFile::Png> pngs{png(*drawing), png(*picture(8, 4, 10)), png(*drawing)};
     std::string error;
@@ -63,7 +71,7 @@ TEST(BoardStateFile, GivesBackWhatWasWritten) {
 
 TEST(BoardStateFile, RefusesAnyDamageAsAWhole) {
     std::vector<BoardStateFile::Png> one{png(*picture(8, 4, 30))};
-    const std::vector<uint8_t> good = BoardStateFile::encode({0, 1, 0}, one);
+    const std::vector<uint8_t> good = BoardStateFile::encode({0, 1, 0, {}}, one);
     auto find = [&](const std::string& text) {
         return static_cast<size_t>(std::search(good.begin(), good.end(), text.begin(), text.end()) -
                                    good.begin());
@@ -103,19 +111,19 @@ TEST(BoardStateFile, RefusesAnyDamageAsAWhole) {
         {"more snapshots than the board keeps",
          [&] {
              std::vector<BoardStateFile::Png> many(BoardStateFile::MAX_SNAPSHOTS + 2, one[0]);
-             return BoardStateFile::encode({0, 0, 0}, many);
+             return BoardStateFile::encode({0, 0, 0, {}}, many);
          }},
         {"a history position past its snapshots",
          [&] {
-             return BoardStateFile::encode({0, 0, 1}, one);
+             return BoardStateFile::encode({0, 0, 1, {}}, one);
          }},
         {"an unknown module",
          [&] {
-             return BoardStateFile::encode({9, 0, 0}, one);
+             return BoardStateFile::encode({9, 0, 0, {}}, one);
          }},
         {"no drawing",
          [&] {
-             return BoardStateFile::encode({0, 0, 0}, {});
+             return BoardStateFile::encode({0, 0, 0, {}}, {});
          }},
     };
     for (const Case& c : cases) {
@@ -132,9 +140,9 @@ protected:
     SavedBoard() { start(); }
 
     // A fresh process on the same writable directory.
-    void start() {
+    void start(const std::string& language = "en") {
         h.reset();
-        auto o = test::boardOptions();
+        auto o = test::boardOptions({1024, 768}, language);
         o.writableDir = dir.path();
         h.emplace(o);
     }
@@ -257,4 +265,164 @@ TEST_F(SavedBoard, ADamagedFileIsLoggedTheBoardStartsBlankAndTheNextStrokeReplac
     EXPECT_EQ(inkPixels(*board()->canvas->newImage()), 0);
     stroke(100, 400, 400, 400);
     EXPECT_TRUE(saved());
+}
+
+// Read in a failure message as what the child would see.
+void PrintTo(const ModuleExercise& e, std::ostream* out) {
+    *out << "kind " << static_cast<int>(e.type) << ", level " << e.difficulty << ", " << e.first
+         << " " << e.second << " " << e.result << ", model " << e.index << " \"" << e.word << "\"";
+}
+
+namespace {
+
+using Touch = engine::Widget::TouchEventType;
+
+// A new exercise as the child asks for one: the next arrow, or a star of the math panel.
+void nextExercise(Modules* module) {
+    if (auto* math = dynamic_cast<ModuleMath*>(module)) {
+        math->nextTouched(math->getNextButton(), Touch::Began);
+    } else if (auto* writing = dynamic_cast<ModuleWritings*>(module)) {
+        writing->nextTouched(writing->getNextButton(), Touch::Ended);
+    }
+}
+
+void touchStar(Modules* module, int level) {
+    auto* math = dynamic_cast<ModuleMath*>(module);
+    ASSERT_TRUE(math);
+    auto* row = math->getDifficultyPanel()->getChildren().back().get();
+    math->difficultyChanged(dynamic_cast<engine::Widget*>(row->getChildByTag(level)), Touch::Began);
+}
+
+} // namespace
+
+TEST_F(SavedBoard, ARestartShowsTheExerciseTheDrawingWasCopiedFrom) {
+    struct Case {
+        Kind kind;
+        const char* language;
+        // Stars touched, then next presses (each wipes the board); then whether the child
+        // copies the exercise. Without a stroke the exercise is written all the same.
+        int star, presses;
+        bool copied;
+    } cases[] = {
+        {Kind::MathAddition, "en", 0, 0, false},       {Kind::MathSubtraction, "en", 2, 0, true},
+        {Kind::MathMultiplication, "en", 3, 2, false}, {Kind::MathDivision, "fr", 3, 1, true},
+        {Kind::WritingCapitals, "en", 0, 5, true},     {Kind::WritingLowercase, "fr", 0, 25, false},
+        {Kind::WritingNumbers, "en", 0, 8, true},      {Kind::WritingWords, "en", 0, 0, false},
+        {Kind::WritingWords, "en", 0, 3, true},        {Kind::WritingWords, "fr", 0, 0, true},
+        {Kind::WritingWords, "fr", 0, 7, false},
+    };
+    for (const Case& c : cases) {
+        std::string what = std::to_string(static_cast<int>(c.kind)) + " " + c.language + " " +
+                           std::to_string(c.star) + " " + std::to_string(c.presses);
+        start(c.language);
+        board()->menuModulesSelected(Kind::None);
+        stroke(100, 200, 400, 200);
+        board()->menuModulesSelected(c.kind);
+        ASSERT_TRUE(board()->currentModule) << what;
+        if (c.star) {
+            touchStar(board()->currentModule, c.star);
+        }
+        for (int i = 0; i < c.presses; ++i) {
+            nextExercise(board()->currentModule);
+        }
+        if (c.copied) {
+            stroke(100, 300, 400, 300);
+        }
+        h->frames(3);
+        ModuleExercise kept = board()->currentModule->getShownExercise();
+        auto drawing = board()->canvas->newImage();
+        auto written = saved();
+        ASSERT_TRUE(written) << what;
+        EXPECT_EQ(written->state.exercise, kept) << what;
+
+        start(c.language);
+        TabrioLayer* b = board();
+        ASSERT_TRUE(b->currentModule) << what;
+        EXPECT_EQ(b->currentModule->getType(), c.kind) << what;
+        EXPECT_EQ(b->currentModule->getShownExercise(), kept) << what;
+        EXPECT_FALSE(h->log().contains("not shown")) << what;
+        EXPECT_TRUE(samePixels(*b->canvas->newImage(), *drawing)) << what;
+        EXPECT_EQ(inkPixels(*drawing) > 0, c.copied || (c.presses == 0 && c.star == 0)) << what;
+        if (auto* math = dynamic_cast<ModuleMath*>(b->currentModule)) {
+            EXPECT_EQ(math->getShownDifficulty(), kept.difficulty) << what;
+            EXPECT_EQ(Settings::modulesMathGetDifficulty(), kept.difficulty) << what;
+        }
+    }
+}
+
+// A file that holds an exercise the module refuses (a word list changed with the app,
+// say) still gives back the drawing; the module shows a new exercise.
+TEST_F(SavedBoard, AKeptExerciseThatMakesNoSenseCostsOnlyTheExercise) {
+    ModuleExercise sum;
+    sum.type = Kind::MathAddition;
+    sum.difficulty = 1;
+    sum.first = 40;
+    sum.second = 30;
+    sum.result = 71;
+    ModuleExercise word;
+    word.type = Kind::WritingWords;
+    word.word = "unicorn";
+    for (const ModuleExercise& bad : {sum, word}) {
+        std::vector<BoardStateFile::Png> pngs{png(*picture(1024, 768, 200))};
+        auto bytes = BoardStateFile::encode({static_cast<int>(bad.type), 0, 0, bad}, pngs);
+        ASSERT_TRUE(engine::FileUtils::writeFileAtomically(dir.path() + BoardStateFile::FILE_NAME,
+                                                           bytes.data(), bytes.size()));
+        start();
+        EXPECT_TRUE(h->log().contains("Board state restored"));
+        EXPECT_TRUE(h->log().contains("not shown; a new one instead"));
+        TabrioLayer* b = board();
+        ASSERT_TRUE(b->currentModule);
+        EXPECT_EQ(b->currentModule->getType(), bad.type);
+        EXPECT_NE(b->currentModule->getShownExercise(), bad);
+        EXPECT_EQ(inkPixels(*b->canvas->newImage()), 1024 * 768);
+    }
+}
+
+namespace {
+
+// A file as the build before exercises were kept wrote it.
+std::vector<uint8_t> firstVersionFile(int module, int chalk, const BoardStateFile::Png& drawing) {
+    std::string header = "tabrio board state 1\nmodule " + std::to_string(module) + "\nchalk " +
+                         std::to_string(chalk) + "\nhistory 0\npictures 1\npng " +
+                         std::to_string(drawing->size()) + "\n";
+    std::vector<uint8_t> bytes(header.begin(), header.end());
+    bytes.insert(bytes.end(), drawing->begin(), drawing->end());
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : bytes) {
+        h = (h ^ b) * 1099511628211ull;
+    }
+    char end[40];
+    std::snprintf(end, sizeof end, "end %016" PRIx64 "\n", h);
+    bytes.insert(bytes.end(), end, end + std::strlen(end));
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(SavedBoard, AFileFromBeforeExercisesWereKeptStillRestoresTheBoard) {
+    auto bytes =
+        firstVersionFile(static_cast<int>(Kind::WritingNumbers), 2, png(*picture(1024, 768, 200)));
+    std::string error;
+    auto contents = BoardStateFile::decode(bytes, error);
+    ASSERT_TRUE(contents) << error;
+    EXPECT_EQ(contents->state.exercise, ModuleExercise());
+
+    ASSERT_TRUE(engine::FileUtils::writeFileAtomically(dir.path() + BoardStateFile::FILE_NAME,
+                                                       bytes.data(), bytes.size()));
+    start();
+    EXPECT_TRUE(h->log().contains("Board state restored"));
+    EXPECT_FALSE(h->log().contains("not shown"));
+    TabrioLayer* b = board();
+    ASSERT_TRUE(b->currentModule);
+    EXPECT_EQ(b->currentModule->getType(), Kind::WritingNumbers);
+    EXPECT_EQ(b->currentModule->getShownExercise().index, 0);
+    EXPECT_EQ(b->menuChalks->getSelectedColorIndex(), 2);
+    EXPECT_EQ(inkPixels(*b->canvas->newImage()), 1024 * 768);
+
+    // The next write is in the current format, the exercise with it.
+    nextExercise(b->currentModule);
+    h->frames(2);
+    auto rewritten = saved();
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(rewritten->state.exercise.index, 1);
 }

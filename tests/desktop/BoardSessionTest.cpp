@@ -3,6 +3,7 @@
 #include "desktop/HeadlessRunner.h"
 #include "engine/render/Image.h"
 #include "support/TempDir.h"
+#include "tools/MenuModules.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -346,4 +347,73 @@ TEST_F(BoardSession, ADrawingOutlivesALostSurfaceAndARestart) {
     auto restarted = engine::Image::createFromFile((dir / "shot.png").string());
     ASSERT_TRUE(restarted);
     EXPECT_TRUE(samePixels(*restarted, *drawn)) << "the next start shows another board";
+}
+
+namespace {
+
+// The node of `type` under `root` carrying `tag`.
+const rapidjson::Value* tagged(const rapidjson::Value& root, const char* type, int tag) {
+    for (const auto* n : all(root, type)) {
+        if ((*n)["tag"].GetInt() == tag) {
+            return n;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The child copies an exercise, the program ends, and the next start shows that same
+// exercise over the drawing: a level-3 product (one of some 900,000) and the capital f.
+TEST_F(BoardSession, TheExerciseBeingCopiedIsStillThereAfterARestart) {
+    auto board = session(R"({"do":"wait","seconds":0.1})");
+    auto icon = [&](MenuModules::ModuleType kind) {
+        const auto* found = tagged(board, "Button", MenuModules::tagForType(kind));
+        EXPECT_TRUE(found) << static_cast<int>(kind);
+        return found ? centre(*found) : Point{0, 0};
+    };
+    const std::string copy = R"({"do":"down","id":0,"x":150,"y":200},)"
+                             R"({"do":"move","id":0,"x":300,"y":260},)"
+                             R"({"do":"up","id":0,"x":300,"y":260},{"do":"wait","seconds":0.2})";
+    struct Case {
+        const char* what;
+        MenuModules::ModuleType kind;
+        // Taps on the module once it is open: the third star, or the next arrow.
+        const char* image;
+        int tag, taps;
+    } cases[] = {
+        {"product", MenuModules::ModuleType::MathMultiplication, "module_math_button_star_off.png",
+         3, 1},
+        {"capital", MenuModules::ModuleType::WritingCapitals, "module_button_next.png", 0, 5},
+    };
+    for (const Case& c : cases) {
+        std::string open = tap(icon(c.kind)) + R"(,{"do":"wait","seconds":0.2})";
+        auto opened = session(open);
+        const rapidjson::Value* target = nullptr;
+        for (const auto* b : all(opened, "Button")) {
+            // The next arrow comes before its mirror image.
+            if (!target && imageOf(*b) == c.image &&
+                (c.tag == 0 || (*b)["tag"].GetInt() == c.tag)) {
+                target = b;
+            }
+        }
+        ASSERT_TRUE(target) << c.what;
+        std::string steps;
+        for (int i = 0; i < c.taps; ++i) {
+            steps += tap(centre(*target)) + ",";
+        }
+        // The module is open from the last session: the taps act on it.
+        session(steps + copy);
+        std::string before = (dir / (std::string(c.what) + "-before.png")).string();
+        fs::copy_file(dir / "shot.png", before, fs::copy_options::overwrite_existing);
+
+        session(R"({"do":"wait","seconds":0.2})");
+        auto copied = engine::Image::createFromFile(before);
+        auto restarted = engine::Image::createFromFile((dir / "shot.png").string());
+        ASSERT_TRUE(copied && restarted) << c.what;
+        EXPECT_TRUE(samePixels(*restarted, *copied))
+            << c.what << ": another exercise after the restart";
+        // Closed again for the next case: the picker's icon takes the selection back.
+        session(tap(icon(c.kind)) + R"(,{"do":"wait","seconds":0.2})");
+    }
 }

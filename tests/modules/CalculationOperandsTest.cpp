@@ -123,6 +123,9 @@ TEST(CalculationOperands, DrawsCoverTheRangesAndKeepTheInvariants) {
             std::set<unsigned> largest, smallest, divisors, quotients;
             for (unsigned i = 0; i < 30 * span; ++i) {
                 Calculation c = *CalculationOperands::draw(type, level);
+                // Whatever is drawn can be shown again after a restart.
+                ASSERT_TRUE(CalculationOperands::couldDraw(type, level, c))
+                    << c.first << ", " << c.second << ", " << c.result;
                 if (type == Kind::MathDivision) {
                     ASSERT_EQ(c.first, c.second * c.result);
                     ASSERT_TRUE(c.second >= r.minA && c.second <= r.maxA) << c.second;
@@ -155,6 +158,40 @@ TEST(CalculationOperands, DrawsCoverTheRangesAndKeepTheInvariants) {
                 EXPECT_LE(*smallest.rbegin(), std::min(r.maxA, r.maxB));
             }
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CalculationOperands, AnExerciseThatNoDrawMakesIsRefused) {
+    struct Case {
+        const char* what;
+        Kind type;
+        int level;
+        Calculation c;
+        bool drawable;
+    } cases[] = {
+        {"a level-1 sum", Kind::MathAddition, 1, {9, 9, 18}, true},
+        {"a level-2 sum", Kind::MathAddition, 2, {99, 10, 109}, true},
+        {"a difference of equal numbers", Kind::MathSubtraction, 1, {4, 4, 0}, true},
+        {"the largest product", Kind::MathMultiplication, 3, {999, 999, 998001}, true},
+        {"an exact division", Kind::MathDivision, 3, {9801, 99, 99}, true},
+        {"a wrong result", Kind::MathAddition, 1, {5, 3, 9}, false},
+        {"the smaller number first", Kind::MathSubtraction, 2, {12, 40, 28}, false},
+        {"an operand beyond the level", Kind::MathAddition, 1, {10, 1, 11}, false},
+        {"an operand of another level", Kind::MathMultiplication, 3, {9, 9, 81}, false},
+        {"an inexact division", Kind::MathDivision, 1, {13, 3, 4}, false},
+        {"a divisor of zero", Kind::MathDivision, 1, {0, 0, 0}, false},
+        {"a quotient beyond the level", Kind::MathDivision, 2, {255, 5, 51}, false},
+        {"another kind's exercise", Kind::MathMultiplication, 1, {3, 2, 5}, false},
+        {"level 0", Kind::MathAddition, 0, {2, 1, 3}, false},
+        {"level 4", Kind::MathAddition, 4, {200, 100, 300}, false},
+        {"not arithmetic", Kind::WritingWords, 1, {2, 1, 3}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CalculationOperands::couldDraw(c.type, c.level, c.c), c.drawable) << c.what;
     }
 }
 

@@ -1,11 +1,12 @@
 // The math panel: its buttons and their settings, the difficulty stars, the solution
-// shown only while held, the multiplication table sliding in and out, kind changes and
-// cancelling with overlays on the board.
+// shown only while held, the multiplication table sliding in and out, kind changes,
+// cancelling with overlays on the board, and an exercise shown again after a restart.
 #include "modules/ModuleMath.h"
 
 #include "ModuleFixture.h"
 #include "engine/scene/Scene.h"
 #include "settings/Settings.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,76 @@ TEST_F(MathModule, KindChangesMakeANewExerciseOrCancelTheModule) {
     EXPECT_EQ(module->getType(), Kind::None);
     EXPECT_EQ(module->getParent(), nullptr);
     EXPECT_EQ(module->getChildrenCount(), 0u);
+}
+
+TEST_F(MathModule, AnExerciseKeptFromAnotherRunShowsAgainAtItsLevel) {
+    Settings::modulesMathSetDifficulty(3);
+    open(Kind::MathMultiplication);
+    tap(module->getNextButton());
+    ModuleExercise kept = module->getShownExercise();
+    EXPECT_EQ(kept.type, Kind::MathMultiplication);
+    EXPECT_EQ(kept.difficulty, 3);
+    EXPECT_EQ(kept.first, firstNumber());
+    EXPECT_EQ(kept.first * kept.second, kept.result);
+    module->cancel();
+
+    // The next run opens at another level with an exercise of its own.
+    Settings::modulesMathSetDifficulty(1);
+    open(Kind::MathMultiplication);
+    clears = 0;
+    EXPECT_TRUE(module->showExercise(kept));
+    EXPECT_EQ(module->getShownExercise(), kept);
+    EXPECT_EQ(module->getShownDifficulty(), 3);
+    EXPECT_EQ(Settings::modulesMathGetDifficulty(), 3) << "the next exercise keeps the level";
+    EXPECT_EQ(clears, 0) << "the drawing goes with the exercise";
+    const auto& numbers = module->getExercise()->getChildren();
+    EXPECT_FALSE(numbers[2]->isVisible()) << "the result stays hidden";
+    EXPECT_TRUE(module->getMultiTableButton()->isVisible());
+
+    tap(module->getNextButton());
+    EXPECT_GE(firstNumber(), 100u);
+    EXPECT_EQ(clears, 1);
+}
+
+TEST_F(MathModule, AnExerciseThatCouldNotHaveBeenShownGivesWayToANewOne) {
+    auto exercise = [](Kind type, int level, unsigned a, unsigned b, unsigned r) {
+        ModuleExercise e;
+        e.type = type;
+        e.difficulty = level;
+        e.first = a;
+        e.second = b;
+        e.result = r;
+        return e;
+    };
+    struct Case {
+        const char* what;
+        ModuleExercise exercise;
+    } cases[] = {
+        {"a wrong result", exercise(Kind::MathAddition, 2, 40, 30, 71)},
+        {"numbers beyond the level", exercise(Kind::MathAddition, 1, 400, 300, 700)},
+        {"no level", exercise(Kind::MathAddition, 0, 4, 3, 7)},
+        {"a level beyond the stars", exercise(Kind::MathAddition, 9, 400, 300, 700)},
+        {"another kind", exercise(Kind::MathSubtraction, 1, 4, 3, 1)},
+        {"a writing model", exercise(Kind::WritingWords, 0, 0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        Settings::modulesMathSetDifficulty(2);
+        open(Kind::MathAddition);
+        Ptr<Node> before(module->getExercise());
+        test::LogCapture log;
+        EXPECT_FALSE(module->showExercise(c.exercise)) << c.what;
+        EXPECT_TRUE(log.contains("not shown; a new one instead")) << c.what;
+        ASSERT_TRUE(module->getExercise()) << c.what;
+        EXPECT_NE(before, module->getExercise()) << c.what;
+        ModuleExercise shown = module->getShownExercise();
+        EXPECT_EQ(shown.type, Kind::MathAddition) << c.what;
+        EXPECT_EQ(shown.difficulty, 2) << c.what;
+        EXPECT_GE(shown.first, 10u) << c.what;
+        EXPECT_EQ(shown.first + shown.second, shown.result) << c.what;
+        EXPECT_EQ(Settings::modulesMathGetDifficulty(), 2) << c.what;
+        EXPECT_EQ(clears, 0) << c.what;
+        module->cancel();
+    }
 }
 
 TEST_F(MathModule, CancelDestroysAModuleThatOnlyItsParentHolds) {

@@ -1,11 +1,13 @@
 // The writing module: the models of each kind on the ruling, the arrows stepping and
-// wrapping, kind changes, and the word pool showing every word once before any repeat.
+// wrapping, kind changes, the word pool showing every word once before any repeat, and
+// a model shown again after a restart.
 #include "modules/ModuleWritings.h"
 
 #include "ModuleFixture.h"
 #include "engine/ui/Button.h"
 #include "modules/GlyphMetrics.h"
 #include "modules/WordLists.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -237,6 +239,119 @@ TEST_F(WritingModule, AResizeShowsTheSameModelWithoutWipingTheBoard) {
     EXPECT_EQ(clears, before);
     EXPECT_EQ(module->getContentSize(), engine::Size(800, HEIGHT));
     EXPECT_LT(module->getNextButton()->getBoundingBox().maxX(), 800);
+}
+
+ModuleExercise model(Kind type, int index, const std::string& word = "") {
+    ModuleExercise e;
+    e.type = type;
+    e.index = index;
+    e.word = word;
+    return e;
+}
+
+TEST_F(WritingModule, ALetterOrDigitKeptFromAnotherRunShowsAgainWithoutWiping) {
+    struct Case {
+        Kind type;
+        int steps;
+        std::vector<std::string> images;
+    } cases[] = {
+        {Kind::WritingCapitals,
+         12,
+         {"modules_character_capital_cursive_m_us.png", "modules_character_capital_script_m.png"}},
+        {Kind::WritingLowercase,
+         -1,
+         {"modules_character_lowercase_cursive_z_us.png",
+          "modules_character_lowercase_script_z.png"}},
+        {Kind::WritingNumbers, 7, {"modules_character_number_7_us.png"}},
+    };
+    for (const Case& c : cases) {
+        open(c.type);
+        for (int i = 0; i < std::abs(c.steps); ++i) {
+            c.steps > 0 ? next() : previous();
+        }
+        ModuleExercise kept = module->getShownExercise();
+        EXPECT_EQ(kept.type, c.type);
+        module->cancel();
+
+        open(c.type);
+        clears = 0;
+        EXPECT_TRUE(module->showExercise(kept)) << c.images[0];
+        EXPECT_EQ(module->getShownExercise(), kept);
+        EXPECT_EQ(images(), c.images);
+        EXPECT_EQ(clears, 0) << "the drawing goes with the model";
+        EXPECT_EQ(module->getChildrenCount(), c.images.size() + 2) << "the arrows stay";
+        next();
+        EXPECT_EQ(module->getIndex(), (kept.index + 1) % module->getCount());
+        module->cancel();
+    }
+}
+
+TEST_F(WritingModule, AWordKeptFromAnotherRunShowsAgainAndTheRestOfTheListFollows) {
+    for (const char* language : {"en", "fr"}) {
+        useLanguage(language);
+        open(Kind::WritingWords);
+        next();
+        ModuleExercise kept = module->getShownExercise();
+        EXPECT_EQ(kept.word, word()) << language;
+        module->cancel();
+
+        open(Kind::WritingWords);
+        clears = 0;
+        EXPECT_TRUE(module->showExercise(kept)) << language;
+        EXPECT_EQ(word(), kept.word) << language;
+        EXPECT_EQ(module->getShownExercise(), kept) << language;
+        EXPECT_EQ(clears, 0) << language;
+        // The word drawn at opening was never seen: it is still to come, the kept one is not.
+        std::set<std::string> rest;
+        for (int i = 1; i < module->getCount(); ++i) {
+            next();
+            rest.insert(word());
+        }
+        std::set<std::string> expected(module->getWords().begin(), module->getWords().end());
+        expected.erase(kept.word);
+        EXPECT_EQ(rest, expected) << language;
+        module->cancel();
+    }
+}
+
+TEST_F(WritingModule, AModelThatIsNotThereGivesWayToTheFirstOrANewWord) {
+    struct Case {
+        const char* what;
+        Kind opened;
+        ModuleExercise kept;
+    } cases[] = {
+        {"a letter before a", Kind::WritingCapitals, model(Kind::WritingCapitals, -1)},
+        {"a letter after z", Kind::WritingLowercase, model(Kind::WritingLowercase, 26)},
+        {"a digit after 9", Kind::WritingNumbers, model(Kind::WritingNumbers, 10)},
+        {"another kind's model", Kind::WritingNumbers, model(Kind::WritingCapitals, 3)},
+        {"a word of the other language", Kind::WritingWords,
+         model(Kind::WritingWords, 0, "grenouille")},
+        {"no word", Kind::WritingWords, model(Kind::WritingWords, 0)},
+        {"a word out of letters without glyphs", Kind::WritingWords,
+         model(Kind::WritingWords, 0, "Cat 2")},
+    };
+    for (const Case& c : cases) {
+        open(c.opened);
+        if (c.opened != Kind::WritingWords) {
+            next();
+        }
+        clears = 0;
+        test::LogCapture log;
+        EXPECT_FALSE(module->showExercise(c.kept)) << c.what;
+        EXPECT_TRUE(log.contains("not shown; a new one instead")) << c.what;
+        EXPECT_EQ(clears, 0) << c.what;
+        ModuleExercise shown = module->getShownExercise();
+        EXPECT_EQ(shown.type, c.opened) << c.what;
+        if (c.opened == Kind::WritingWords) {
+            const auto& list = module->getWords();
+            EXPECT_NE(std::find(list.begin(), list.end(), word()), list.end()) << c.what;
+            EXPECT_EQ(module->getPool().remaining(), list.size() - 1) << c.what;
+        } else {
+            EXPECT_EQ(shown.index, 0) << c.what;
+            EXPECT_EQ(models().size(), c.opened == Kind::WritingNumbers ? 1u : 2u) << c.what;
+        }
+        module->cancel();
+    }
 }
 
 TEST(WordLists, HoldOnlyLettersThatHaveGlyphsAndNoDuplicates) {
