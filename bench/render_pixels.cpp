@@ -8,9 +8,9 @@
 // pixman's transformed composites down slower paths.
 #include "engine/core/Affine.h"
 #include "engine/render/RenderTarget.h"
-#include "engine/render/SoftwareRenderer.h"
-#include "engine/render/SpanKernels.h"
 #include "engine/render/Texture.h"
+#include "engine/render/software/SoftwareRenderer.h"
+#include "engine/render/software/SpanKernels.h"
 #include "engine/runner/SceneRunner.h"
 
 #include <algorithm>
@@ -80,14 +80,27 @@ struct Surface {
     pixman_image_t* image;
 };
 
-pixman_image_t* pixmanImageOf(Texture& t) {
+// pixman only reads it: it is only ever a source.
+pixman_image_t* pixmanImageOf(const Texture& t) {
     return pixman_image_create_bits(PIXMAN_a8r8g8b8, t.getPixelsWide(), t.getPixelsHigh(),
-                                    reinterpret_cast<uint32_t*>(t.getData()),
+                                    reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(t.getData())),
                                     t.getPixelsWide() * 4);
 }
 
-void setTexel(Texture& t, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    uint8_t* p = t.row(y) + x * 4;
+// Texels made on the CPU, row 0 at the bottom, then written into a texture in one go.
+struct Texels {
+    Texels(int w, int h) : width(w), height(h), bytes(size_t(w) * h * 4, 0) {}
+    Ptr<Texture> texture() const {
+        auto t = Texture::create(width, height);
+        t->writePixels({0, 0, width, height}, bytes.data(), ptrdiff_t(width) * 4);
+        return t;
+    }
+    int width, height;
+    std::vector<uint8_t> bytes;
+};
+
+void setTexel(Texels& t, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    uint8_t* p = t.bytes.data() + (size_t(y) * t.width + x) * 4;
     auto pre = [a](uint8_t c) { return uint8_t((c * a + 127) / 255); };
     p[0] = pre(r);
     p[1] = pre(g);
@@ -97,17 +110,16 @@ void setTexel(Texture& t, int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t
 
 // A 64-pixel chalk brush: a soft disc speckled with dust.
 Ptr<Texture> brush() {
-    auto t = Texture::create(64, 64);
+    Texels t(64, 64);
     std::mt19937 rng(7);
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
             float d = std::hypot(x - 31.5f, y - 31.5f) / 32;
             float a = std::clamp(1.2f - d * 1.2f, 0.0f, 1.0f) * float(128 + rng() % 128) / 255;
-            setTexel(*t, x, y, 255, 255, 255, uint8_t(a * 255));
+            setTexel(t, x, y, 255, 255, 255, uint8_t(a * 255));
         }
     }
-    t->markPixelsChanged();
-    return t;
+    return t.texture();
 }
 
 struct Stamp {
@@ -249,38 +261,37 @@ std::vector<Ptr<Texture>> boardLayers(int w, int h) {
     std::vector<Ptr<Texture>> layers;
     std::mt19937 rng(3);
     for (int kind = 0; kind < 6; ++kind) {
-        auto t = Texture::create(w, h);
+        Texels t(w, h);
         int border = w / 25;
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 switch (kind) {
                 case 0: // board: opaque
-                    setTexel(*t, x, y, 20, uint8_t(60 + rng() % 8), 30, 255);
+                    setTexel(t, x, y, 20, uint8_t(60 + rng() % 8), 30, 255);
                     break;
                 case 1: // ruling: thin lines
                     if (y % 48 < 2 || x % 48 < 2) {
-                        setTexel(*t, x, y, 200, 200, 255, 120);
+                        setTexel(t, x, y, 200, 200, 255, 120);
                     }
                     break;
                 case 2: // chalk strokes over a tenth of the board
                     if ((x / 40 + y / 30) % 10 == 0) {
-                        setTexel(*t, x, y, 255, 255, 255, uint8_t(rng() % 200));
+                        setTexel(t, x, y, 255, 255, 255, uint8_t(rng() % 200));
                     }
                     break;
                 case 3: // wet sponge: nothing
                     break;
                 case 4: // chalk dust everywhere
-                    setTexel(*t, x, y, 255, 255, 255, uint8_t(rng() % 40));
+                    setTexel(t, x, y, 255, 255, 255, uint8_t(rng() % 40));
                     break;
                 default: // wooden frame
                     if (x < border || y < border || x >= w - border || y >= h - border) {
-                        setTexel(*t, x, y, 120, 80, 40, 255);
+                        setTexel(t, x, y, 120, 80, 40, 255);
                     }
                 }
             }
         }
-        t->markPixelsChanged();
-        layers.push_back(t);
+        layers.push_back(t.texture());
     }
     return layers;
 }
@@ -317,7 +328,8 @@ void BM_SixLayerFrame(benchmark::State& state) {
     PixelRect all{0, 0, w, h};
     auto ours = [&] {
         DrawList list;
-        r.beginRecording(list);
+        SoftwareRenderer::PreparedList prepared;
+        r.beginRecording(list, prepared);
         for (size_t i = 0; i < layers.size(); ++i) {
             TexturedQuad q;
             q.texture = layers[i].get();
@@ -329,7 +341,7 @@ void BM_SixLayerFrame(benchmark::State& state) {
             r.drawTexturedQuad(Affine::identity(), q);
         }
         r.endRecording();
-        r.drawList(list, all, Color4B(0, 0, 0, 255));
+        r.drawList(list, prepared, all, Color4B(0, 0, 0, 255));
     };
     for (auto _ : state) {
         ours();

@@ -63,7 +63,8 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args) {
             value = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        bool takesValue = paths.count(name) || name == "--size" || name == "--lang";
+        bool takesValue =
+            paths.count(name) || name == "--size" || name == "--lang" || name == "--renderer";
         if (takesValue && !value) {
             if (i + 1 >= args.size()) {
                 return fail(name + " needs a value");
@@ -99,6 +100,14 @@ CommandLineResult CommandLine::parse(const std::vector<std::string>& args) {
                             "\"");
             }
             o.language = lower(*value);
+        } else if (name == "--renderer") {
+            if (*value == "software") {
+                o.renderer = Options::Renderer::Software;
+            } else if (*value == "gles2") {
+                o.renderer = Options::Renderer::Gles2;
+            } else {
+                return fail("--renderer needs software or gles2, not \"" + *value + "\"");
+            }
         } else if (auto it = paths.find(name); it != paths.end()) {
             if (value->empty()) {
                 return fail(name + " needs a non-empty value");
@@ -139,10 +148,10 @@ std::string CommandLine::usage() {
     return R"(Usage:
   tabrio [--size WxH] [--fullscreen] [--kiosk] [--lang xx] [--data-dir DIR]
          [--resources DIR] [--record FILE] [--screenshot OUT.png] [--dump-scene OUT.json]
-         [--host-log OUT.jsonl] [--demo] [--verbose]
+         [--host-log OUT.jsonl] [--renderer software|gles2] [--demo] [--verbose]
   tabrio --headless --script FILE|- [--size WxH] [--lang xx] [--data-dir DIR]
          [--resources DIR] [--screenshot OUT.png] [--dump-scene OUT.json] [--host-log OUT.jsonl]
-         [--demo] [--verbose]
+         [--renderer software|gles2] [--demo] [--verbose]
   tabrio --version | --help
 
 Opens the chalkboard in a window, or runs a session script without a display.
@@ -159,6 +168,8 @@ Opens the chalkboard in a window, or runs a session script without a display.
                       $TABRIO_RESOURCES, else ../share/tabrio beside the program,
                       else the build's resources when run from the build)
   --record FILE       write what the user does as a script that replays headless
+  --renderer NAME     what draws the frames: software (the default) or gles2
+                      (OpenGL ES 2; headless through EGL without a display)
   --demo              show a small demo scene instead of the board
   --headless          run without a window; needs --script
   --script FILE|-     the session script (JSON); - reads standard input

@@ -38,6 +38,9 @@ struct Options {
     std::string recordPath;
     // Shows the small demo scene instead of the board (checks the host on its own).
     bool demo = false;
+    // What draws the frames: the CPU reference, or OpenGL ES 2.
+    enum class Renderer { Software, Gles2 };
+    Renderer renderer = Renderer::Software;
 };
 
 struct CommandLineResult {

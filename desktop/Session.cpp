@@ -12,6 +12,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/NullAudioBackend.h"
 #include "engine/render/Image.h"
+#include "engine/render/gles2/Gles2Backend.h"
 #include "engine/runner/SceneRunner.h"
 #include "host/HeadlessHost.h"
 #include "host/HostActivity.h"
@@ -118,6 +119,14 @@ bool Session::launch(engine::Size framePixels, std::unique_ptr<engine::AudioBack
     });
 
     auto& runner = engine::SceneRunner::instance();
+    if (options_.renderer == Options::Renderer::Gles2) {
+        std::unique_ptr<engine::Gles2Backend> gles2 = engine::Gles2Backend::create(gles2Contexts_);
+        if (!gles2) {
+            error = "--renderer gles2: no OpenGL ES 2 context could be made";
+            return false;
+        }
+        runner.setRenderBackend(std::move(gles2));
+    }
     runner.setFrameSize(framePixels);
     if (options_.demo) {
         app_ = std::make_unique<DemoApp>();

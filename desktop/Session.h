@@ -7,6 +7,7 @@
 #include "desktop/InstanceLock.h"
 #include "desktop/Script.h"
 #include "engine/platform/AudioBackend.h"
+#include "engine/render/gles2/GlContext.h"
 #include "engine/runner/Application.h"
 #include "host/HostBackend.h"
 #include "host/HostLogSink.h"
@@ -60,7 +61,7 @@ public:
     void background(bool entering);
     bool isInBackground() const { return inBackground_; }
     // Every render target's pixels and handle are gone, as when a device drops its
-    // graphics context.
+    // graphics context (with the GLES2 renderer, the context and every GL object too).
     void loseContext();
     // The window is closing: the app keeps what must survive before the session ends.
     void close();
@@ -81,6 +82,11 @@ public:
     using HostFactory =
         std::function<std::shared_ptr<host::HostBackend>(std::shared_ptr<host::HostLogSink>)>;
     void setHostFactory(HostFactory factory) { hostFactory_ = std::move(factory); }
+    // Where the GLES2 renderer gets its contexts (the window's); unset, off screen through
+    // EGL. Set before launch.
+    void setGles2Contexts(engine::gles2::GlContextFactory contexts) {
+        gles2Contexts_ = std::move(contexts);
+    }
     const Options& options() const { return options_; }
     // The host log every outward call is written to (discarded without --host-log).
     const std::shared_ptr<host::HostLogSink>& hostLog() const { return hostLog_; }
@@ -97,6 +103,7 @@ private:
     std::unique_ptr<engine::Application> app_;
     std::function<bool(const std::string&)> urlOpener_;
     HostFactory hostFactory_;
+    engine::gles2::GlContextFactory gles2Contexts_;
     bool inBackground_ = false;
 };
 

@@ -5,11 +5,14 @@
 #include "desktop/InputMapper.h"
 #include "desktop/KeyCommands.h"
 #include "desktop/SdlAudioBackend.h"
+#include "desktop/SdlGlContext.h"
 #include "desktop/Session.h"
 #include "desktop/SessionRecorder.h"
 #include "desktop/WindowIcon.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Image.h"
+#include "engine/render/gles2/Gles2Backend.h"
+#include "engine/runner/FramePainter.h"
 #include "engine/runner/SceneRunner.h"
 
 #include <SDL.h>
@@ -80,6 +83,8 @@ struct SdlWindow {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int pixelsWide = 0, pixelsHigh = 0;
+    // The GLES2 renderer draws into the window's own context instead.
+    bool gles2 = false;
 
     ~SdlWindow() {
         if (texture) {
@@ -96,6 +101,11 @@ struct SdlWindow {
     bool open(const Options& o, std::string& error) {
         Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
                        (o.fullscreen || o.kiosk ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        gles2 = o.renderer == Options::Renderer::Gles2;
+        if (gles2) {
+            SdlGlContext::askForEs2();
+            flags |= SDL_WINDOW_OPENGL;
+        }
         window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                   o.height, flags);
         if (!window) {
@@ -106,6 +116,9 @@ struct SdlWindow {
         if (o.kiosk) {
             // The desktop's shortcuts (switching windows, closing) reach the app instead.
             SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
+        }
+        if (gles2) {
+            return fitDrawable(error);
         }
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) {
@@ -122,6 +135,11 @@ struct SdlWindow {
     // screen) and a streaming texture as large. False when SDL cannot say or make one.
     bool fitDrawable(std::string& error) {
         int w = 0, h = 0;
+        if (gles2) {
+            // The GLES2 renderer draws into the window's own framebuffer: no texture.
+            SDL_GL_GetDrawableSize(window, &pixelsWide, &pixelsHigh);
+            return true;
+        }
         if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
             error = SDL_GetError();
             return false;
@@ -156,12 +174,29 @@ struct SdlWindow {
         return {x * pixelsWide / std::max(w, 1), y * pixelsHigh / std::max(h, 1)};
     }
 
-    void show(const engine::Image* frame) {
-        if (frame && frame->getWidth() == pixelsWide && frame->getHeight() == pixelsHigh) {
-            SDL_UpdateTexture(texture, nullptr, frame->getData(), pixelsWide * 4);
+    // `frame` (bottom row first, as the engine keeps it) goes up only where `changed`
+    // says, into a texture that keeps the same row order and is shown flipped.
+    void show(const uint8_t* frame, const std::vector<engine::PixelRect>& changed) {
+        if (gles2) {
+            auto* gpu = dynamic_cast<engine::Gles2Backend*>(
+                &engine::SceneRunner::instance().getRenderBackend());
+            if (gpu) {
+                gpu->presentFrame(pixelsWide, pixelsHigh);
+            }
+            SDL_GL_SwapWindow(window);
+            return;
+        }
+        for (const engine::PixelRect& r : changed) {
+            engine::PixelRect in = r.intersection({0, 0, pixelsWide, pixelsHigh});
+            if (!frame || in.isEmpty()) {
+                continue;
+            }
+            SDL_Rect area{in.x0, in.y0, in.width(), in.height()};
+            SDL_UpdateTexture(texture, &area, frame + (size_t(in.y0) * pixelsWide + in.x0) * 4,
+                              pixelsWide * 4);
         }
         SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderCopyEx(renderer, texture, nullptr, nullptr, 0, nullptr, SDL_FLIP_VERTICAL);
         SDL_RenderPresent(renderer);
     }
 };
@@ -184,8 +219,7 @@ public:
             SDL_PushEvent(&e);
         });
         auto last = Clock::now();
-        session_.frame(0);
-        present();
+        present(session_.frame(0));
         std::vector<SDL_Event> events;
         while (!quit_) {
             waitForWork(last, events);
@@ -198,8 +232,9 @@ public:
                 handle(e);
             }
             events.clear();
-            if (session_.draw() || exposed_) {
-                present();
+            bool drew = session_.draw();
+            if (drew || exposed_) {
+                present(drew);
             }
             if (snapshot_) {
                 snapshot_ = false;
@@ -403,11 +438,16 @@ private:
         session_.touch(kind, id, board);
     }
 
-    void present() {
+    // Only what the frame redrew goes to the window; an exposed window is shown again.
+    void present(bool drew) {
         exposed_ = false;
         ++presented_;
-        engine::Ptr<engine::Image> frame = engine::SceneRunner::instance().captureFrame();
-        window_.show(frame.get());
+        auto& runner = engine::SceneRunner::instance();
+        static const std::vector<engine::PixelRect> nothing;
+        bool fits = runner.getFrameSize() ==
+                    engine::Size(float(window_.pixelsWide), float(window_.pixelsHigh));
+        window_.show(window_.gles2 ? nullptr : runner.getFramePixels(),
+                     drew && fits ? runner.getFrameStats().lastFrameRects : nothing);
     }
 
     int finish() {
@@ -489,6 +529,9 @@ int WindowHost::run(const Options& options) {
             session.setHostFactory([](std::shared_ptr<host::HostLogSink> log) {
                 return DesktopHost::create(std::move(log));
             });
+            if (window.gles2) {
+                session.setGles2Contexts(SdlGlContext::factoryFor(window.window));
+            }
             if (!session.launch(
                     {static_cast<float>(window.pixelsWide), static_cast<float>(window.pixelsHigh)},
                     std::make_unique<SdlAudioBackend>(), error)) {

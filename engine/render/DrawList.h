@@ -1,9 +1,11 @@
-// Draws recorded for a frame: what each node asked for (compared with the previous
-// frame to find what changed) and the quad made ready to rasterise.
+// Draws recorded for a frame: what each node asked for and the pixels it may touch,
+// compared with the previous frame's to find what changed. Whatever a backend prepares
+// to draw them it keeps for itself.
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "engine/render/QuadRaster.h"
+#include "engine/render/PixelRect.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 
 #include <vector>
@@ -19,10 +21,7 @@ struct DrawCommand {
     unsigned textureName = 0;
     uint64_t textureVersion = 0;
 
-    // As prepared; `drawable` is false when the quad turned out to draw nothing.
-    raster::PreparedQuad prepared;
-    bool drawable = false;
-    // Pixels it may touch, within its clip.
+    // Pixels it may touch, within its clip; empty when it draws nothing.
     PixelRect bounds;
     // Keeps the texture alive until the list has been drawn.
     Ptr<Texture> keep;

@@ -2,6 +2,7 @@
 // the pixels that show them.
 #include "engine/render/FrameDamage.h"
 
+#include "engine/render/TexelMap.h"
 #include "engine/render/TextureDamage.h"
 
 #include <cmath>
@@ -38,12 +39,22 @@ size_t hashOf(const DrawCommand& c) {
     return h;
 }
 
-// The pixels of a quad that show texels in `texels` (of level 0).
-PixelRect pixelsShowing(const DrawCommand& c, const PixelRect& texels) {
+// The mip level a textured draw samples; -1 when it samples nothing.
+int levelOf(const DrawCommand& c) {
+    if (c.bounds.isEmpty()) {
+        return -1;
+    }
+    std::optional<TexelMap> map = texelMapOf(c.transform, c.quad);
+    return map ? map->mipLevel(c.quad.texture->getPixelsWide(), c.quad.texture->getPixelsHigh())
+               : -1;
+}
+
+// The pixels of a quad drawn from mip `level` that show texels in `texels` (of level 0).
+PixelRect pixelsShowing(const DrawCommand& c, int level, const PixelRect& texels) {
     const Rect& s = c.quad.source;
     const Rect& d = c.quad.dest;
     // Bilinear taps reach one texel of the level drawn, a level's texel covers 2^level.
-    int reach = 2 << c.prepared.level;
+    int reach = 2 << level;
     Rect t(float(texels.x0 - reach), float(texels.y0 - reach), float(texels.width() + 2 * reach),
            float(texels.height() + 2 * reach));
     Rect seen = t.intersection(s);
@@ -78,15 +89,15 @@ PixelRect pixelsShowing(const DrawCommand& c, const PixelRect& texels) {
 
 void addTextureChange(const DrawCommand& before, const DrawCommand& after, DirtyRegion& region) {
     std::optional<PixelRect> texels;
-    if (after.quad.texture && after.drawable && before.drawable &&
-        before.prepared.level == after.prepared.level) {
+    int level = after.quad.texture ? levelOf(after) : -1;
+    if (level >= 0 && level == levelOf(before)) {
         texels = TextureDamage::changedSince(*after.quad.texture, before.textureVersion);
     }
     if (!texels) {
         region.add(before.bounds);
         region.add(after.bounds);
     } else if (!texels->isEmpty()) {
-        region.add(pixelsShowing(after, *texels));
+        region.add(pixelsShowing(after, level, *texels));
     }
 }
 

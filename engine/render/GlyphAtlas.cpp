@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace engine {
 
@@ -102,16 +103,18 @@ GlyphAtlas::Glyph GlyphAtlas::rasterise(FontFace& face, float pixelSize, uint32_
             face.getPath().c_str(), pixelSize);
         return {};
     }
-    Texture& texture = *page->texture;
+    // Bitmap rows run top-down, texture rows bottom-up; a texel of coverage c is white
+    // at alpha c, premultiplied.
+    std::vector<uint8_t> texels(size_t(bitmap.width) * bitmap.height * 4);
     for (int r = 0; r < bitmap.height; ++r) {
-        // Bitmap rows run top-down, texture rows bottom-up.
-        uint8_t* dst = texture.row(y + bitmap.height - r) + size_t(x + 1) * 4;
+        uint8_t* dst = texels.data() + size_t(bitmap.height - 1 - r) * bitmap.width * 4;
         const uint8_t* src = bitmap.coverage.data() + size_t(r) * bitmap.width;
         for (int c = 0; c < bitmap.width; ++c, dst += 4) {
             dst[0] = dst[1] = dst[2] = dst[3] = src[c];
         }
     }
-    texture.markPixelsChanged();
+    page->texture->writePixels({x + 1, y + 1, x + 1 + bitmap.width, y + 1 + bitmap.height},
+                               texels.data(), ptrdiff_t(bitmap.width) * 4);
     return {page->texture, Rect(float(x), float(y), float(w), float(h)),
             Vec2(float(bitmap.left - 1), float(bitmap.top - bitmap.height - 1))};
 }

@@ -2,6 +2,7 @@
 // and its handle (unique among live textures), rebuilt when the pixels' version moves.
 #include "engine/render/MipmapCache.h"
 
+#include "engine/render/TexelMap.h"
 #include "engine/render/Texture.h"
 
 #include <algorithm>
@@ -33,14 +34,6 @@ MipmapCache& MipmapCache::shared() {
     return cache;
 }
 
-int MipmapCache::maxLevel(int width, int height) {
-    int n = 0;
-    for (int side = std::max(width, height); side > 1; side >>= 1) {
-        ++n;
-    }
-    return n;
-}
-
 TexelView MipmapCache::level(const Texture& texture, int n) {
     const uint8_t* base = texture.getData();
     int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
@@ -48,7 +41,7 @@ TexelView MipmapCache::level(const Texture& texture, int n) {
         return {};
     }
     TexelView view{base, w, h, ptrdiff_t(w) * 4};
-    n = std::clamp(n, 0, maxLevel(w, h));
+    n = std::clamp(n, 0, maxMipLevel(w, h));
     if (n == 0) {
         return view;
     }
@@ -71,7 +64,7 @@ TexelView MipmapCache::level(const Texture& texture, int n) {
     }
     // Growing the list moves levels but not their pixel buffers, so views handed out
     // earlier stay valid while more levels are added.
-    e.levels.reserve(size_t(maxLevel(w, h)));
+    e.levels.reserve(size_t(maxMipLevel(w, h)));
     while (int(e.levels.size()) < n) {
         TexelView below =
             e.levels.empty()

@@ -1,6 +1,8 @@
 // Box-filtered mipmaps of textures, so that a picture drawn much smaller than its pixels
 // (a 64-pixel brush stamped at 6 points) is sampled from a level of about its drawn size
 // and does not sparkle. Levels are built on first use for each version of the pixels.
+// Every backend samples these same levels (a GPU backend uploads them as textures of
+// their own), so a picture drawn small looks the same whichever backend draws it.
 #pragma once
 
 #include "engine/render/Surface.h"
@@ -15,14 +17,12 @@ class Texture;
 
 class MipmapCache {
 public:
-    // Shared by every software renderer; main thread only, like textures.
+    // Shared by every renderer; main thread only, like textures.
     static MipmapCache& shared();
 
     // Level 0 is the texture's own pixels; level n halves each side n times (never
     // below 1). An invalid view when the texture has no pixels (a lost context).
     TexelView level(const Texture& texture, int n);
-    // Highest level there is for a texture of that size.
-    static int maxLevel(int width, int height);
     // Drops the levels of textures that no longer exist.
     void prune();
     size_t entryCount() const { return entries_.size(); }

@@ -1,5 +1,5 @@
-// Render targets: drawing through an immediate software renderer into the texture, damage
-// reports for frames, read-back, saving through the background worker, context loss.
+// Render targets: drawing through the runner's backend into the texture, damage reports
+// for frames, read-back, saving through the background worker, context loss.
 #include "engine/render/RenderTarget.h"
 
 #include "engine/platform/FileUtils.h"
@@ -49,16 +49,10 @@ RenderTarget::~RenderTarget() {
     }
 }
 
-SurfaceView RenderTarget::surface() const {
-    // Drawing rows are y up; texture row 0 holds the drawing's top row.
-    ptrdiff_t rowBytes = ptrdiff_t(width_) * 4;
-    return {texture_->row(height_ - 1), width_, height_, -rowBytes};
-}
-
 void RenderTarget::begin() {
     if (openCount_++ == 0) {
         restoreContext();
-        renderer_.setTarget(surface());
+        drawing_ = SceneRunner::instance().getRenderBackend().beginTarget(*texture_);
     }
 }
 
@@ -75,10 +69,11 @@ void RenderTarget::end() {
     if (--openCount_ > 0) {
         return;
     }
-    PixelRect d = renderer_.takeDamage();
+    PixelRect d = drawing_->takeDamage();
+    drawing_.reset();
     if (!d.isEmpty()) {
-        texture_->markPixelsChanged();
-        TextureDamage::record(*texture_, {d.x0, height_ - d.y1, d.x1, height_ - d.y0});
+        // Texture rows run from the drawing's top.
+        texture_->markDrawn({d.x0, height_ - d.y1, d.x1, height_ - d.y0});
     }
 }
 
@@ -87,27 +82,18 @@ void RenderTarget::renderNode(Node* node) {
         return;
     }
     begin();
-    node->visit(renderer_, getDrawContext());
+    node->visit(*drawing_, getDrawContext());
     end();
 }
 
 void RenderTarget::clear(Color4B color) {
     begin();
-    renderer_.fill({0, 0, width_, height_}, color);
+    drawing_->clear(color);
     end();
 }
 
 Ptr<Image> RenderTarget::newImage(bool flipped) const {
-    if (!texture_->getData()) {
-        return Image::create(width_, height_); // a lost context leaves nothing to read
-    }
-    // Flipped, the texture's rows are already the drawing's from the top; otherwise they
-    // are read bottom-up.
-    ptrdiff_t rowBytes = ptrdiff_t(width_) * 4;
-    if (flipped) {
-        return Image::createFromRows(width_, height_, texture_->getData(), rowBytes);
-    }
-    return Image::createFromRows(width_, height_, texture_->row(height_ - 1), -rowBytes);
+    return SceneRunner::instance().getRenderBackend().readTarget(*texture_, flipped);
 }
 
 bool RenderTarget::saveToFile(const std::string& name, ImageFormat, bool withAlpha,
@@ -142,7 +128,6 @@ bool RenderTarget::saveToFile(const std::string& name, ImageFormat, bool withAlp
 }
 
 void RenderTarget::loseContext() {
-    TextureDamage::forget(*texture_);
     texture_->loseContext();
 }
 

@@ -7,7 +7,7 @@
 
 #include "engine/render/DrawContext.h"
 #include "engine/render/Image.h"
-#include "engine/render/SoftwareRenderer.h"
+#include "engine/render/RenderBackend.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 
@@ -45,9 +45,9 @@ public:
     // target's lower-left corner (target points are its pixels). Opens the target for the
     // node when it is not open already.
     void renderNode(Node* node);
-    // For drawing by hand between begin() and end(): node->visit(target->getRenderer(),
-    // target->getDrawContext()) is what renderNode does.
-    Renderer& getRenderer() { return renderer_; }
+    // For drawing by hand between begin() and end(): node->visit(*target->getRenderer(),
+    // target->getDrawContext()) is what renderNode does. Null while the target is closed.
+    Renderer* getRenderer() { return drawing_.get(); }
     DrawContext getDrawContext() const { return {}; }
     // Every pixel to a straight colour (premultiplied when stored).
     void clear(Color4B color);
@@ -78,13 +78,12 @@ public:
     static void forEachLive(const std::function<void(RenderTarget&)>& fn);
 
 private:
-    SurfaceView surface() const;
-
     int width_ = 0;
     int height_ = 0;
     Ptr<Texture> texture_;
     Ptr<Sprite> sprite_;
-    SoftwareRenderer renderer_;
+    // From the runner's backend while the target is open.
+    std::unique_ptr<TargetDrawing> drawing_;
     int openCount_ = 0;
 };
 

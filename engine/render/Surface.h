@@ -1,4 +1,4 @@
-// Views of premultiplied RGBA8 pixels that the rasteriser writes and samples. Row 0 is
+// Views of premultiplied RGBA8 pixels that renderers write and sample. Row 0 is
 // the bottom row; a negative stride lets a view walk memory kept top-down.
 #pragma once
 

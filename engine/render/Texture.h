@@ -1,12 +1,15 @@
 // A picture the renderer samples: premultiplied RGBA8 pixels (rows bottom-up, as a GPU
 // keeps them) with a pixel size, a size in points and a handle that a lost graphics
-// context zeroes.
+// context zeroes. Its pixels change only through its own operations, each of which tells
+// the render backend which texels changed (so a GPU backend uploads only those).
 #pragma once
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Image.h"
+#include "engine/render/PixelRect.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -26,16 +29,20 @@ public:
     Size getContentSize() const { return contentSize_; }
     void setContentSize(Size s) { contentSize_ = s; }
 
-    // Row 0 is the bottom row.
-    uint8_t* getData() { return pixels_.data(); }
+    // The pixels as last uploaded or drawn by the CPU; row 0 is the bottom row. A backend
+    // that draws render targets elsewhere reads them back through RenderTarget::newImage.
     const uint8_t* getData() const { return pixels_.data(); }
-    uint8_t* row(int y) { return pixels_.data() + size_t(y) * width_ * 4; }
     const uint8_t* row(int y) const { return pixels_.data() + size_t(y) * width_ * 4; }
+
+    // Copies premultiplied rows into `texels` (row 0 at the bottom, clipped to the
+    // texture): `rows` is the bottom row of the rectangle, `stride` the bytes from one row
+    // to the row above. A new version whose changed texels frames can tell.
+    void writePixels(const PixelRect& texels, const uint8_t* rows, ptrdiff_t stride);
 
     // Non-zero while the graphics context holds the texture; unique among live textures.
     unsigned getName() const { return name_; }
-    // Simulated loss of the graphics context: the handle becomes 0, the pixels are gone
-    // (getData() is null) while the pixel size stays.
+    // Loss of the graphics context: the handle becomes 0, the pixels are gone (getData()
+    // is null) while the pixel size stays.
     void loseContext();
     // Takes the image's pixels and size (content size too when the size changes); a lost
     // texture gets a fresh handle, as a re-upload would.
@@ -47,7 +54,15 @@ public:
 
     // Bumped on every change of pixels so frames know what to redraw.
     uint64_t getVersion() const { return version_; }
-    void markPixelsChanged() { ++version_; }
+    // A backend drew `texels` (row 0 at the bottom) of a render target's texture.
+    void markDrawn(const PixelRect& texels);
+
+    // Only a backend that draws into the texture's own pixels can make the key.
+    class PixelKey {
+        friend class SoftwareBackend;
+        PixelKey() = default;
+    };
+    uint8_t* getMutableData(PixelKey) { return pixels_.data(); }
 
     Texture();
     ~Texture() override;

@@ -50,6 +50,7 @@ Ptr<Texture> TextureCache::addImage(const std::string& nameOrPath) {
     Ptr<Texture> texture = Texture::createWithImage(*image);
     if (texture) {
         textures_[path] = texture;
+        files_.insert(path);
     }
     return texture;
 }
@@ -58,6 +59,7 @@ Ptr<Texture> TextureCache::addImage(const Image& image, const std::string& key) 
     Ptr<Texture> texture = Texture::createWithImage(image);
     if (texture) {
         textures_[key] = texture;
+        files_.erase(key);
     }
     return texture;
 }
@@ -81,6 +83,22 @@ void TextureCache::removeUnusedTextures() {
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    files_.clear();
+}
+
+void TextureCache::reloadFromFiles() {
+    for (auto& [key, texture] : textures_) {
+        if (files_.count(key) == 0) {
+            continue;
+        }
+        texture->loseContext();
+        if (Ptr<Image> image = Image::createFromFile(key)) {
+            texture->updateWithImage(*image);
+        } else {
+            log("TextureCache: %s could not be read again after the graphics context was lost",
+                key.c_str());
+        }
+    }
 }
 
 } // namespace engine

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 
@@ -30,6 +31,10 @@ public:
     // Drops the textures nothing else holds.
     void removeUnusedTextures();
     void removeAllTextures();
+    // After a real loss of the graphics context: every texture of a file is decoded again
+    // from its file into the same Texture (a new handle), so whatever shows it shows it
+    // again. One whose file cannot be read stays lost, with a log line.
+    void reloadFromFiles();
     size_t getTextureCount() const { return textures_.size(); }
 
 private:
@@ -38,6 +43,8 @@ private:
     std::string storedKey(const std::string& key) const;
 
     std::unordered_map<std::string, Ptr<Texture>> textures_;
+    // Keys of the entries decoded from files (the others were made in memory).
+    std::unordered_set<std::string> files_;
 };
 
 } // namespace engine

@@ -5,8 +5,6 @@
 #include "engine/render/FrameDamage.h"
 #include "engine/scene/Node.h"
 
-#include <cstring>
-
 namespace engine {
 
 bool FramePainter::draw(Node* scene, const Affine& view, int width, int height, Node* overlay) {
@@ -16,20 +14,19 @@ bool FramePainter::draw(Node* scene, const Affine& view, int width, int height, 
     if (width != width_ || height != height_) {
         width_ = width;
         height_ = height;
-        pixels_.assign(size_t(width) * height * 4, 0);
         fullRedraw_ = true;
     }
-    renderer_.setTarget({pixels_.data(), width_, height_, ptrdiff_t(width_) * 4});
     DrawList next;
-    renderer_.beginRecording(next);
+    next.reserve(previous_.size());
+    Renderer& recorder = backend_.beginFrameRecording(next, width_, height_);
     for (Node* root : {scene, overlay}) {
         if (root) {
             DrawContext ctx;
             ctx.transform = view;
-            root->visit(renderer_, ctx);
+            root->visit(recorder, ctx);
         }
     }
-    renderer_.endRecording();
+    backend_.endFrameRecording();
 
     DirtyRegion region({0, 0, width_, height_});
     if (fullRedraw_) {
@@ -40,10 +37,8 @@ bool FramePainter::draw(Node* scene, const Affine& view, int width, int height, 
     fullRedraw_ = false;
     bool drew = !region.isEmpty();
     if (drew) {
-        for (const PixelRect& rect : region.rects()) {
-            renderer_.drawList(next, rect, Color4B(0, 0, 0, 255));
-        }
-        renderer_.takeDamage();
+        backend_.drawFrame(next, region.rects());
+        hasFrame_ = true;
         ++stats_.framesDrawn;
         stats_.lastFramePixels = uint64_t(region.area());
         stats_.pixelsDrawn += stats_.lastFramePixels;
@@ -55,21 +50,6 @@ bool FramePainter::draw(Node* scene, const Affine& view, int width, int height, 
     }
     previous_ = std::move(next);
     return drew;
-}
-
-Ptr<Image> FramePainter::capture() const {
-    if (pixels_.empty()) {
-        return nullptr;
-    }
-    Ptr<Image> image = Image::create(width_, height_);
-    if (!image) {
-        return nullptr;
-    }
-    size_t rowBytes = size_t(width_) * 4;
-    for (int y = 0; y < height_; ++y) {
-        std::memcpy(image->row(y), pixels_.data() + size_t(height_ - 1 - y) * rowBytes, rowBytes);
-    }
-    return image;
 }
 
 } // namespace engine

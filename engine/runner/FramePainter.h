@@ -1,12 +1,12 @@
-// The frame buffer and how it is kept up to date: each frame the scene's draws are
-// recorded and compared with the previous frame's, and only the pixels where they differ
-// are redrawn, in one banded pass. A frame in which nothing changed costs no pixels.
+// How the frame is kept up to date: each frame the scene's draws are recorded through the
+// backend and compared with the previous frame's, and the backend redraws only the pixels
+// where they differ. A frame in which nothing changed costs no pixels.
 #pragma once
 
 #include "engine/render/DirtyRegion.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
-#include "engine/render/SoftwareRenderer.h"
+#include "engine/render/RenderBackend.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,6 +24,8 @@ struct FrameStats {
 
 class FramePainter {
 public:
+    explicit FramePainter(RenderBackend& backend) : backend_(backend) {}
+
     // Draws `scene` (may be null: a black frame), then `overlay` above it, through `view`
     // into a frame of width x height pixels, rows bottom-up. False when nothing changed
     // and no pixel was drawn.
@@ -31,17 +33,18 @@ public:
     // The next frame redraws every pixel.
     void invalidate() { fullRedraw_ = true; }
     // The last frame drawn, top row first; empty before the first frame.
-    Ptr<Image> capture() const;
-    bool hasFrame() const { return !pixels_.empty(); }
-    // The frame buffer itself: width x height premultiplied RGBA8, bottom row first.
-    const uint8_t* pixels() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+    Ptr<Image> capture() const { return hasFrame_ ? backend_.captureFrame() : nullptr; }
+    bool hasFrame() const { return hasFrame_; }
+    // The frame buffer in memory, when the backend keeps one: width x height
+    // premultiplied RGBA8, bottom row first.
+    const uint8_t* pixels() const { return hasFrame_ ? backend_.getFramePixels() : nullptr; }
     const FrameStats& stats() const { return stats_; }
 
 private:
-    std::vector<uint8_t> pixels_;
+    RenderBackend& backend_;
     int width_ = 0;
     int height_ = 0;
-    SoftwareRenderer renderer_;
+    bool hasFrame_ = false;
     DrawList previous_;
     bool fullRedraw_ = true;
     FrameStats stats_;

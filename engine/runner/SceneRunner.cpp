@@ -1,6 +1,7 @@
 #include "engine/runner/SceneRunner.h"
 
 #include "engine/render/RenderTarget.h"
+#include "engine/render/software/SoftwareBackend.h"
 #include "engine/runner/Application.h"
 #include "engine/runner/FramePainter.h"
 
@@ -37,7 +38,9 @@ void SceneRunner::destroyInstance() {
     holder().reset();
 }
 
-SceneRunner::SceneRunner() : framePainter_(std::make_unique<FramePainter>()) {}
+SceneRunner::SceneRunner()
+    : backend_(std::make_unique<SoftwareBackend>()),
+      framePainter_(std::make_unique<FramePainter>(*backend_)) {}
 
 SceneRunner::~SceneRunner() {
     // Pictures being saved are finished; their call-backs are dropped with the queue.
@@ -146,8 +149,13 @@ Ptr<Image> SceneRunner::captureFrame() {
 }
 
 void SceneRunner::loseGraphicsContext() {
-    RenderTarget::forEachLive([](RenderTarget& target) { target.loseContext(); });
+    backend_->loseContext();
     framePainter_->invalidate();
+}
+
+void SceneRunner::setRenderBackend(std::unique_ptr<RenderBackend> backend) {
+    framePainter_ = std::make_unique<FramePainter>(*backend);
+    backend_ = std::move(backend);
 }
 
 void SceneRunner::postToMainThread(std::function<void()> task) {

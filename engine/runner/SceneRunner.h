@@ -20,6 +20,7 @@ namespace engine {
 
 class FramePainter;
 struct FrameStats;
+class RenderBackend;
 
 class SceneRunner {
 public:
@@ -98,8 +99,13 @@ public:
     // Frames drawn and pixels redrawn (FramePainter.h).
     const FrameStats& getFrameStats() const;
     // As on a phone put to sleep: every render target's texture loses its handle and
-    // pixels, and the next frame is drawn whole.
+    // pixels, and the next frame is drawn whole. The backend decides the rest (GLES2
+    // destroys its context and reads the textures of files again).
     void loseGraphicsContext();
+    // What draws frames and render targets: the software backend unless a host sets
+    // another, before anything is drawn.
+    RenderBackend& getRenderBackend() { return *backend_; }
+    void setRenderBackend(std::unique_ptr<RenderBackend> backend);
 
     // --- background work ----------------------------------------------------------------
     // Runs `task` on the one background thread; it reports back with postToMainThread.
@@ -130,6 +136,8 @@ private:
     uint64_t frames_ = 0;
     double totalTime_ = 0;
 
+    // Before everything that may hold textures: they tell it when they go.
+    std::unique_ptr<RenderBackend> backend_;
     Scheduler scheduler_;
     ActionManager actionManager_;
     EventDispatcher dispatcher_;

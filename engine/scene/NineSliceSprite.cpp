@@ -2,7 +2,7 @@
 #include "engine/scene/NineSliceSprite.h"
 
 #include "engine/platform/Log.h"
-#include "engine/render/BlendMath.h"
+#include "engine/render/Blend.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -94,7 +94,7 @@ void NineSliceSprite::setCapInsets(const Rect& insets) {
 }
 
 void NineSliceSprite::setBlendFunc(const BlendFunc& blend) {
-    if (!raster::isValidBlendFactor(blend.src) || !raster::isValidBlendFactor(blend.dst)) {
+    if (!isValidBlendFactor(blend.src) || !isValidBlendFactor(blend.dst)) {
         log("NineSliceSprite: 0x%x, 0x%x are not blend factors", blend.src, blend.dst);
         return;
     }

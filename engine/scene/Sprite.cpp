@@ -2,7 +2,7 @@
 #include "engine/scene/Sprite.h"
 
 #include "engine/platform/Log.h"
-#include "engine/render/BlendMath.h"
+#include "engine/render/Blend.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
@@ -72,7 +72,7 @@ void Sprite::setFlippedY(bool flipped) {
 }
 
 void Sprite::setBlendFunc(const BlendFunc& blend) {
-    if (!raster::isValidBlendFactor(blend.src) || !raster::isValidBlendFactor(blend.dst)) {
+    if (!isValidBlendFactor(blend.src) || !isValidBlendFactor(blend.dst)) {
         log("Sprite: 0x%x, 0x%x are not blend factors; keeping 0x%x, 0x%x", blend.src, blend.dst,
             blend_.src, blend_.dst);
         return;

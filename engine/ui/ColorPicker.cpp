@@ -1,6 +1,7 @@
 #include "engine/ui/ColorPicker.h"
 
 #include "engine/render/DrawContext.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
@@ -53,16 +54,18 @@ uint8_t toByte(double v) {
     return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
 }
 
-void putPixel(Texture& t, int x, int y, Rgb c, double alpha) {
-    uint8_t* p = t.row(y) + x * 4;
+// Pictures are drawn into an image (rows top-down) with y counted from the bottom, as the
+// texture made from it keeps its rows.
+void putPixel(Image& image, int x, int y, Rgb c, double alpha) {
+    uint8_t* p = image.row(image.getHeight() - 1 - y) + x * 4;
     p[0] = toByte(c.r * alpha);
     p[1] = toByte(c.g * alpha);
     p[2] = toByte(c.b * alpha);
     p[3] = toByte(alpha);
 }
 
-Ptr<Texture> makeTexture(int w, int h, Size points) {
-    Ptr<Texture> t = Texture::create(w, h);
+Ptr<Texture> textureOf(const Ptr<Image>& image, Size points) {
+    Ptr<Texture> t = image ? Texture::createWithImage(*image) : nullptr;
     if (t) {
         t->setContentSize(points);
     }
@@ -88,8 +91,8 @@ bool ColorPicker::init(float diameter) {
 void ColorPicker::buildTextures() {
     float d = getContentSize().width;
     int px = static_cast<int>(std::ceil(d * DENSITY));
-    ring_ = makeTexture(px, px, {d, d});
-    if (ring_) {
+    Ptr<Image> ring = Image::create(px, px);
+    if (ring) {
         double outer = px / 2.0, inner = outer * INNER_RADIUS;
         for (int y = 0; y < px; ++y) {
             for (int x = 0; x < px; ++x) {
@@ -98,27 +101,27 @@ void ColorPicker::buildTextures() {
                 // One pixel of soft edge on both sides of the ring.
                 double cover = std::clamp(outer - r, 0.0, 1.0) * std::clamp(r - inner, 0.0, 1.0);
                 double h = std::atan2(dy, dx) * 180 / std::numbers::pi;
-                putPixel(*ring_, x, y, hueColor(h < 0 ? h + 360 : h), cover);
+                putPixel(*ring, x, y, hueColor(h < 0 ? h + 360 : h), cover);
             }
         }
-        ring_->markPixelsChanged();
     }
+    ring_ = textureOf(ring, {d, d});
     // Saturation fades white out left to right; brightness fades black out bottom to top.
-    whiteFade_ = makeTexture(FADE_STEPS, 1, {1, 1});
-    blackFade_ = makeTexture(1, FADE_STEPS, {1, 1});
-    if (whiteFade_ && blackFade_) {
+    Ptr<Image> whiteFade = Image::create(FADE_STEPS, 1);
+    Ptr<Image> blackFade = Image::create(1, FADE_STEPS);
+    if (whiteFade && blackFade) {
         for (int i = 0; i < FADE_STEPS; ++i) {
             double a = 1.0 - (i + 0.5) / FADE_STEPS;
-            putPixel(*whiteFade_, i, 0, {1, 1, 1}, a);
-            putPixel(*blackFade_, 0, i, {0, 0, 0}, a);
+            putPixel(*whiteFade, i, 0, {1, 1, 1}, a);
+            putPixel(*blackFade, 0, i, {0, 0, 0}, a);
         }
-        whiteFade_->markPixelsChanged();
-        blackFade_->markPixelsChanged();
     }
+    whiteFade_ = textureOf(whiteFade, {1, 1});
+    blackFade_ = textureOf(blackFade, {1, 1});
     // A white circle with a dark rim: visible on every colour.
     int mp = static_cast<int>(MARKER_RADIUS * 2 * DENSITY);
-    marker_ = makeTexture(mp, mp, {MARKER_RADIUS * 2, MARKER_RADIUS * 2});
-    if (marker_) {
+    Ptr<Image> marker = Image::create(mp, mp);
+    if (marker) {
         double c = mp / 2.0;
         for (int y = 0; y < mp; ++y) {
             for (int x = 0; x < mp; ++x) {
@@ -126,11 +129,11 @@ void ColorPicker::buildTextures() {
                 double outer =
                     std::clamp(c - r, 0.0, 1.0) * std::clamp(r - (c - DENSITY * 3), 0.0, 1.0);
                 bool rim = r > c - DENSITY || r < c - DENSITY * 2;
-                putPixel(*marker_, x, y, rim ? Rgb{0.1, 0.1, 0.1} : Rgb{1, 1, 1}, outer);
+                putPixel(*marker, x, y, rim ? Rgb{0.1, 0.1, 0.1} : Rgb{1, 1, 1}, outer);
             }
         }
-        marker_->markPixelsChanged();
     }
+    marker_ = textureOf(marker, {MARKER_RADIUS * 2, MARKER_RADIUS * 2});
 }
 
 float ColorPicker::getRingInnerRadius() const {

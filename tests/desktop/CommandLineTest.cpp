@@ -23,6 +23,7 @@ TEST(CommandLine, TheWindowIsTheDefaultAt1024x768) {
     EXPECT_EQ(o->height, 768);
     EXPECT_FALSE(o->fullscreen);
     EXPECT_FALSE(o->demo);
+    EXPECT_EQ(o->renderer, Options::Renderer::Software);
 }
 
 TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
@@ -41,8 +42,11 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o->dumpScenePath, "a.json");
     EXPECT_EQ(o->hostLogPath, "a.jsonl");
 
-    o = parse({"--fullscreen", "--record", "s.json", "--demo", "--kiosk", "--verbose"});
+    o = parse({"--fullscreen", "--record", "s.json", "--demo", "--kiosk", "--verbose", "--renderer",
+               "gles2"});
     ASSERT_TRUE(o);
+    EXPECT_EQ(o->renderer, Options::Renderer::Gles2);
+    EXPECT_EQ(parse({"--renderer=software"})->renderer, Options::Renderer::Software);
     EXPECT_TRUE(o->fullscreen);
     EXPECT_TRUE(o->demo);
     EXPECT_TRUE(o->kiosk);
@@ -70,6 +74,7 @@ TEST(CommandLine, RefusesMistakesWithAClearReason) {
         {{"--lang", "french"}, "--lang needs a language code"},
         {{"--lang", "f1"}, "--lang needs a language code"},
         {{"--fullscreen=yes"}, "--fullscreen takes no value"},
+        {{"--renderer", "vulkan"}, "--renderer needs software or gles2"},
         {{"--data-dir="}, "--data-dir needs a non-empty value"},
         {{"--headless"}, "--headless needs --script"},
         {{"--script", "s.json"}, "--script runs headless"},

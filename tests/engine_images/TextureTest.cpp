@@ -3,6 +3,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/TextureDamage.h"
+#include "engine/render/software/SoftwareBackend.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 
@@ -102,6 +104,58 @@ TEST_F(Textures, CreateRefusesEmptyAndOversizedTextures) {
     EXPECT_FALSE(Texture::create(0, 4));
     EXPECT_FALSE(Texture::create(4, Image::MAX_DIMENSION + 1));
     EXPECT_EQ(log.count("Texture: invalid size"), 2u);
+}
+
+// Hears which texels changed, as a GPU backend must to upload them.
+class ListeningBackend : public SoftwareBackend {
+public:
+    void textureChanged(const Texture& texture, const PixelRect& texels) override {
+        heard.emplace_back(&texture, texels);
+    }
+    std::vector<std::pair<const Texture*, PixelRect>> heard;
+};
+
+TEST_F(Textures, WrittenTexelsAreClippedStoredAndReported) {
+    struct Case {
+        PixelRect asked, changed;
+    };
+    const Case cases[] = {
+        {{1, 1, 3, 2}, {1, 1, 3, 2}},  // inside
+        {{-2, 2, 2, 6}, {0, 2, 2, 4}}, // over two edges
+        {{5, 0, 9, 4}, {}},            // beside it: nothing changes
+    };
+    for (const Case& c : cases) {
+        auto backend = std::make_unique<ListeningBackend>();
+        ListeningBackend& listening = *backend;
+        runner().setRenderBackend(std::move(backend));
+        Ptr<Texture> t = Texture::create(4, 4);
+        uint64_t version = t->getVersion();
+        // Texel (x, y) of the rows handed in holds x + 10 y in its red channel.
+        int w = c.asked.width();
+        std::vector<uint8_t> rows(size_t(w) * c.asked.height() * 4);
+        for (int y = 0; y < c.asked.height(); ++y) {
+            for (int x = 0; x < w; ++x) {
+                rows[(size_t(y) * w + x) * 4] = uint8_t(x + 10 * y);
+            }
+        }
+        t->writePixels(c.asked, rows.data(), ptrdiff_t(w) * 4);
+
+        if (c.changed.isEmpty()) {
+            EXPECT_EQ(t->getVersion(), version);
+            EXPECT_TRUE(listening.heard.empty());
+            continue;
+        }
+        EXPECT_EQ(t->getVersion(), version + 1);
+        ASSERT_EQ(listening.heard.size(), 1u);
+        EXPECT_EQ(listening.heard[0].first, t.get());
+        EXPECT_EQ(listening.heard[0].second, c.changed);
+        EXPECT_EQ(TextureDamage::changedSince(*t, version), c.changed);
+        for (int y = c.changed.y0; y < c.changed.y1; ++y) {
+            for (int x = c.changed.x0; x < c.changed.x1; ++x) {
+                EXPECT_EQ(t->row(y)[x * 4], (x - c.asked.x0) + 10 * (y - c.asked.y0));
+            }
+        }
+    }
 }
 
 TEST_F(Cache, GivesTheSameTextureForTheSameFileByNameOrPath) {

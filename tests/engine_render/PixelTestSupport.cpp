@@ -35,17 +35,11 @@ void TestSurface::set(int x, int y, Color4B c) {
 engine::Ptr<engine::Texture> makeTexture(int width, int height,
                                          const std::vector<Color4B>& texels) {
     auto t = engine::Texture::create(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const Color4B& c = texels[size_t(y) * width + x];
-            uint8_t* p = t->row(y) + x * 4;
-            p[0] = c.r;
-            p[1] = c.g;
-            p[2] = c.b;
-            p[3] = c.a;
-        }
+    std::vector<uint8_t> bytes;
+    for (const Color4B& c : texels) {
+        bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
     }
-    t->markPixelsChanged();
+    t->writePixels({0, 0, width, height}, bytes.data(), ptrdiff_t(width) * 4);
     return t;
 }
 

@@ -3,8 +3,8 @@
 
 #include "engine/core/Color.h"
 #include "engine/render/Image.h"
-#include "engine/render/SoftwareRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/software/SoftwareRenderer.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,6 @@
 // Pixel arithmetic of the software renderer on tiny fixtures, under every kernel set.
 #include "PixelTestSupport.h"
-#include "engine/render/SpanKernels.h"
+#include "engine/render/software/SpanKernels.h"
 
 #include <gtest/gtest.h>
 

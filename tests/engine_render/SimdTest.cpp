@@ -2,7 +2,7 @@
 // over a busy random scene: every blend fast path, tints, rotations, flips, minification,
 // aligned copies, edge clamping on textures one texel wide, and clips.
 #include "PixelTestSupport.h"
-#include "engine/render/SpanKernels.h"
+#include "engine/render/software/SpanKernels.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,9 +1,9 @@
 // Quad set-up: corners through the transform, the inverse map to texels in double
 // precision quantised once to 32.32 fixed point (so every pixel's sample position is
 // exact integer arithmetic), and the mip level from the map's scale.
-#include "engine/render/QuadRaster.h"
+#include "engine/render/software/QuadRaster.h"
 
-#include "engine/render/MipmapCache.h"
+#include "engine/render/TexelMap.h"
 #include "engine/render/Texture.h"
 
 #include <cmath>
@@ -21,9 +21,7 @@ int64_t fixed(double v) {
 }
 
 BlendMode modeOf(BlendFunc blend, BlendFunc& used) {
-    used = isValidBlendFactor(blend.src) && isValidBlendFactor(blend.dst)
-               ? blend
-               : BlendFunc::premultipliedOver();
+    used = usableBlend(blend);
     return classifyBlend(used);
 }
 
@@ -80,32 +78,14 @@ bool prepareTextured(const Affine& transform, const TexturedQuad& quad, Prepared
         return false;
     }
 
-    // Pixel -> node space.
-    double a = transform.a, b = transform.b, cc = transform.c, d = transform.d;
-    double det = a * d - b * cc;
-    if (det == 0 || !std::isfinite(det)) {
+    std::optional<TexelMap> map = texelMapOf(transform, quad);
+    if (!map) {
         return false;
     }
-    double ia = d / det, ib = -b / det, ic = -cc / det, id = a / det;
-    double itx = -(ia * transform.tx + ic * transform.ty);
-    double ity = -(ib * transform.tx + id * transform.ty);
-    // Node space -> texels of level 0, flips included.
-    const Rect& s = quad.source;
-    const Rect& r = quad.dest;
-    double ku = double(s.size.width) / r.size.width, kv = double(s.size.height) / r.size.height;
-    double su = quad.flipX ? -ku : ku, sv = quad.flipY ? -kv : kv;
-    double cu = quad.flipX ? s.minX() + ku * r.maxX() : s.minX() - ku * r.minX();
-    double cv = quad.flipY ? s.minY() + kv * r.maxY() : s.minY() - kv * r.minY();
-    double uA = su * ia, uC = su * ic, uT = su * itx + cu;
-    double vA = sv * ib, vC = sv * id, vT = sv * ity + cv;
-
-    // Level by the larger of the two footprints of a pixel, as GL_LINEAR_MIPMAP_NEAREST.
+    double uA = map->uA, uC = map->uC, uT = map->uT;
+    double vA = map->vA, vC = map->vC, vT = map->vT;
     int w0 = texture->getPixelsWide(), h0 = texture->getPixelsHigh();
-    double rho2 = std::max(uA * uA + vA * vA, uC * uC + vC * vC);
-    int maxLevel = MipmapCache::maxLevel(w0, h0);
-    while (out.level < maxLevel && rho2 >= double(uint64_t(1) << (2 * out.level + 1))) {
-        ++out.level;
-    }
+    out.level = map->mipLevel(w0, h0);
     double scaleU = double(std::max(1, w0 >> out.level)) / w0;
     double scaleV = double(std::max(1, h0 >> out.level)) / h0;
 

@@ -1,5 +1,5 @@
 // Polygon set-up for coverage: snapping, winding, guard band.
-#include "engine/render/Coverage.h"
+#include "engine/render/software/Coverage.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Run-time choice between the SIMD and the portable span kernels.
-#include "engine/render/SpanKernels.h"
+#include "engine/render/software/SpanKernels.h"
 
 namespace engine::raster {
 namespace {

@@ -1,8 +1,8 @@
 // The SIMD span kernels on SSE2, which every x86-64 machine has.
-#include "engine/render/SpanKernels.h"
+#include "engine/render/software/SpanKernels.h"
 
 #if defined(__SSE2__)
-#include "engine/render/SpanKernelsSimd.h"
+#include "engine/render/software/SpanKernelsSimd.h"
 
 namespace engine::raster {
 

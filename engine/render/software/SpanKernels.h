@@ -4,8 +4,8 @@
 // hold them against each other.
 #pragma once
 
-#include "engine/render/BlendMath.h"
 #include "engine/render/Surface.h"
+#include "engine/render/software/BlendMath.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
 // The SIMD span kernels on NEON, which every 64-bit ARM processor has.
-#include "engine/render/SpanKernels.h"
+#include "engine/render/software/SpanKernels.h"
 
 #if defined(__ARM_NEON) && defined(__aarch64__)
-#include "engine/render/SpanKernelsSimd.h"
+#include "engine/render/software/SpanKernelsSimd.h"
 
 namespace engine::raster {
 

@@ -7,15 +7,15 @@
 // through the narrow forms.
 #pragma once
 
-#include "engine/render/SpanKernels.h"
+#include "engine/render/software/SpanKernels.h"
 
 #include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
-#include "engine/render/SpanLanesSse2.h"
+#include "engine/render/software/SpanLanesSse2.h"
 #elif defined(__ARM_NEON)
-#include "engine/render/SpanLanesNeon.h"
+#include "engine/render/software/SpanLanesNeon.h"
 #endif
 
 namespace engine::raster {

@@ -1,6 +1,7 @@
 // Immediate and recorded drawing, clips and banded playback for the software renderer.
-#include "engine/render/SoftwareRenderer.h"
+#include "engine/render/software/SoftwareRenderer.h"
 
+#include "engine/render/DrawBounds.h"
 #include "engine/render/MipmapCache.h"
 
 #include <cmath>
@@ -12,22 +13,6 @@ namespace {
 // while every layer is composed into it.
 constexpr int BAND_BYTES = 64 * 1024;
 
-// Pixels whose centres lie in [min, max): the same rule as quad coverage.
-int firstPixel(float v) {
-    return static_cast<int>(std::ceil(double(v) - 0.5));
-}
-
-PixelRect pixelsOf(const Rect& r) {
-    if (!std::isfinite(r.minX()) || !std::isfinite(r.minY()) || !std::isfinite(r.maxX()) ||
-        !std::isfinite(r.maxY())) {
-        return {};
-    }
-    auto clampInt = [](double v) { return std::clamp(v, -1e9, 1e9); };
-    PixelRect p{firstPixel(float(clampInt(r.minX()))), firstPixel(float(clampInt(r.minY()))),
-                firstPixel(float(clampInt(r.maxX()))), firstPixel(float(clampInt(r.maxY())))};
-    return p.isEmpty() ? PixelRect{} : p;
-}
-
 } // namespace
 
 void SoftwareRenderer::setTarget(const SurfaceView& target) {
@@ -36,12 +21,14 @@ void SoftwareRenderer::setTarget(const SurfaceView& target) {
     damage_ = {};
 }
 
-void SoftwareRenderer::beginRecording(DrawList& list) {
+void SoftwareRenderer::beginRecording(DrawList& list, PreparedList& prepared) {
     recording_ = &list;
+    preparing_ = &prepared;
 }
 
 void SoftwareRenderer::endRecording() {
     recording_ = nullptr;
+    preparing_ = nullptr;
 }
 
 void SoftwareRenderer::drawSolidRect(const Affine& transform, const Rect& rect, Color4B color,
@@ -51,33 +38,33 @@ void SoftwareRenderer::drawSolidRect(const Affine& transform, const Rect& rect, 
     c.quad.dest = rect;
     c.quad.color = color;
     c.quad.blend = blend;
-    c.clip = getClip();
-    c.drawable = raster::prepareSolid(transform, rect, color, blend, c.prepared);
-    c.bounds = c.drawable ? c.prepared.coverage.bounds().intersection(c.clip) : PixelRect{};
-    record(std::move(c));
+    raster::PreparedQuad& q = preparing_ ? preparing_->emplace_back() : scratch_;
+    record(std::move(c), raster::prepareSolid(transform, rect, color, blend, q));
 }
 
 void SoftwareRenderer::drawTexturedQuad(const Affine& transform, const TexturedQuad& quad) {
     DrawCommand c;
     c.transform = transform;
     c.quad = quad;
-    c.clip = getClip();
     if (quad.texture) {
         c.textureName = quad.texture->getName();
         c.textureVersion = quad.texture->getVersion();
     }
-    c.drawable = raster::prepareTextured(transform, quad, c.prepared);
-    c.bounds = c.drawable ? c.prepared.coverage.bounds().intersection(c.clip) : PixelRect{};
-    record(std::move(c));
+    raster::PreparedQuad& q = preparing_ ? preparing_->emplace_back() : scratch_;
+    record(std::move(c), raster::prepareTextured(transform, quad, q));
 }
 
-void SoftwareRenderer::record(DrawCommand&& c) {
+// The quad just prepared is the last of the prepared list, or the scratch quad.
+void SoftwareRenderer::record(DrawCommand&& c, bool drawable) {
+    const raster::PreparedQuad& q = preparing_ ? preparing_->back() : scratch_;
+    c.clip = getClip();
+    c.bounds = drawable ? q.coverage.bounds().intersection(c.clip) : PixelRect{};
     if (recording_) {
         // Renderer hands out const textures; holding one only counts a reference.
         c.keep = Ptr<Texture>(const_cast<Texture*>(c.quad.texture));
         recording_->push_back(std::move(c));
-    } else if (c.drawable && !c.bounds.isEmpty()) {
-        drawNow(c.prepared, c.bounds);
+    } else if (!c.bounds.isEmpty()) {
+        drawNow(q, c.bounds);
     }
 }
 
@@ -91,7 +78,7 @@ void SoftwareRenderer::drawNow(const raster::PreparedQuad& quad, const PixelRect
 }
 
 void SoftwareRenderer::pushClip(const Affine& transform, const Rect& rect) {
-    clips_.push_back(pixelsOf(transform.applyToRect(rect)).intersection(getClip()));
+    clips_.push_back(clipBox(transform, rect).intersection(getClip()));
 }
 
 void SoftwareRenderer::popClip() {
@@ -115,7 +102,8 @@ void SoftwareRenderer::fill(const PixelRect& rect, Color4B color) {
     damage_ = damage_.unionWith(area);
 }
 
-void SoftwareRenderer::drawList(const DrawList& list, const PixelRect& region, Color4B background) {
+void SoftwareRenderer::drawList(const DrawList& list, const PreparedList& prepared,
+                                const PixelRect& region, Color4B background) {
     PixelRect area = region.intersection(target_.bounds());
     if (area.isEmpty()) {
         return;
@@ -124,9 +112,9 @@ void SoftwareRenderer::drawList(const DrawList& list, const PixelRect& region, C
     // invalidates another, and nothing changes a texture while the list plays.
     std::vector<TexelView> texels(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
-        const DrawCommand& c = list[i];
-        if (c.drawable && c.prepared.texture && c.bounds.intersects(area)) {
-            texels[i] = MipmapCache::shared().level(*c.prepared.texture, c.prepared.level);
+        const raster::PreparedQuad& q = prepared[i];
+        if (q.texture && list[i].bounds.intersects(area)) {
+            texels[i] = MipmapCache::shared().level(*q.texture, q.level);
         }
     }
     const raster::SpanKernels& kernels = raster::activeSpanKernels();
@@ -135,10 +123,9 @@ void SoftwareRenderer::drawList(const DrawList& list, const PixelRect& region, C
         PixelRect band{area.x0, y, area.x1, std::min(y + bandRows, area.y1)};
         fill(band, background);
         for (size_t i = 0; i < list.size(); ++i) {
-            const DrawCommand& c = list[i];
-            PixelRect clip = c.bounds.intersection(band);
-            if (c.drawable && !clip.isEmpty()) {
-                raster::rasterize(c.prepared, texels[i], target_, clip, kernels);
+            PixelRect clip = list[i].bounds.intersection(band);
+            if (!clip.isEmpty()) {
+                raster::rasterize(prepared[i], texels[i], target_, clip, kernels);
             }
         }
     }

@@ -4,9 +4,9 @@
 
 #include "engine/core/Affine.h"
 #include "engine/core/Color.h"
-#include "engine/render/Coverage.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SpanKernels.h"
+#include "engine/render/software/Coverage.h"
+#include "engine/render/software/SpanKernels.h"
 
 namespace engine::raster {
 

@@ -1,9 +1,9 @@
 // The SIMD span kernels on AVX2, four pixels to a register where SSE2 holds two; used
 // when the processor has AVX2. Built with -mavx2 (engine/CMakeLists.txt).
-#include "engine/render/SpanKernels.h"
+#include "engine/render/software/SpanKernels.h"
 
 #if defined(__AVX2__)
-#include "engine/render/SpanKernelsSimd.h"
+#include "engine/render/software/SpanKernelsSimd.h"
 
 #include <immintrin.h>
 

@@ -7,6 +7,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Surface.h"
+#include "engine/render/software/QuadRaster.h"
 
 #include <vector>
 
@@ -20,8 +21,10 @@ public:
     void setTarget(const SurfaceView& target);
     const SurfaceView& getTarget() const { return target_; }
 
-    // While recording, draws are appended to `list` instead of drawn.
-    void beginRecording(DrawList& list);
+    // While recording, draws are appended to `list` instead of drawn, each with the quad
+    // made ready to rasterise at the same index of `prepared`.
+    using PreparedList = std::vector<raster::PreparedQuad>;
+    void beginRecording(DrawList& list, PreparedList& prepared);
     void endRecording();
     bool isRecording() const { return recording_ != nullptr; }
 
@@ -39,18 +42,22 @@ public:
     // Rows are done in bands small enough to stay in the cache, each band cleared and
     // then taking every draw in turn, so six full-screen layers cost one pass over the
     // region's pixels, not seven.
-    void drawList(const DrawList& list, const PixelRect& region, Color4B background);
+    void drawList(const DrawList& list, const PreparedList& prepared, const PixelRect& region,
+                  Color4B background);
 
     // Bounding box of the pixels drawn or filled since the last call.
     PixelRect takeDamage();
 
 private:
-    void record(DrawCommand&& command);
+    void record(DrawCommand&& command, bool drawable);
     void drawNow(const raster::PreparedQuad& quad, const PixelRect& bounds);
 
     SurfaceView target_;
     std::vector<PixelRect> clips_;
     DrawList* recording_ = nullptr;
+    PreparedList* preparing_ = nullptr;
+    // The quad being prepared when drawing immediately.
+    raster::PreparedQuad scratch_;
     PixelRect damage_;
 };
 

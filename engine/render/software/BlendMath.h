@@ -16,10 +16,6 @@ constexpr uint32_t div255(uint32_t x) {
     return (x + (x >> 8)) >> 8;
 }
 
-constexpr bool isValidBlendFactor(uint32_t f) {
-    return f == GL_ZERO || f == GL_ONE || (f >= GL_SRC_COLOR && f <= GL_ONE_MINUS_DST_COLOR);
-}
-
 // The pairs the kernels have fast paths for; everything else goes through blendGeneric.
 enum class BlendMode : uint8_t { Over, Erase, Copy, Generic };
 

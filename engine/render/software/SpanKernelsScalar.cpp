@@ -1,5 +1,5 @@
 // The portable span kernels: the reference the SIMD kernels are checked against.
-#include "engine/render/SpanKernels.h"
+#include "engine/render/software/SpanKernels.h"
 
 #include <cstring>
 
