@@ -5,7 +5,7 @@
 #include "assetgen/Canvas.h"
 #include "assetgen/Colour.h"
 #include "assetgen/ImageSets.h"
-#include "assetgen/Utf8.h"
+#include "engine/core/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,7 +124,7 @@ SurfacePtr tinted(cairo_surface_t* s, Rgb c) {
 void text(cairo_t* cr, const Typeface& face, const std::string& utf8, double x, double baseline,
           double size, Rgb colour, double alpha = 1) {
     cairo_new_path(cr);
-    face.appendText(cr, decodeUtf8(utf8), x, baseline, size);
+    face.appendText(cr, engine::decodeUtf8(utf8), x, baseline, size);
     cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
     cairo_fill(cr);
 }
@@ -132,7 +132,7 @@ void text(cairo_t* cr, const Typeface& face, const std::string& utf8, double x, 
 // A label of the app: anchored by its box, whose height is the line height.
 void label(cairo_t* cr, const Typeface& face, const std::string& utf8, double px, double py,
            double ax, double ay, double size, Rgb colour) {
-    const double w = face.textWidth(decodeUtf8(utf8), size);
+    const double w = face.textWidth(engine::decodeUtf8(utf8), size);
     const double lineHeight = size * 1.2;
     const double left = px - ax * w;
     const double top = designHeight - (py - ay * lineHeight) - lineHeight;
@@ -246,8 +246,8 @@ public:
         };
         std::vector<Item> items;
         for (int g = 0; g < 2; ++g) {
-            items.push_back(
-                {true, titles[g], fonts_.label.textWidth(decodeUtf8(titles[g]), 45), 45 * 1.2});
+            items.push_back({true, titles[g],
+                             fonts_.label.textWidth(engine::decodeUtf8(titles[g]), 45), 45 * 1.2});
             for (const char* icon : icons[g]) {
                 cairo_surface_t* s = pic(icon);
                 items.push_back(
@@ -383,7 +383,7 @@ void mathScene(Scene& s) {
     cairo_surface_t* on = s.pic("module_math_button_star_on.png");
     if (off && on) {
         const double sw = PictureStore::width(off);
-        const double titleW = s.fonts().label.textWidth(decodeUtf8("Difficulté"), 40);
+        const double titleW = s.fonts().label.textWidth(engine::decodeUtf8("Difficulté"), 40);
         const double panelW = std::max(titleW, 3 * sw);
         label(cr, s.fonts().label, "Difficulté", 100 + panelW / 2, designHeight - 100, 0.5, 1, 40,
               Rgb::bytes(255, 255, 255));
@@ -443,7 +443,7 @@ std::vector<std::string> wrap(const Typeface& face, const std::string& caption, 
     std::string line;
     std::string piece;
     auto flushPiece = [&] {
-        if (!line.empty() && face.textWidth(decodeUtf8(line + piece), size) > width) {
+        if (!line.empty() && face.textWidth(engine::decodeUtf8(line + piece), size) > width) {
             lines.push_back(line);
             line.clear();
         }
@@ -566,7 +566,7 @@ bool writeContactSheet(const Catalogue& catalogue, const fs::path& root, const f
         drawSurface(cr, s, dx, dy, dw, dh);
         double ly = t.y + t.box.h + 20;
         for (const std::string& line : t.caption) {
-            const double lw = face.textWidth(decodeUtf8(line), captionSize);
+            const double lw = face.textWidth(engine::decodeUtf8(line), captionSize);
             text(cr, face, line, t.x + (t.box.w - lw) / 2, ly, captionSize, ink, 0.85);
             ly += 13;
         }

@@ -3,7 +3,7 @@
 
 #include "assetgen/Mask.h"
 #include "assetgen/Paint.h"
-#include "assetgen/Utf8.h"
+#include "engine/core/Utf8.h"
 
 #include <cmath>
 #include <numbers>
@@ -132,7 +132,7 @@ void lineArrow(cairo_t* cr, double x0, double y0, double x1, double y1, double h
 
 void centredText(cairo_t* cr, const Typeface& face, const std::string& utf8, double cx, double cy,
                  double size) {
-    const std::u32string text = decodeUtf8(utf8);
+    const std::u32string text = engine::decodeUtf8(utf8);
     const Typeface::Bounds ink = face.textInk(text, size);
     face.appendText(cr, text, cx - (ink.xMin + ink.xMax) / 2, cy - (ink.yMin + ink.yMax) / 2, size);
 }

@@ -174,6 +174,28 @@ void moduleText(Canvas& c, const Typeface& face, const std::string& text, double
     chalkStroke(c, white, 2.4, 0.5, [](cairo_t* cr) { roundedRect(cr, 3, 3, 42, 42, 10); });
 }
 
+// A word in joined handwriting without any letter of its own, so that one picture serves
+// every language: loops and a round arch along a baseline, one loop tall as an ascender,
+// with a lead-in and a tail, all well inside the icon's box.
+void handwrittenWord(cairo_t* cr) {
+    // A prolate trochoid: each turn of t draws one stroke of the word, of its own height;
+    // a curl above 1 makes the stroke a loop, below 1 an arch.
+    const struct { double height, curl; } strokes[] = {{10, 2.1}, {17, 2.1}, {8, 0.7}, {11, 2.1}};
+    const double base = 32, turnWidth = 6.6;
+    const int steps = 48;
+    double left = 11;
+    cairo_move_to(cr, left - 2.5, base + 0.5);
+    for (const auto& s : strokes) {
+        for (int i = 1; i <= steps; ++i) {
+            const double t = 2 * pi * i / steps;
+            const double x = left + turnWidth / (2 * pi) * (t + s.curl * std::sin(t));
+            cairo_line_to(cr, x, base - s.height * (1 - std::cos(t)) / 2);
+        }
+        left += turnWidth;
+    }
+    cairo_rel_line_to(cr, 2.5, -1.5);
+}
+
 } // namespace
 
 void addToolPictures(Catalogue& out, const Fonts& fonts) {
@@ -216,7 +238,6 @@ void addToolPictures(Catalogue& out, const Fonts& fonts) {
         cairo_move_to(cr, 24, 33.5), cairo_line_to(cr, 24, 33.5);
     });
     const Typeface& print = fonts.print;
-    const Typeface& cursive = fonts.cursive;
     out.push_back(perSetPicture("module_writing_menu_maj.png", picker, 48, 48,
                                 [&print](Canvas& c) { moduleText(c, print, "A", 30); }));
     out.push_back(perSetPicture("module_writing_menu_min.png", picker, 48, 48,
@@ -224,7 +245,7 @@ void addToolPictures(Catalogue& out, const Fonts& fonts) {
     out.push_back(perSetPicture("module_writing_menu_num.png", picker, 48, 48,
                                 [&print](Canvas& c) { moduleText(c, print, "123", 19); }));
     out.push_back(perSetPicture("module_writing_menu_txt.png", picker, 48, 48,
-                                [&cursive](Canvas& c) { moduleText(c, cursive, "mot", 31); }));
+                                [](Canvas& c) { moduleIcon(c, handwrittenWord, 2.6); }));
 }
 
 } // namespace assetgen

@@ -3,9 +3,8 @@
 #include "canvas/DrawingCanvas.h"
 #include "canvas/WetDrawingCanvas.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/KeyValueStore.h"
-#include "engine/render/TextureCache.h"
 #include "engine/runner/FramePainter.h"
+#include "engine/runner/ProcessState.h"
 #include "engine/runner/SceneRunner.h"
 #include "settings/Settings.h"
 
@@ -56,10 +55,7 @@ public:
     ~Board() {
         canvas = nullptr;
         scene_ = nullptr;
-        SceneRunner::destroyInstance();
-        TextureCache::getInstance().removeAllTextures();
-        KeyValueStore::destroyInstance();
-        FileUtils::getInstance().reset();
+        resetProcessState();
         std::filesystem::remove_all(dir_);
     }
 

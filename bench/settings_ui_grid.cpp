@@ -1,9 +1,9 @@
 // Opening the save and open menu on twenty full slots: each slot's drawing, a chalk
 // drawing the size of the board, is read from its file and shown in its frame.
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/KeyValueStore.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "engine/runner/ProcessState.h"
 #include "engine/runner/SceneRunner.h"
 #include "settings/Settings.h"
 #include "settings_ui/SettingsSaveMenu.h"
@@ -62,10 +62,7 @@ public:
         }
     }
     ~FullSlots() {
-        SceneRunner::destroyInstance();
-        TextureCache::getInstance().removeAllTextures();
-        KeyValueStore::destroyInstance();
-        FileUtils::getInstance().reset();
+        resetProcessState();
         std::filesystem::remove_all(dir_);
     }
 

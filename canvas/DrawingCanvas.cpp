@@ -305,7 +305,7 @@ void DrawingCanvas::stamp(const std::vector<Vec2>& positions) {
     print->setBlendFunc(eraseMode_
                             ? engine::BlendFunc{engine::GL_ZERO, engine::GL_ONE_MINUS_SRC_ALPHA}
                             : engine::BlendFunc{engine::GL_ONE, engine::GL_ONE_MINUS_SRC_ALPHA});
-    print->setOpacity(faint ? Settings::chalkGetStrokeOpacityHex() : 255);
+    print->setOpacity(faint ? strokeOpacity_.value_or(Settings::chalkGetStrokeOpacityHex()) : 255);
     for (const Vec2& position : positions) {
         print->setPosition(position);
         renderNode(print.get());

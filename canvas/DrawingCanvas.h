@@ -11,7 +11,9 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Sprite.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,8 +62,12 @@ public:
     // Degrees, clockwise; 0 gives unrotated, unsqueezed prints.
     void setAngle(float angle) { angle_ = angle; }
     float getAngle() const { return angle_; }
-    // Whether drawing (erasing) prints take the stored chalk opacity.
+    // Whether drawing (erasing) prints take the chalk opacity.
     void setStrokeUseLightBrush(bool on) { strokeUseLightBrush_ = on; }
+    // The chalk opacity of the prints; empty (the board's canvas) reads the stored one at
+    // every print. A preview of chalk not stored yet sets its own.
+    void setStrokeOpacity(std::optional<uint8_t> alpha) { strokeOpacity_ = alpha; }
+    std::optional<uint8_t> getStrokeOpacity() const { return strokeOpacity_; }
     bool getStrokeUseLightBrush() const { return strokeUseLightBrush_; }
     void setEraserUseLightBrush(bool on) { eraserUseLightBrush_ = on; }
     bool getEraserUseLightBrush() const { return eraserUseLightBrush_; }
@@ -236,6 +242,7 @@ private:
     bool enabled_ = true;
     bool strokeUseLightBrush_ = true;
     bool eraserUseLightBrush_ = false;
+    std::optional<uint8_t> strokeOpacity_;
     engine::Ptr<engine::Sprite> normalBrush_;
     engine::Ptr<engine::Sprite> lightBrush_;
     TouchZones disabledTouches_;

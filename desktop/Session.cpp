@@ -13,6 +13,7 @@
 #include "engine/platform/NullAudioBackend.h"
 #include "engine/render/Image.h"
 #include "engine/render/gles2/Gles2Backend.h"
+#include "engine/runner/ProcessState.h"
 #include "engine/runner/SceneRunner.h"
 #include "host/HeadlessHost.h"
 #include "host/HostActivity.h"
@@ -60,12 +61,7 @@ bool Session::isOpenElsewhere(const Options& options, std::string& folder) {
 Session::~Session() {
     engine::SceneRunner::destroyInstance();
     app_.reset();
-    host::HostActivity::setBackend(nullptr);
-    host::HostActivity::setOnWindowFocusChanged({});
-    engine::AudioEngine::destroyInstance();
-    engine::KeyValueStore::destroyInstance();
-    engine::Device::reset();
-    engine::FileUtils::getInstance().reset();
+    engine::resetProcessState();
 }
 
 bool Session::launch(engine::Size framePixels, std::unique_ptr<engine::AudioBackend> sound,

@@ -1,5 +1,7 @@
 #include "host/HostActivity.h"
 
+#include "engine/core/Notify.h"
+#include "engine/core/Singleton.h"
 #include "engine/platform/Log.h"
 #include "engine/runner/SceneRunner.h"
 #include "host/HostSignature.h"
@@ -7,21 +9,25 @@
 namespace host {
 namespace {
 
+struct State {
+    std::shared_ptr<HostBackend> backend;
+    HostActivity::FocusHandler focusHandler;
+};
+
+State& state() {
+    return engine::Singleton<State>::get([] { return std::make_unique<State>(); });
+}
+
 std::shared_ptr<HostBackend>& installedBackend() {
-    static std::shared_ptr<HostBackend> backend;
-    return backend;
+    return state().backend;
 }
 
 HostActivity::FocusHandler& focusHandler() {
-    static HostActivity::FocusHandler handler;
-    return handler;
+    return state().focusHandler;
 }
 
 void deliverFocus(bool hasFocus) {
-    // A copy, so that the handler may replace itself.
-    if (HostActivity::FocusHandler handler = focusHandler()) {
-        handler(hasFocus);
-    }
+    engine::notify(focusHandler(), hasFocus);
 }
 
 // True when the call may go to the host; a malformed call is a programming error, logged.

@@ -1,6 +1,6 @@
 #include "host/JsonLine.h"
 
-#include "host/Utf8.h"
+#include "engine/core/Utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -32,7 +32,7 @@ std::string JsonLine::quote(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size()) {
         size_t start = pos;
-        char32_t c = nextCodePoint(text, pos);
+        char32_t c = engine::nextCodePoint(text, pos);
         switch (c) {
         case '"':
             out += "\\\"";
@@ -55,7 +55,7 @@ std::string JsonLine::quote(std::string_view text) {
         case '\t':
             out += "\\t";
             break;
-        case kReplacementCharacter:
+        case engine::REPLACEMENT_CHARACTER:
             out += "\xEF\xBF\xBD";
             break;
         default:

@@ -1,6 +1,7 @@
 // Loads the string table chosen by the device language and answers lookups by key.
 #include "settings/LanguageManager.h"
 
+#include "engine/core/Singleton.h"
 #include "engine/platform/BoundedJson.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
@@ -15,11 +16,6 @@ namespace {
 constexpr size_t MAX_TABLE_BYTES = 1 << 20;
 constexpr unsigned MAX_TABLE_DEPTH = 8;
 
-std::unique_ptr<LanguageManager>& instanceSlot() {
-    static std::unique_ptr<LanguageManager> instance;
-    return instance;
-}
-
 } // namespace
 
 struct LanguageManager::Table {
@@ -27,16 +23,15 @@ struct LanguageManager::Table {
 };
 
 LanguageManager& LanguageManager::getInstance() {
-    std::unique_ptr<LanguageManager>& instance = instanceSlot();
-    if (!instance) {
-        instance.reset(new LanguageManager());
-        instance->load();
-    }
-    return *instance;
+    return engine::Singleton<LanguageManager>::get([] {
+        std::unique_ptr<LanguageManager> manager(new LanguageManager());
+        manager->load();
+        return manager;
+    });
 }
 
 void LanguageManager::destroyInstance() {
-    instanceSlot().reset();
+    engine::Singleton<LanguageManager>::destroy();
 }
 
 LanguageManager::LanguageManager() : table_(std::make_unique<Table>()) {}

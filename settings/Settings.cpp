@@ -13,9 +13,11 @@ namespace {
 constexpr char DEFAULT_CHALK_COLORS[] = "FFFFFF;FF6E6E;89B1FF;84B184;FDFF83;9F6FCF";
 
 engine::KeyValueStore& store() {
-    // Before the store first opens, so that damage found there is reported too.
-    static const bool watching = (engine::KeyValueStore::setOnEvent(&settingsStoreEvent), true);
-    (void)watching;
+    // Before the store opens (again after a reset of the process), so that damage found
+    // there is reported too.
+    if (!engine::KeyValueStore::existingInstance()) {
+        engine::KeyValueStore::setOnEvent(&settingsStoreEvent);
+    }
     return engine::KeyValueStore::getInstance();
 }
 

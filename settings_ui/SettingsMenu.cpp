@@ -1,6 +1,7 @@
 // Builds the main panel, dispatches its entries and the pages' entries, and swaps pages.
 #include "settings_ui/SettingsMenu.h"
 
+#include "engine/core/Notify.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Label.h"
@@ -115,10 +116,7 @@ void SettingsMenu::didSelect(SettingsView* panel, SettingsButton* button, bool o
         switch (tag) {
         case Open:
         case Save:
-            if (saveMenuOpened_) {
-                auto callback = saveMenuOpened_;
-                callback(tag == Save);
-            }
+            engine::notify(saveMenuOpened_, tag == Save);
             exit();
             break;
         case SettingsEntry:
@@ -138,10 +136,7 @@ void SettingsMenu::didSelect(SettingsView* panel, SettingsButton* button, bool o
             openPage(button);
             break;
         case Share:
-            if (shareOpened_) {
-                auto callback = shareOpened_;
-                callback(0);
-            }
+            engine::notify(shareOpened_, 0);
             exit();
             break;
         default:
@@ -169,10 +164,7 @@ void SettingsMenu::didSelect(SettingsView* panel, SettingsButton* button, bool o
 }
 
 void SettingsMenu::settingsChanged() {
-    if (settingsChanged_) {
-        auto callback = settingsChanged_;
-        callback();
-    }
+    engine::notify(settingsChanged_);
 }
 
 SettingsButton* SettingsMenu::mainEntry(int tag) const {

@@ -6,7 +6,7 @@
 #include "settings/LanguageManager.h"
 #include "settings/Settings.h"
 
-#include <vector>
+#include <string>
 
 using engine::Ptr;
 
@@ -17,68 +17,41 @@ constexpr float PARENT_MODE_WIDTH = 380;
 
 struct Row {
     int tag;
-    // Localisation keys joined by " / " in the title.
-    std::vector<const char*> keys;
+    // The title's localisation key.
+    const char* key;
     bool (*get)();
     void (*set)(bool);
     bool parentOnly;
 };
 
 const Row ROWS[] = {
-    {1,
-     {"settings_settings_soundeffects"},
-     Settings::isSoundEnabled,
-     Settings::setSoundEnabled,
+    {1, "settings_settings_soundeffects", Settings::isSoundEnabled, Settings::setSoundEnabled,
      false},
-    {2,
-     {"settings_settings_modulesshown"},
-     Settings::modulesAreShown,
-     Settings::modulesSetShown,
+    {2, "settings_settings_modulesshown", Settings::modulesAreShown, Settings::modulesSetShown,
      false},
-    {3,
-     {"settings_settings_wetsponge"},
-     Settings::isWetSpongeEnabled,
-     Settings::setWetSpongeEnabled,
+    {3, "settings_settings_wetsponge", Settings::isWetSpongeEnabled, Settings::setWetSpongeEnabled,
      false},
-    {4,
-     {"settings_settings_undoredo"},
-     Settings::isUndoRedoEnabled,
-     Settings::setUndoRedoEnabled,
+    {4, "settings_settings_undoredo", Settings::isUndoRedoEnabled, Settings::setUndoRedoEnabled,
      false},
-    {5,
-     {"settings_parent_title"},
-     Settings::isParentModeEnabled,
-     Settings::setParentModeEnabled,
+    {5, "settings_parent_title", Settings::isParentModeEnabled, Settings::setParentModeEnabled,
      false},
-    {6, {"settings_share"}, Settings::isSharingEnabled, Settings::setSharingEnabled, true},
-    {7,
-     {"settings_open", "settings_save"},
-     Settings::isOpenSaveEnabled,
-     Settings::setOpenSaveEnabled,
+    // The two gate settings work in opposite senses (a tick on sharing asks first, a tick
+    // on opening and saving lets them through), so their titles say what a tick does.
+    {6, "settings_parent_share_asks", Settings::isSharingEnabled, Settings::setSharingEnabled,
      true},
-    {8,
-     {"settings_parent_multiplication_tables"},
-     Settings::modulesMathIsMultiTableEnabled,
-     Settings::modulesMathSetMultiTableEnabled,
+    {7, "settings_parent_open_save_free", Settings::isOpenSaveEnabled, Settings::setOpenSaveEnabled,
      true},
-    {9,
-     {"settings_parent_solutions"},
-     Settings::modulesMathIsResultsEnabled,
-     Settings::modulesMathSetResultsEnabled,
-     true},
-    {10,
-     {"settings_parent_difficulty"},
-     Settings::modulesMathIsDifficultyEnabled,
-     Settings::modulesMathSetDifficultyEnabled,
-     true},
+    {8, "settings_parent_multiplication_tables", Settings::modulesMathIsMultiTableEnabled,
+     Settings::modulesMathSetMultiTableEnabled, true},
+    {9, "settings_parent_solutions", Settings::modulesMathIsResultsEnabled,
+     Settings::modulesMathSetResultsEnabled, true},
+    {10, "settings_parent_difficulty", Settings::modulesMathIsDifficultyEnabled,
+     Settings::modulesMathSetDifficultyEnabled, true},
 };
 
 std::string title(const Row& row) {
-    std::string text = row.parentOnly ? SettingsPage::INDENT : "";
-    for (size_t i = 0; i < row.keys.size(); ++i) {
-        text += (i ? " / " : "") + LanguageManager::getInstance().getStringForKey(row.keys[i]);
-    }
-    return text;
+    return (row.parentOnly ? SettingsPage::INDENT : std::string()) +
+           LanguageManager::getInstance().getStringForKey(row.key);
 }
 
 } // namespace

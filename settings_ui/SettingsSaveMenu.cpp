@@ -180,8 +180,11 @@ void SettingsSaveMenu::finishSaveOrLoad(engine::RenderTarget* target, const std:
         // A failed write leaves the slot's previous file as it was.
         if (path.empty()) {
             Settings::showToast(text("save_failed_message"), false);
-        } else if (Ptr<engine::Image> drawing = target ? target->newImage() : nullptr) {
-            Settings::saveKeepThumbnail(chosenSlot_, *drawing);
+        } else {
+            if (Ptr<engine::Image> drawing = target ? target->newImage() : nullptr) {
+                Settings::saveKeepThumbnail(chosenSlot_, *drawing);
+            }
+            Settings::showToast(text("save_saved_message"), false);
         }
     }
     finished_ = true;

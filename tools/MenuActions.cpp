@@ -2,16 +2,16 @@
 // call-backs, the zoom toggle and the bin sound.
 #include "tools/MenuActions.h"
 
+#include "engine/core/Notify.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/ui/Dimmed.h"
 #include "settings/Settings.h"
-#include "tools/Notify.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr float BUTTON_SPACING = 5;
-constexpr uint8_t DIMMED_OPACITY = 102;
 constexpr char ZOOM_IMAGE[] = "actions_zoom.png";
 constexpr char ZOOM_SELECTED_IMAGE[] = "actions_zoom_selected.png";
 constexpr char BIN_SOUND[] = "sounds/bin.wav";
@@ -23,7 +23,7 @@ constexpr const char* BUTTON_IMAGES[MenuActions::ITEM_COUNT] = {
 
 void setButtonEnabled(engine::Button* button, bool on) {
     button->setEnabled(on);
-    button->setOpacity(on ? 255 : DIMMED_OPACITY);
+    button->setOpacity(on ? 255 : engine::DIMMED_OPACITY);
 }
 
 } // namespace
@@ -86,10 +86,10 @@ void MenuActions::itemTouched(engine::Widget* sender, engine::Widget::TouchEvent
     }
     switch (static_cast<Item>(sender->getTag())) {
     case Item::Undo:
-        notify(undoListener_);
+        engine::notify(undoListener_);
         break;
     case Item::Redo:
-        notify(redoListener_);
+        engine::notify(redoListener_);
         break;
     case Item::Zoom:
         if (zoomEnabledListener_) {
@@ -98,14 +98,14 @@ void MenuActions::itemTouched(engine::Widget* sender, engine::Widget::TouchEvent
         break;
     case Item::Clear:
         if (clearListener_) {
-            notify(clearListener_);
+            engine::notify(clearListener_);
             if (Settings::isSoundEnabled()) {
                 engine::AudioEngine::getInstance().playEffect(BIN_SOUND, false, 1.0f, 0.0f, 1.0f);
             }
         }
         break;
     case Item::Settings:
-        notify(settingsListener_);
+        engine::notify(settingsListener_);
         break;
     }
 }
@@ -136,5 +136,5 @@ void MenuActions::enableZoomMode(bool on) {
     if (auto* zoom = getItem(Item::Zoom)) {
         zoom->setNormalImage(on ? ZOOM_SELECTED_IMAGE : ZOOM_IMAGE);
     }
-    notify(zoomEnabledListener_, on);
+    engine::notify(zoomEnabledListener_, on);
 }

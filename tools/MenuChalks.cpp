@@ -2,11 +2,12 @@
 // current one, the one-second long touch on the scheduler, raising and lowering.
 #include "tools/MenuChalks.h"
 
+#include "engine/core/Notify.h"
 #include "engine/platform/Log.h"
 #include "engine/runner/SceneRunner.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Dimmed.h"
 #include "settings/Settings.h"
-#include "tools/Notify.h"
 
 #include <algorithm>
 #include <limits>
@@ -22,8 +23,6 @@ constexpr double LOWERED_SHARE = 0.2;
 constexpr float TRACKED_BONUS = 10;
 constexpr float LONG_TOUCH_SECONDS = 1.0f;
 constexpr char LONG_TOUCH_KEY[] = "longTouchedNode";
-constexpr uint8_t DIMMED_OPACITY = 102;
-
 } // namespace
 
 engine::Ptr<MenuChalks> MenuChalks::create() {
@@ -91,7 +90,7 @@ void MenuChalks::disable() {
 void MenuChalks::setEnabled(bool on) {
     enabled_ = on;
     for (const auto& stick : getChildren()) {
-        stick->setOpacity(on ? 255 : DIMMED_OPACITY);
+        stick->setOpacity(on ? 255 : engine::DIMMED_OPACITY);
     }
 }
 
@@ -148,7 +147,7 @@ bool MenuChalks::touchedNode(engine::Node* stick, bool down) {
         unscheduleAllCallbacks();
         scheduleOnce([this](float elapsed) { longTouchedNode(elapsed); }, LONG_TOUCH_SECONDS,
                      LONG_TOUCH_KEY);
-        notify(colorSelectedListener_, getSelectedColor());
+        engine::notify(colorSelectedListener_, getSelectedColor());
     } else if (!down) {
         trackedIndex_ = -1;
         unscheduleAllCallbacks();
@@ -164,7 +163,7 @@ void MenuChalks::longTouchedNode(float) {
 }
 
 void MenuChalks::longTouchedNode(engine::Node*) {
-    notify(colorNeedToChangeListener_, getSelectedColorIndex());
+    engine::notify(colorNeedToChangeListener_, getSelectedColorIndex());
 }
 
 bool MenuChalks::onTouchBegan(engine::Touch* touch) {

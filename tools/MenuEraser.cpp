@@ -1,17 +1,16 @@
 // Builds the sponge button and moves its picture between standing and sunk.
 #include "tools/MenuEraser.h"
 
+#include "engine/core/Notify.h"
 #include "engine/platform/Log.h"
 #include "engine/runner/SceneRunner.h"
-#include "tools/Notify.h"
+#include "engine/ui/Dimmed.h"
 
 namespace {
 
 constexpr char ERASER_IMAGE[] = "tools_eraser.png";
 // The sunk sponge drops by this share of its picture's width.
 constexpr double SUNK_SHARE = 0.2;
-constexpr uint8_t DIMMED_OPACITY = 102;
-
 } // namespace
 
 engine::Ptr<MenuEraser> MenuEraser::create() {
@@ -39,7 +38,7 @@ bool MenuEraser::initContent() {
 
 void MenuEraser::setSelected(bool selected) {
     if (selected && (!selected_ || !enabled_)) {
-        notify(selectedListener_);
+        engine::notify(selectedListener_);
     }
     selected_ = selected;
     sprite_->setPositionY(
@@ -49,7 +48,7 @@ void MenuEraser::setSelected(bool selected) {
 void MenuEraser::setEnabled(bool on) {
     enabled_ = on;
     for (const auto& child : getChildren()) {
-        child->setOpacity(on ? 255 : DIMMED_OPACITY);
+        child->setOpacity(on ? 255 : engine::DIMMED_OPACITY);
     }
 }
 

@@ -2,10 +2,10 @@
 // writes the edited chalk on close.
 #include "tools/SettingsChalkMenu.h"
 
+#include "engine/core/Notify.h"
 #include "engine/platform/Log.h"
 #include "settings/LanguageManager.h"
 #include "settings/Settings.h"
-#include "tools/Notify.h"
 
 #include <algorithm>
 
@@ -13,7 +13,6 @@ using engine::Ptr;
 
 namespace {
 
-constexpr char BRUSH_IMAGE[] = "brush-full.png";
 constexpr char SELECTION_IMAGE[] = "settings_selection.png";
 constexpr char SLIDER_TRACK[] = "extensions/sliderTrack2.png";
 constexpr char SLIDER_PROGRESS[] = "extensions/sliderProgress2.png";
@@ -66,19 +65,22 @@ bool SettingsChalkMenu::initContent(int colorIndex, float width, float height) {
 
     // The highlight goes in first so that the chosen preview is drawn over it.
     shapeSelection_ = engine::Sprite::create(SELECTION_IMAGE);
-    previewAngle0_ = engine::Sprite::create(BRUSH_IMAGE);
-    previewAngleMinus45_ = engine::Sprite::create(BRUSH_IMAGE);
-    previewAngle45_ = engine::Sprite::create(BRUSH_IMAGE);
-    if (!shapeSelection_ || !previewAngle0_ || !previewAngleMinus45_ || !previewAngle45_) {
-        engine::log("SettingsChalkMenu: cannot load %s or %s", SELECTION_IMAGE, BRUSH_IMAGE);
+    if (!shapeSelection_) {
+        engine::log("SettingsChalkMenu: cannot load %s", SELECTION_IMAGE);
         return false;
     }
     shapeSelection_->setAnchorPoint({0.5f, 0.5f});
     shapeSelection_->setScale(SELECTION_SCALE);
     content_->addChild(shapeSelection_, CONTROLS_Z);
-    previewAngleMinus45_->setRotation(-45);
-    previewAngle45_->setRotation(45);
-    for (const Ptr<engine::Sprite>& preview :
+    // Each preview fills the highlight that marks it when chosen.
+    float previewSize = shapeSelection_->getContentSize().width * SELECTION_SCALE;
+    previewAngle0_ = ChalkPreview::create(angleFromShape(ShapeAngle0), previewSize);
+    previewAngleMinus45_ = ChalkPreview::create(angleFromShape(ShapeAngleMinus45), previewSize);
+    previewAngle45_ = ChalkPreview::create(angleFromShape(ShapeAngle45), previewSize);
+    if (!previewAngle0_ || !previewAngleMinus45_ || !previewAngle45_) {
+        return false;
+    }
+    for (const Ptr<ChalkPreview>& preview :
          {previewAngle0_, previewAngleMinus45_, previewAngle45_}) {
         preview->setAnchorPoint({0.5f, 0.5f});
         content_->addChild(preview, CONTROLS_Z);
@@ -187,7 +189,7 @@ void SettingsChalkMenu::placeStacked(float width, float height) {
     float cx = width * 0.5f;
     float cy = height * 0.5f;
     float pickerHeight = colorPicker_->getBoundingBox().size.height;
-    // The previews' touch areas stay apart whatever the brush picture's size.
+    // The previews' touch areas stay apart whatever the previews' size.
     double step = std::max<double>(previewAngle0_->getContentSize().width + PREVIEW_GAP,
                                    shapeAreas_[0]->getContentSize().height);
     engine::Size sizeBox = sliderReach(sizeSlider_.get()).size;
@@ -339,7 +341,7 @@ void SettingsChalkMenu::exit() {
     Settings::chalkSetStrokeOpacity(valueFromPercent(opacitySlider_->getPercent(),
                                                      Settings::chalkGetMinStrokeOpacity(),
                                                      Settings::chalkGetMaxStrokeOpacity()));
-    notify(settingsChangedListener_);
+    engine::notify(settingsChangedListener_);
     Overlay::exit();
 }
 
@@ -357,9 +359,9 @@ void SettingsChalkMenu::touchedBackground(engine::Widget*, engine::Widget::Touch
 
 void SettingsChalkMenu::colorWasChanged(engine::ColorPicker*, engine::ColorPicker::EventType) {
     engine::Color3B color = colorPicker_->getPickedColor();
-    previewAngle0_->setColor(color);
-    previewAngleMinus45_->setColor(color);
-    previewAngle45_->setColor(color);
+    previewAngle0_->setChalkColor(color);
+    previewAngleMinus45_->setChalkColor(color);
+    previewAngle45_->setChalkColor(color);
 }
 
 void SettingsChalkMenu::colorChanged() {
@@ -388,11 +390,9 @@ void SettingsChalkMenu::shapeWasChanged(engine::Widget* sender,
 void SettingsChalkMenu::sizeChanged() {
     float width = valueFromPercent(sizeSlider_->getPercent(), Settings::chalkGetMinStrokeWidth(),
                                    Settings::chalkGetMaxStrokeWidth());
-    // The stamp scales of a stroke at speed factor 1: tilted chalk is half as wide.
-    float s = width / previewAngle0_->getContentSize().width;
-    previewAngle0_->setScale(s);
-    previewAngleMinus45_->setScale(s * 0.5f, s);
-    previewAngle45_->setScale(s * 0.5f, s);
+    previewAngle0_->setChalkWidth(width);
+    previewAngleMinus45_->setChalkWidth(width);
+    previewAngle45_->setChalkWidth(width);
 }
 
 void SettingsChalkMenu::opacityChanged() {
@@ -401,9 +401,9 @@ void SettingsChalkMenu::opacityChanged() {
                          Settings::chalkGetMaxStrokeOpacity());
     // The alpha a stroke stamps with, converted as the settings do.
     auto alpha = static_cast<uint8_t>(static_cast<unsigned>(opacity * 255) & 0xff);
-    previewAngle0_->setOpacity(alpha);
-    previewAngleMinus45_->setOpacity(alpha);
-    previewAngle45_->setOpacity(alpha);
+    previewAngle0_->setChalkOpacity(alpha);
+    previewAngleMinus45_->setChalkOpacity(alpha);
+    previewAngle45_->setChalkOpacity(alpha);
 }
 
 void SettingsChalkMenu::shapeChanged(int shape) {
@@ -411,7 +411,7 @@ void SettingsChalkMenu::shapeChanged(int shape) {
     shapeSelection_->setTag(shape);
 }
 
-engine::Sprite* SettingsChalkMenu::previewForShape(int shape) const {
+ChalkPreview* SettingsChalkMenu::previewForShape(int shape) const {
     switch (shape) {
     case ShapeAngleMinus45:
         return previewAngleMinus45_.get();

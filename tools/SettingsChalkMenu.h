@@ -1,6 +1,7 @@
-// The overlay in which one chalk of the tray is edited: colour picker, three shape previews
-// and the size and opacity sliders in a bare frame. Nothing is stored while editing;
-// closing (a tap outside the panel) writes everything and tells the board.
+// The overlay in which one chalk of the tray is edited: colour picker, three previews of
+// the chalk (untilted, turned -45 and +45 degrees) and the size and opacity sliders in a
+// bare frame. Nothing is stored while editing; closing (a tap outside the panel) writes
+// everything and tells the board.
 #pragma once
 
 #include "engine/scene/Label.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/ColorPicker.h"
 #include "engine/ui/Slider.h"
 #include "settings_ui/panel/SettingsView.h"
+#include "tools/ChalkPreview.h"
 #include "ui/Overlay.h"
 
 #include <functional>
@@ -58,9 +60,9 @@ public:
     engine::ColorPicker* getColorPicker() const { return colorPicker_.get(); }
     engine::Slider* getSizeSlider() const { return sizeSlider_.get(); }
     engine::Slider* getOpacitySlider() const { return opacitySlider_.get(); }
-    engine::Sprite* getPreviewAngle0() const { return previewAngle0_.get(); }
-    engine::Sprite* getPreviewAngleMinus45() const { return previewAngleMinus45_.get(); }
-    engine::Sprite* getPreviewAngle45() const { return previewAngle45_.get(); }
+    ChalkPreview* getPreviewAngle0() const { return previewAngle0_.get(); }
+    ChalkPreview* getPreviewAngleMinus45() const { return previewAngleMinus45_.get(); }
+    ChalkPreview* getPreviewAngle45() const { return previewAngle45_.get(); }
     engine::Sprite* getShapeSelection() const { return shapeSelection_.get(); }
     // The touch areas over the previews, by shape (1 to 3).
     engine::Widget* getShapeArea(int shape) const;
@@ -72,7 +74,7 @@ public:
 private:
     engine::Ptr<engine::Slider> makeSlider(int percent);
     engine::Ptr<engine::Label> makeLabel(const char* key);
-    engine::Sprite* previewForShape(int shape) const;
+    ChalkPreview* previewForShape(int shape) const;
     void placeControls(float width, float height);
     // On a screen too narrow for the controls side by side, they are stacked; what is
     // still too large for the screen is scaled down whole.
@@ -85,7 +87,7 @@ private:
     int colorIndex_ = 0;
     engine::Ptr<engine::ColorPicker> colorPicker_;
     engine::Ptr<engine::Slider> sizeSlider_, opacitySlider_;
-    engine::Ptr<engine::Sprite> previewAngle0_, previewAngleMinus45_, previewAngle45_;
+    engine::Ptr<ChalkPreview> previewAngle0_, previewAngleMinus45_, previewAngle45_;
     engine::Ptr<engine::Sprite> shapeSelection_;
     engine::Ptr<engine::Widget> shapeAreas_[3];
     engine::Ptr<engine::Label> sizeLabel_, opacityLabel_;

@@ -1,6 +1,7 @@
 // Builds the dialog's panel and button row and reports the choice.
 #include "ui/Confirm.h"
 
+#include "engine/core/Notify.h"
 #include "engine/platform/Log.h"
 #include "settings/Settings.h"
 
@@ -111,10 +112,7 @@ void Confirm::touchedButton(engine::Widget* sender, engine::Widget::TouchEventTy
         return;
     }
     Ptr<Confirm> keep(this);
-    if (selectedCallback_) {
-        auto callback = selectedCallback_;
-        callback(this, sender->getTag());
-    }
+    engine::notify(selectedCallback_, this, sender->getTag());
     exit();
 }
 

@@ -1,6 +1,7 @@
 // Builds the gate's question and keypad and turns the one touch into an answer.
 #include "ui/ParentView.h"
 
+#include "engine/core/Notify.h"
 #include "engine/platform/Log.h"
 #include "settings/LanguageManager.h"
 #include "settings/Settings.h"
@@ -116,10 +117,12 @@ void ParentView::touchedButton(engine::Widget* sender, engine::Widget::TouchEven
     }
     Ptr<ParentView> keep(this);
     int tag = sender->getTag();
-    if (answeredCallback_) {
-        auto callback = answeredCallback_;
-        callback(this, tag != TAG_DISMISSED, tag == TAG_RIGHT);
+    // The gate closes either way; a wrong key tells the grown-up why nothing followed.
+    if (tag == TAG_WRONG) {
+        Settings::showToast(LanguageManager::getInstance().getStringForKey("parent_wrong_answer"),
+                            false);
     }
+    engine::notify(answeredCallback_, this, tag != TAG_DISMISSED, tag == TAG_RIGHT);
     exit();
 }
 

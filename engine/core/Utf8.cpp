@@ -38,36 +38,38 @@ Lead leadOf(unsigned char b) {
 
 } // namespace
 
+char32_t nextCodePoint(std::string_view text, size_t& pos) {
+    auto b = static_cast<unsigned char>(text[pos]);
+    if (b < 0x80) {
+        ++pos;
+        return b;
+    }
+    Lead lead = leadOf(b);
+    if (lead.length == 0) {
+        ++pos;
+        return REPLACEMENT_CHARACTER;
+    }
+    char32_t cp = b & (0xFF >> (lead.length + 1));
+    size_t n = 1;
+    for (; n < size_t(lead.length) && pos + n < text.size(); ++n) {
+        auto c = static_cast<unsigned char>(text[pos + n]);
+        unsigned char low = n == 1 ? lead.low : 0x80;
+        unsigned char high = n == 1 ? lead.high : 0xBF;
+        if (c < low || c > high) {
+            break;
+        }
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    pos += n;
+    return n == size_t(lead.length) ? cp : REPLACEMENT_CHARACTER;
+}
+
 std::u32string decodeUtf8(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        Lead lead = leadOf(b);
-        if (lead.length == 0) {
-            out.push_back(REPLACEMENT_CHARACTER);
-            ++i;
-            continue;
-        }
-        char32_t cp = b & (0xFF >> (lead.length + 1));
-        size_t n = 1;
-        for (; n < size_t(lead.length) && i + n < text.size(); ++n) {
-            auto c = static_cast<unsigned char>(text[i + n]);
-            unsigned char low = n == 1 ? lead.low : 0x80;
-            unsigned char high = n == 1 ? lead.high : 0xBF;
-            if (c < low || c > high) {
-                break;
-            }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        out.push_back(n == size_t(lead.length) ? cp : REPLACEMENT_CHARACTER);
-        i += n;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        out.push_back(nextCodePoint(text, pos));
     }
     return out;
 }

@@ -1,6 +1,8 @@
-// UTF-8 text to code points, for text that may come from anywhere (files, the host).
+// UTF-8 text to code points, for text that may come from anywhere (files, the host):
+// the one decoder of the program, used by labels, the host bridge and the picture maker.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,5 +14,9 @@ inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 // surrogate, a value past U+10FFFF) becomes one U+FFFD, as Unicode recommends: a
 // maximal prefix of a valid sequence is replaced as a whole, then decoding resumes.
 std::u32string decodeUtf8(std::string_view text);
+
+// The code point at `pos` (which must be inside the text), moving `pos` past it; the
+// same replacement as decodeUtf8, for callers that also need each one's bytes.
+char32_t nextCodePoint(std::string_view text, size_t& pos);
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // Resolves effect names and hands out ids; the backend does the sound.
 #include "engine/platform/AudioEngine.h"
 
+#include "engine/core/Singleton.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/NullAudioBackend.h"
@@ -8,25 +9,14 @@
 #include <limits>
 
 namespace engine {
-namespace {
-
-std::unique_ptr<AudioEngine>& holder() {
-    static std::unique_ptr<AudioEngine> engine;
-    return engine;
-}
-
-} // namespace
 
 AudioEngine& AudioEngine::getInstance() {
-    auto& h = holder();
-    if (!h) {
-        h.reset(new AudioEngine());
-    }
-    return *h;
+    return Singleton<AudioEngine>::get(
+        [] { return std::unique_ptr<AudioEngine>(new AudioEngine()); });
 }
 
 void AudioEngine::destroyInstance() {
-    holder().reset();
+    Singleton<AudioEngine>::destroy();
 }
 
 AudioEngine::AudioEngine() : backend_(std::make_unique<NullAudioBackend>()) {}

@@ -2,6 +2,7 @@
 // addresses opened through xdg-open in a detached process.
 #include "engine/platform/Device.h"
 
+#include "engine/core/Singleton.h"
 #include "engine/platform/Log.h"
 
 #include <algorithm>
@@ -24,8 +25,7 @@ struct State {
 };
 
 State& state() {
-    static State s;
-    return s;
+    return Singleton<State>::get([] { return std::make_unique<State>(); });
 }
 
 bool isAsciiLetter(char c) {

@@ -2,6 +2,7 @@
 // POSIX calls so that every failure carries the system's own reason.
 #include "engine/platform/FileUtils.h"
 
+#include "engine/core/Singleton.h"
 #include "engine/platform/DirectoryResourceReader.h"
 #include "engine/platform/Log.h"
 
@@ -159,8 +160,7 @@ bool writeAll(int fd, const char* p, size_t size) {
 FileUtils::FileUtils() : reader_(std::make_shared<DirectoryResourceReader>()) {}
 
 FileUtils& FileUtils::getInstance() {
-    static FileUtils instance;
-    return instance;
+    return Singleton<FileUtils>::get([] { return std::unique_ptr<FileUtils>(new FileUtils()); });
 }
 
 void FileUtils::setResourceRoot(const std::string& dir) {

@@ -3,6 +3,7 @@
 // later, salvage and replace a damaged file, and say what was lost.
 #include "engine/platform/KeyValueStore.h"
 
+#include "engine/core/Singleton.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStoreFile.h"
 #include "engine/platform/Log.h"
@@ -210,13 +211,8 @@ struct KeyValueStore::Impl {
 namespace {
 
 KeyValueStore::EventHandler& eventHandler() {
-    static KeyValueStore::EventHandler handler;
-    return handler;
-}
-
-std::unique_ptr<KeyValueStore>& holder() {
-    static std::unique_ptr<KeyValueStore> store;
-    return store;
+    return Singleton<KeyValueStore::EventHandler>::get(
+        [] { return std::make_unique<KeyValueStore::EventHandler>(); });
 }
 
 } // namespace
@@ -244,21 +240,23 @@ void KeyValueStore::announce() {
 }
 
 KeyValueStore& KeyValueStore::getInstance() {
-    auto& h = holder();
-    if (!h) {
-        h = std::make_unique<KeyValueStore>(FileUtils::getInstance().getWritablePath() +
-                                            "settings.sqlite");
-        h->announce();
+    if (KeyValueStore* open = existingInstance()) {
+        return *open;
     }
-    return *h;
+    KeyValueStore& store = Singleton<KeyValueStore>::get([] {
+        return std::make_unique<KeyValueStore>(FileUtils::getInstance().getWritablePath() +
+                                               "settings.sqlite");
+    });
+    store.announce();
+    return store;
 }
 
 KeyValueStore* KeyValueStore::existingInstance() {
-    return holder().get();
+    return Singleton<KeyValueStore>::existing();
 }
 
 void KeyValueStore::destroyInstance() {
-    holder().reset();
+    Singleton<KeyValueStore>::destroy();
 }
 
 bool KeyValueStore::isInMemory() const {

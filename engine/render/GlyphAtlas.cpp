@@ -1,6 +1,7 @@
 // Shelf packing of glyph bitmaps into page textures.
 #include "engine/render/GlyphAtlas.h"
 
+#include "engine/core/Singleton.h"
 #include "engine/platform/Log.h"
 #include "engine/render/FontFace.h"
 
@@ -12,8 +13,7 @@
 namespace engine {
 
 GlyphAtlas& GlyphAtlas::getInstance() {
-    static GlyphAtlas atlas;
-    return atlas;
+    return Singleton<GlyphAtlas>::get([] { return std::unique_ptr<GlyphAtlas>(new GlyphAtlas()); });
 }
 
 size_t GlyphAtlas::KeyHash::operator()(const Key& k) const {

@@ -1,6 +1,7 @@
 // The texture cache: file look-up through the search paths, decoding on a miss.
 #include "engine/render/TextureCache.h"
 
+#include "engine/core/Singleton.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Image.h"
@@ -20,8 +21,8 @@ std::string fullPathOf(const std::string& nameOrPath) {
 } // namespace
 
 TextureCache& TextureCache::getInstance() {
-    static TextureCache cache;
-    return cache;
+    return Singleton<TextureCache>::get(
+        [] { return std::unique_ptr<TextureCache>(new TextureCache()); });
 }
 
 std::string TextureCache::storedKey(const std::string& key) const {

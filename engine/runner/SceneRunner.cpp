@@ -1,5 +1,6 @@
 #include "engine/runner/SceneRunner.h"
 
+#include "engine/core/Singleton.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/software/SoftwareBackend.h"
 #include "engine/runner/Application.h"
@@ -10,32 +11,20 @@
 #include <limits>
 
 namespace engine {
-namespace {
-
-std::unique_ptr<SceneRunner>& holder() {
-    static std::unique_ptr<SceneRunner> runner;
-    return runner;
-}
-
-} // namespace
-
 SceneRunner& SceneRunner::instance() {
-    auto& h = holder();
-    if (!h) {
-        h.reset(new SceneRunner());
-    }
-    return *h;
+    return Singleton<SceneRunner>::get(
+        [] { return std::unique_ptr<SceneRunner>(new SceneRunner()); });
 }
 
 SceneRunner* SceneRunner::existingInstance() {
-    return holder().get();
+    return Singleton<SceneRunner>::existing();
 }
 
 void SceneRunner::destroyInstance() {
-    if (auto& h = holder()) {
-        h->endScene();
+    if (SceneRunner* runner = existingInstance()) {
+        runner->endScene();
     }
-    holder().reset();
+    Singleton<SceneRunner>::destroy();
 }
 
 SceneRunner::SceneRunner()

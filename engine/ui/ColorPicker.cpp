@@ -1,5 +1,6 @@
 #include "engine/ui/ColorPicker.h"
 
+#include "engine/core/Notify.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -238,8 +239,7 @@ void ColorPicker::pick(Vec2 worldPoint) {
     markContentChanged();
     if (!(getPickedColor() == before) && valueChanged_) {
         Ptr<ColorPicker> keep(this);
-        auto callback = valueChanged_;
-        callback(this, EventType::ValueChanged);
+        engine::notify(valueChanged_, this, EventType::ValueChanged);
     }
 }
 

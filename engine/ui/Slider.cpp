@@ -1,5 +1,7 @@
 #include "engine/ui/Slider.h"
 
+#include "engine/core/Notify.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -105,8 +107,7 @@ void Slider::slideTo(Vec2 worldPoint) {
     setPercent(p);
     if (percentChanged_) {
         Ptr<Slider> keep(this);
-        auto callback = percentChanged_;
-        callback(this, EventType::PercentChanged);
+        engine::notify(percentChanged_, this, EventType::PercentChanged);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Widget.h"
 
+#include "engine/core/Notify.h"
 #include "engine/runner/SceneRunner.h"
 #include "engine/ui/ScrollView.h"
 
@@ -168,8 +169,7 @@ void Widget::report(TouchEventType type) {
     }
     // The call-back may remove this widget, or the page holding it, from the scene.
     Ptr<Widget> keep(this);
-    auto callback = touchCallback_;
-    callback(this, type);
+    engine::notify(touchCallback_, this, type);
 }
 
 } // namespace engine

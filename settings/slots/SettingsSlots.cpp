@@ -11,6 +11,7 @@
 #include "engine/runner/SceneRunner.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dimmed.h"
 #include "settings/Settings.h"
 
 #include <cmath>
@@ -26,7 +27,6 @@ using engine::Ptr;
 
 namespace {
 
-constexpr uint8_t DIMMED_OPACITY = 102;
 // The frame picture's border left and right of a thumbnail's drawing.
 constexpr float THUMBNAIL_BORDER = 8;
 
@@ -233,7 +233,7 @@ void Settings::updateThumbnailButton(engine::Button* button, bool save) {
     // A slot that cannot be shown cannot be opened either.
     bool usable = save || shown;
     button->setEnabled(usable);
-    button->setOpacity(usable ? 255 : DIMMED_OPACITY);
+    button->setOpacity(usable ? 255 : engine::DIMMED_OPACITY);
 }
 
 Ptr<engine::Sprite> Settings::save(const engine::Image& image, int slot) {

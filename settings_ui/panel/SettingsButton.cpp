@@ -2,7 +2,9 @@
 #include "settings_ui/panel/SettingsButton.h"
 
 #include "engine/action/Action.h"
+#include "engine/core/Notify.h"
 #include "engine/platform/Log.h"
+#include "engine/ui/Dimmed.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -162,8 +164,7 @@ void SettingsButton::touched(engine::Widget*, engine::Widget::TouchEventType typ
         }
     } else if (radioID_.empty() && !checkBoxImage_ && !selectionMark_ && selectedCallback_) {
         // A push button reports every tap; a selectable picture has reported through setOn.
-        auto callback = selectedCallback_;
-        callback(this, true);
+        engine::notify(selectedCallback_, this, true);
     }
 }
 
@@ -189,14 +190,13 @@ void SettingsButton::setOn(bool on, bool notify) {
     }
     if (notify && selectedCallback_) {
         Ptr<SettingsButton> keep(this);
-        auto callback = selectedCallback_;
-        callback(this, on);
+        engine::notify(selectedCallback_, this, on);
     }
 }
 
 void SettingsButton::setButtonHighlighted(bool highlighted) {
     highlighted_ = highlighted;
-    uint8_t opacity = highlighted ? 255 : DIMMED_OPACITY;
+    uint8_t opacity = highlighted ? 255 : engine::DIMMED_OPACITY;
     for (engine::Node* part :
          {static_cast<engine::Node*>(titleLabel_.get()), static_cast<engine::Node*>(image_.get()),
           static_cast<engine::Node*>(selectionMark_.get()),

@@ -13,8 +13,6 @@
 class SettingsButton : public engine::Button {
 public:
     using SelectedCallback = std::function<void(SettingsButton* button, bool on)>;
-    // Dimmed and disabled controls are drawn at this opacity.
-    static constexpr uint8_t DIMMED_OPACITY = 102;
 
     // An empty image and selectable: a check box. An image and selectable: a selectable
     // picture of the radio family `radioID`. Not selectable: a plain push button.

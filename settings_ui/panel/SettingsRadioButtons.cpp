@@ -1,6 +1,7 @@
 // Lays a radio family out under its title and forwards the taps on its pictures.
 #include "settings_ui/panel/SettingsRadioButtons.h"
 
+#include "engine/core/Notify.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -106,10 +107,7 @@ void SettingsRadioButtons::select(int index) {
 }
 
 void SettingsRadioButtons::report(SettingsButton* button, int index) {
-    if (selectedCallback_) {
-        auto callback = selectedCallback_;
-        callback(this, button, index);
-    }
+    engine::notify(selectedCallback_, this, button, index);
 }
 
 int SettingsRadioButtons::getSeleted() const {

@@ -1,6 +1,7 @@
 // Lays a panel's columns out and draws its chalk frame, arrow and title around them.
 #include "settings_ui/panel/SettingsView.h"
 
+#include "engine/core/Notify.h"
 #include "engine/platform/Log.h"
 #include "settings/Settings.h"
 
@@ -401,6 +402,5 @@ void SettingsView::forward(SettingsButton* button, bool on) {
     }
     // The owner may replace this panel while handling the choice.
     Ptr<SettingsView> keep(this);
-    auto callback = selectedCallback_;
-    callback(this, button, on);
+    engine::notify(selectedCallback_, this, button, on);
 }

@@ -4,6 +4,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -225,6 +226,48 @@ TEST_F(ResourceFiles, BottomToolsFitSideBySideOnTheDesignScreen) {
     EXPECT_LT(trayRight, 512 - spongeHalf);
     EXPECT_LT(512 + spongeHalf, 1024 - 35 - bar);
     EXPECT_EQ(width("actions_zoom.png"), width("actions_zoom_selected.png"));
+}
+
+// Signed distance, in design points, from the outline of the module icons' box (a 42-point
+// square at (3, 3) of the 48-point picture, corners rounded by 10): negative inside.
+double fromIconBox(double x, double y) {
+    const double half = 21, radius = 10;
+    const double qx = std::abs(x - 24) - (half - radius);
+    const double qy = std::abs(y - 24) - (half - radius);
+    return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) -
+           radius;
+}
+
+TEST_F(ResourceFiles, ModuleIconsDrawTheirSymbolWellInsideTheirBox) {
+    // The box is a faint line 2.4 points wide; the symbol, drawn opaque, keeps 1.5 points
+    // clear of it, and nothing is drawn outside it.
+    const double halfLine = 1.2, clearance = 1.5, antialiasing = 1.0;
+    const int faintBox = 140;
+    for (const char* name :
+         {"module_math_menu_plus.png", "module_math_menu_sub.png", "module_math_menu_multi.png",
+          "module_math_menu_div.png", "module_writing_menu_maj.png", "module_writing_menu_min.png",
+          "module_writing_menu_num.png", "module_writing_menu_txt.png"}) {
+        for (const ImageSetOrder& order : imageSetOrders()) {
+            const auto png = readPng(root / order.set / name);
+            ASSERT_TRUE(png) << order.set << "/" << name;
+            const double pointsPerPixel = 48.0 / png->width;
+            int strayest = 0, boldest = 0;
+            for (int y = 0; y < png->height; ++y) {
+                for (int x = 0; x < png->width; ++x) {
+                    const double d =
+                        fromIconBox((x + 0.5) * pointsPerPixel, (y + 0.5) * pointsPerPixel);
+                    if (d > halfLine + antialiasing) {
+                        strayest = std::max<int>(strayest, png->alpha(x, y));
+                    } else if (d > -halfLine - clearance) {
+                        boldest = std::max<int>(boldest, png->alpha(x, y));
+                    }
+                }
+            }
+            EXPECT_EQ(strayest, 0) << order.set << "/" << name << ": ink outside the box";
+            EXPECT_LE(boldest, faintBox)
+                << order.set << "/" << name << ": the symbol meets the box";
+        }
+    }
 }
 
 TEST_F(ResourceFiles, LabelFontOpensAndCarriesItsLicence) {

@@ -1,6 +1,8 @@
 // The two string tables: what the loader keeps of them parses, every key the app asks
 // for is a string, and every character can be drawn with the label font.
 #include "assets/ResourceTree.h"
+#include "engine/core/Utf8.h"
+#include "support/StringKeys.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -12,72 +14,6 @@
 
 namespace test {
 namespace {
-
-const std::vector<std::string>& keysAskedFor() {
-    static const std::vector<std::string> keys = {
-        "app_name",
-        "chalk_toast",
-        "share_failed",
-        "share_saved_in_folder",
-        "share_copy_failed",
-        "settings_not_saved",
-        "settings_reset",
-        "modules_math_menu_title",
-        "modules_writing_menu_title",
-        "chalk_size",
-        "chark_opacity",
-        "modules_math_difficulty",
-        "settings_open",
-        "settings_save",
-        "settings_settings",
-        "settings_background",
-        "settings_share",
-        "settings_about",
-        "settings_settings_soundeffects",
-        "settings_settings_modulesshown",
-        "settings_settings_wetsponge",
-        "settings_settings_undoredo",
-        "settings_parent_title",
-        "settings_parent_multiplication_tables",
-        "settings_parent_solutions",
-        "settings_parent_difficulty",
-        "settings_background_size_small",
-        "settings_background_size_big",
-        "settings_background_size_none",
-        "settings_background_size_title",
-        "settings_background_color_black",
-        "settings_background_color_green",
-        "settings_background_color_title",
-        "settings_background_grid_1",
-        "settings_background_grid_2",
-        "settings_background_grid_3",
-        "settings_background_grid_4",
-        "settings_background_grid_5",
-        "settings_about_development",
-        "settings_about_translations",
-        "settings_about_suggestions",
-        "settings_about_facebook",
-        "settings_about_rate",
-        "save_save_message",
-        "save_load_message",
-        "save_failed_message",
-        "commun_cancel",
-        "commun_yes",
-        "parent_label",
-    };
-    return keys;
-}
-
-char32_t nextCodePoint(const std::string& s, size_t& i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-    char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    i += static_cast<size_t>(extra) + 1;
-    return cp;
-}
 
 class StringTable : public ::testing::TestWithParam<const char*> {
 protected:
@@ -104,13 +40,13 @@ TEST_P(StringTable, WhatTheLoaderKeepsHoldsEveryKeyAsText) {
     doc.Parse<rapidjson::kParseValidateEncodingFlag>(kept.c_str(), kept.size());
     ASSERT_FALSE(doc.HasParseError()) << rapidjson::GetParseError_En(doc.GetParseError());
     ASSERT_TRUE(doc.IsObject());
-    for (const std::string& key : keysAskedFor()) {
+    for (const std::string& key : stringKeys()) {
         const auto member = doc.FindMember(key.c_str());
         ASSERT_NE(member, doc.MemberEnd()) << key;
         ASSERT_TRUE(member->value.IsString()) << key;
         EXPECT_GT(member->value.GetStringLength(), 0u) << key;
     }
-    EXPECT_EQ(doc.MemberCount(), keysAskedFor().size()) << "a key nobody asks for";
+    EXPECT_EQ(doc.MemberCount(), stringKeys().size()) << "a key nobody asks for";
 }
 
 TEST_P(StringTable, ParentQuestionHasOnePlaceholderForTheSquare) {
@@ -136,8 +72,7 @@ TEST_P(StringTable, EveryCharacterHasAGlyphInTheLabelFont) {
     const rapidjson::Value& root = doc;
     for (const auto& member : root.GetObject()) {
         const std::string value = member.value.GetString();
-        for (size_t i = 0; i < value.size();) {
-            const char32_t c = nextCodePoint(value, i);
+        for (char32_t c : engine::decodeUtf8(value)) {
             if (c != U'\n') {
                 EXPECT_NE(FT_Get_Char_Index(face, c), 0u)
                     << member.name.GetString() << ": U+" << std::hex << static_cast<int>(c);

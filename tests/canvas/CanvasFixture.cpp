@@ -1,8 +1,6 @@
 #include "CanvasFixture.h"
 
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/KeyValueStore.h"
-#include "engine/render/TextureCache.h"
 #include "host/HostActivity.h"
 
 #include <algorithm>
@@ -63,9 +61,7 @@ bool Picture::operator==(const Picture& o) const {
 
 void CanvasFixture::SetUp() {
     EngineFixture::SetUp();
-    engine::KeyValueStore::destroyInstance();
     auto& files = engine::FileUtils::getInstance();
-    files.reset();
     files.setWritablePath(writable.path());
     files.setResourceRoot(resources.path());
     auto brush = engine::Image::create(BRUSH_SIZE, BRUSH_SIZE);
@@ -74,14 +70,6 @@ void CanvasFixture::SetUp() {
     ASSERT_TRUE(brush->saveToFile(resources.path() + DrawingCanvas::LIGHT_BRUSH_FILE, true));
     host = std::make_shared<host::RecordingHost>();
     host::HostActivity::setBackend(host);
-}
-
-void CanvasFixture::TearDown() {
-    host::HostActivity::setBackend(nullptr);
-    EngineFixture::TearDown();
-    engine::TextureCache::getInstance().removeAllTextures();
-    engine::KeyValueStore::destroyInstance();
-    engine::FileUtils::getInstance().reset();
 }
 
 engine::Ptr<DrawingCanvas> CanvasFixture::boardCanvas(int width, int height, bool flags) {

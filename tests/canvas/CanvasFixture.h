@@ -37,7 +37,6 @@ protected:
     static constexpr int BRUSH_SIZE = 16;
 
     void SetUp() override;
-    void TearDown() override;
 
     // A canvas of the given size centred in the scene (the board's placement).
     engine::Ptr<DrawingCanvas> boardCanvas(int width = 1024, int height = 768, bool flags = true);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 
 using engine::Ptr;
 using engine::Rect;
@@ -107,8 +108,9 @@ TEST_F(Strokes, FastChalkIsThinnerUnlessTheWidthIsFixed) {
     for (int y = 400; y < 420 && p.alpha(650, y) != 0; ++y) {
         top = y;
     }
-    float halfHeight = 10 * ChalkStroke::speedFactor(smoothed, 768) / 2;
-    EXPECT_NEAR(top - 400 + 0.5f, halfHeight, 1.0f);
+    // 81 on a board 768 high narrows the chalk to 1 - (81 / 768) / 0.26 * 0.75 = 0.696 of
+    // its width of 10: half of it above the line.
+    EXPECT_NEAR(top - 400 + 0.5f, 3.48f, 1.0f);
 
     auto fixed = DrawingCanvas::create(1024, 768, false, false, false, false);
     fixed->setStrokeWidth(10);
@@ -119,6 +121,22 @@ TEST_F(Strokes, FastChalkIsThinnerUnlessTheWidthIsFixed) {
     test::Picture q = picture(*fixed);
     EXPECT_NE(q.alpha(600, 404), 0);
     EXPECT_EQ(q.alpha(600, 406), 0);
+}
+
+TEST_F(Strokes, AnOpacityOfItsOwnReplacesTheStoredOneUntilCleared) {
+    Settings::chalkSetStrokeOpacity(0.5f);
+    const struct {
+        std::optional<uint8_t> own;
+        int printed;
+    } cases[] = {{std::nullopt, 127}, {200, 200}, {0, 0}};
+    for (const auto& c : cases) {
+        canvas->clear();
+        canvas->setStrokeOpacity(c.own);
+        down(200, 300);
+        up(200, 300);
+        EXPECT_EQ(picture(*canvas).alpha(200, 300), c.printed) << c.printed;
+    }
+    EXPECT_EQ(Settings::chalkGetStrokeOpacityHex(), 127) << "the store is only read";
 }
 
 TEST_F(Strokes, AnAngledChalkPrintsAHalfWidthStampTurned) {

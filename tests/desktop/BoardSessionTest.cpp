@@ -2,6 +2,7 @@
 // dump, the screenshot and the host log, and what survives a restart.
 #include "desktop/HeadlessRunner.h"
 #include "engine/render/Image.h"
+#include "settings/LanguageManager.h"
 #include "support/TempDir.h"
 #include "tools/MenuModules.h"
 
@@ -228,6 +229,9 @@ TEST_F(BoardSession, ADrawingSavedInSlotThreeIsOnDiskAndInTheOpenGrid) {
     auto saved = engine::Image::createFromFile((dir / "data" / "SETTINGS_SAVE_3.png").string());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->getWidth(), 1024);
+    std::string log = hostLog();
+    EXPECT_EQ(countLines(log, "\"method\":\"fromCPPToast\""), 1u) << log;
+    EXPECT_EQ(countLines(log, "\"args\":[\"Your drawing is saved.\",false]"), 1u) << log;
 
     auto reopened = session(tap(centre(*settings)) + R"(,{"do":"wait","seconds":0.5},)" +
                             tap(centre(*showing(menu, "Sprite", "settings_open.png"))) +
@@ -318,6 +322,20 @@ bool samePixels(const engine::Image& a, const engine::Image& b) {
            std::equal(a.getData(), a.getData() + a.getDataSize(), b.getData());
 }
 
+// What a grown-up reads on the parent rows of the Settings page, and what a wrong gate
+// answer tells them.
+struct ParentTexts {
+    const char* language;
+    const char* parentMode;
+    const char* shareRow;
+    const char* openSaveRow;
+    const char* wrongAnswer;
+};
+
+bool ticked(const rapidjson::Value& row) {
+    return showing(row, "Sprite", "settings_checkbox_on.png") != nullptr;
+}
+
 } // namespace
 
 // With undo off (the default) no snapshot holds the drawing, yet nothing of it is lost:
@@ -347,6 +365,113 @@ TEST_F(BoardSession, ADrawingOutlivesALostSurfaceAndARestart) {
     auto restarted = engine::Image::createFromFile((dir / "shot.png").string());
     ASSERT_TRUE(restarted);
     EXPECT_TRUE(samePixels(*restarted, *drawn)) << "the next start shows another board";
+}
+
+// On a fresh board both parent rows are ticked: the share row's text says a tick asks
+// first and sharing does ask; the open and save row's says a tick lets them through and
+// saving does not ask. A wrong key closes the gate with a word to the grown-up.
+TEST_F(BoardSession, TheParentRowsSayWhatTheirTickDoesAndAWrongAnswerIsTold) {
+    const std::string indent = "       ";
+    const ParentTexts languages[] = {
+        {"en", "Parent mode", "Ask before sharing", "Open / save without asking",
+         "That was not the right number."},
+        {"fr", "Mode parent", "Demander avant de partager", "Ouvrir / enregistrer sans demander",
+         "Ce n’est pas le bon nombre."},
+    };
+    for (const ParentTexts& l : languages) {
+        // Every run starts on a fresh store: the steps replay from the first tap.
+        // and the string table is read again in the session's language.
+        auto run = [&](const std::string& steps) {
+            fs::remove_all(dir / "data");
+            LanguageManager::destroyInstance();
+            return session(steps, l.language);
+        };
+        auto board = run(R"({"do":"wait","seconds":0.1})");
+        const auto* settings = showing(board, "Button", "actions_settings.png");
+        ASSERT_TRUE(settings) << l.language;
+        std::string steps = tap(centre(*settings)) + R"(,{"do":"wait","seconds":0.5})";
+        auto menu = run(steps);
+        const auto* page = showing(menu, "Sprite", "settings_settings.png");
+        ASSERT_TRUE(page) << l.language;
+        steps += "," + tap(centre(*page)) + R"(,{"do":"wait","seconds":0.5})";
+        auto rows = run(steps);
+        const auto* parentMode = labelled(rows, l.parentMode);
+        ASSERT_TRUE(parentMode) << l.language;
+        steps += "," + tap(centre(*parentMode)) + R"(,{"do":"wait","seconds":0.5})";
+        auto parentRows = run(steps);
+        size_t tickedRows = 0;
+        for (const char* row : {l.shareRow, l.openSaveRow}) {
+            EXPECT_TRUE(labelled(parentRows, indent + row))
+                << l.language << ": no row reads \"" << row << "\"";
+            for (const auto* button : all(parentRows, "SettingsButton")) {
+                tickedRows += labelled(*button, indent + row) && ticked(*button);
+            }
+        }
+        EXPECT_EQ(tickedRows, 2u) << l.language;
+
+        auto saving = run(steps + "," + tap(centre(*showing(menu, "Sprite", "settings_save.png"))) +
+                          R"(,{"do":"wait","seconds":0.5})");
+        EXPECT_TRUE(showing(saving, "SettingsSaveMenu", "")) << l.language;
+        EXPECT_FALSE(showing(saving, "ParentView", "")) << l.language;
+
+        steps += "," + tap(centre(*showing(menu, "Sprite", "settings_share.png"))) +
+                 R"(,{"do":"wait","seconds":0.5})";
+        auto gate = run(steps);
+        ASSERT_TRUE(showing(gate, "ParentView", "")) << l.language;
+        // The square shown is at least 9: the key 0 is never the answer.
+        const auto* zero = showing(gate, "Button", "parent_keyboard_0.png");
+        ASSERT_TRUE(zero) << l.language;
+        auto after = run(steps + "," + tap(centre(*zero)) + R"(,{"do":"wait","seconds":0.5})");
+        EXPECT_FALSE(showing(after, "ParentView", "")) << l.language;
+        std::string log = hostLog();
+        EXPECT_EQ(countLines(log, "\"method\":\"fromCPPToast\""), 1u) << log;
+        EXPECT_EQ(countLines(log, std::string("\"args\":[\"") + l.wrongAnswer + "\",false]"), 1u)
+            << log;
+        EXPECT_EQ(countLines(log, "fromCPPCanShare"), 0u) << log;
+    }
+    LanguageManager::destroyInstance();
+}
+
+// With the stored chalk as a fresh board has it (white, faintest), each of the three
+// previews of the chalk overlay shows a stroke several chalk widths long, not a dot; also
+// once the drawing surfaces were lost and came back while the overlay stayed open.
+TEST_F(BoardSession, TheChalkOverlayPreviewsAStrokeAtEveryAngle) {
+    auto board = session(R"({"do":"wait","seconds":0.1})");
+    const auto* tray = showing(board, "MenuChalks", "");
+    ASSERT_TRUE(tray);
+    Point white = centre((*tray)["children"][0]);
+    std::string xy = "\"x\":" + std::to_string(white.x) + ",\"y\":" + std::to_string(white.y);
+    const std::string open = "{\"do\":\"down\",\"id\":0," + xy +
+                             R"(},{"do":"wait","seconds":1.1},)" + "{\"do\":\"up\",\"id\":0," + xy +
+                             R"(},{"do":"wait","seconds":0.5})";
+    for (const std::string& steps :
+         {open, open + R"(,{"do":"lose_context"},{"do":"wait","seconds":0.1})"}) {
+        fs::remove_all(dir / "data");
+        auto overlay = session(steps);
+        auto shot = engine::Image::createFromFile((dir / "shot.png").string());
+        ASSERT_TRUE(shot);
+        auto previews = all(overlay, "ChalkPreview");
+        ASSERT_EQ(previews.size(), 3u);
+        for (const auto* preview : previews) {
+            const auto& b = (*preview)["box"];
+            // Chalk-white pixels over the dark veil, in board points (frame rows from the
+            // top).
+            int left = 1024, right = -1;
+            for (int y = int(b[1].GetFloat()); y < int(b[1].GetFloat() + b[3].GetFloat()); ++y) {
+                const uint8_t* row = shot->row(767 - y);
+                for (int x = int(b[0].GetFloat()); x < int(b[0].GetFloat() + b[2].GetFloat());
+                     ++x) {
+                    const uint8_t* px = row + x * 4;
+                    int lo = std::min({px[0], px[1], px[2]}), hi = std::max({px[0], px[1], px[2]});
+                    if (lo > 40 && hi - lo < 12) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            EXPECT_GE(right - left, 30) << steps << "\nat y " << b[1].GetFloat();
+        }
+    }
 }
 
 namespace {

@@ -6,7 +6,6 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "host/HostActivity.h"
-#include "settings/LanguageManager.h"
 #include "support/EngineFixture.h"
 
 #include <cstdlib>
@@ -22,18 +21,15 @@ protected:
             engine::FileUtils::getInstance().setResourceRoot(std::string(root) + "/");
         }
         engine::Device::setLanguageOverride("en");
-        LanguageManager::destroyInstance();
         runner().setFrameSize({1024, 768});
         runner().setDesignResolutionSize(1024, 768);
         host = desktop::DesktopHost::create(nullptr, false);
         host::HostActivity::setBackend(host);
     }
     void TearDown() override {
+        // The host goes while the runner that shows its overlay is still there.
         host::HostActivity::setBackend(nullptr);
         host = nullptr;
-        LanguageManager::destroyInstance();
-        engine::Device::reset();
-        engine::FileUtils::getInstance().reset();
         EngineFixture::TearDown();
     }
 

@@ -3,6 +3,7 @@
 #include "DesktopHostFixture.h"
 #include "desktop/PicturesFolder.h"
 #include "host/HostLogSink.h"
+#include "settings/LanguageManager.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 

@@ -40,10 +40,8 @@ protected:
         FileUtils::getInstance().setSearchPaths({dir.string() + "/"});
     }
     void TearDown() override {
-        TextureCache::getInstance().removeAllTextures();
-        FileUtils::getInstance().reset();
-        std::filesystem::remove_all(dir);
         EngineFixture::TearDown();
+        std::filesystem::remove_all(dir);
     }
     void write(const std::string& name, uint8_t grey) {
         ASSERT_TRUE(greyImage(4, 2, grey)->saveToFile((dir / name).string(), true));

@@ -4,6 +4,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/NullAudioBackend.h"
+#include "engine/runner/ProcessState.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -18,14 +19,11 @@ namespace {
 class AudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AudioEngine::destroyInstance();
+        engine::resetProcessState();
         engine::FileUtils::getInstance().setResourceRoot(dir.path());
         engine::FileUtils::getInstance().setSearchPaths({"hd"});
     }
-    void TearDown() override {
-        AudioEngine::destroyInstance();
-        engine::FileUtils::getInstance().reset();
-    }
+    void TearDown() override { engine::resetProcessState(); }
     static AudioEngine& audio() { return AudioEngine::getInstance(); }
     static const std::vector<NullAudioBackend::Call>& calls() {
         return dynamic_cast<NullAudioBackend&>(audio().getBackend()).calls();

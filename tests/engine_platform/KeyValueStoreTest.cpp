@@ -2,9 +2,9 @@
 // process, changes kept through files out of reach, and salvage from damaged files.
 #include "engine/platform/KeyValueStore.h"
 
-#include "engine/platform/FileUtils.h"
 #include "support/LogCapture.h"
 #include "support/StoreFault.h"
+#include "support/StoreFixture.h"
 #include "support/TempDir.h"
 
 #include <climits>
@@ -24,21 +24,13 @@ using Event = KeyValueStore::Event;
 
 namespace {
 
-class KeyValueStoreTest : public ::testing::Test {
+class KeyValueStoreTest : public test::StoreFixture {
 protected:
     void SetUp() override {
-        KeyValueStore::destroyInstance();
-        engine::FileUtils::getInstance().setWritablePath(dir.path());
+        StoreFixture::SetUp();
         KeyValueStore::setOnEvent([this](KeyValueStore&, Event e) { events.push_back(e); });
     }
-    void TearDown() override {
-        KeyValueStore::setOnEvent({});
-        KeyValueStore::destroyInstance();
-        engine::FileUtils::getInstance().reset();
-    }
-    std::string databasePath() const { return dir.path() + "settings.sqlite"; }
 
-    test::TempDir dir;
     std::vector<Event> events;
 };
 
@@ -61,7 +53,7 @@ TEST_F(KeyValueStoreTest, EveryTypeRoundTripsThroughAReopen) {
         store.flush();
     }
     EXPECT_TRUE(std::filesystem::exists(databasePath()));
-    KeyValueStore::destroyInstance();
+    restart();
 
     KeyValueStore& store = KeyValueStore::getInstance();
     EXPECT_FALSE(store.isInMemory());

@@ -75,12 +75,6 @@ void RenderFixture::SetUp() {
     engine::FileUtils::getInstance().setWritablePath(dir.string());
 }
 
-void RenderFixture::TearDown() {
-    EngineFixture::TearDown();
-    engine::TextureCache::getInstance().removeAllTextures();
-    engine::FileUtils::getInstance().reset();
-}
-
 std::string RenderFixture::writePng(const std::string& name, const engine::Image& image) const {
     std::string path = (dir / name).string();
     EXPECT_TRUE(image.saveToFile(path, true));

@@ -51,7 +51,6 @@ engine::Ptr<engine::Image> makeImage(int width, int height,
 class RenderFixture : public EngineFixture {
 protected:
     void SetUp() override;
-    void TearDown() override;
     // A PNG file in the writable directory; returns its full path.
     std::string writePng(const std::string& name, const engine::Image& image) const;
 

@@ -7,6 +7,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Log.h"
 #include "engine/render/RenderTarget.h"
+#include "engine/runner/ProcessState.h"
 #include "engine/runner/SceneRunner.h"
 #include "engine/scene/Scene.h"
 #include "host/RecordingHost.h"
@@ -61,8 +62,7 @@ protected:
         engine::SceneRunner::destroyInstance();
         phone().reset();
         engine::setLogHook({});
-        engine::Device::reset();
-        engine::FileUtils::getInstance().reset();
+        engine::resetProcessState();
     }
     static PhoneEngine& phone() { return PhoneEngine::instance(); }
 

@@ -4,7 +4,6 @@
 #include "engine/platform/FileUtils.h"
 #include "modules/ModuleMath.h"
 #include "modules/ModuleWritings.h"
-#include "settings/LanguageManager.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/ScratchResources.h"
@@ -40,12 +39,6 @@ protected:
         files.setResourceRoot(std::string(root) + "/");
         files.setSearchPaths(GetParam().searchPaths);
         engine::Device::setLanguageOverride(GetParam().language);
-        LanguageManager::destroyInstance();
-    }
-    void TearDown() override {
-        LanguageManager::destroyInstance();
-        engine::Device::reset();
-        EngineFixture::TearDown();
     }
     // Only the writable directory of the scratch resources is used.
     test::ScratchResources store;

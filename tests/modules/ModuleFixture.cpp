@@ -73,12 +73,6 @@ void ModuleFixture::SetUp() {
     engine::FileUtils::getInstance().setSearchPaths({pictureDirectory()});
 }
 
-void ModuleFixture::TearDown() {
-    LanguageManager::destroyInstance();
-    engine::Device::reset();
-    EngineFixture::TearDown();
-}
-
 void ModuleFixture::useLanguage(const std::string& code) {
     engine::Device::setLanguageOverride(code);
     LanguageManager::destroyInstance();

@@ -29,7 +29,6 @@ protected:
     static constexpr int WIDTH = 1024, HEIGHT = 600;
 
     void SetUp() override;
-    void TearDown() override;
     // Sets the device language and forgets the loaded string table.
     static void useLanguage(const std::string& code);
 

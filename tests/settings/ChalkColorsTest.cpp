@@ -1,9 +1,8 @@
 // The chalk tray's colour list: its stored text, its default and what malformed text
 // gives, and the hex, join and split rules underneath.
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "settings/Settings.h"
-#include "support/TempDir.h"
+#include "support/StoreFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -19,24 +18,14 @@ namespace {
 const Colors DEFAULT_COLORS = {{255, 255, 255}, {255, 110, 110}, {137, 177, 255},
                                {132, 177, 132}, {253, 255, 131}, {159, 111, 207}};
 
-class ChalkColors : public ::testing::Test {
+class ChalkColors : public test::StoreFixture {
 protected:
-    void SetUp() override {
-        KeyValueStore::destroyInstance();
-        engine::FileUtils::getInstance().setWritablePath(dir.path());
-    }
-    void TearDown() override {
-        KeyValueStore::destroyInstance();
-        engine::FileUtils::getInstance().reset();
-    }
     static void storeText(const std::string& text) {
         KeyValueStore::getInstance().setStringForKey(SETTINGS_CHALK_COLORS, text);
     }
     static std::string storedText() {
         return KeyValueStore::getInstance().getStringForKey(SETTINGS_CHALK_COLORS, "<none>");
     }
-
-    test::TempDir dir;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/runner/ProcessState.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -19,7 +20,7 @@ const char ENGLISH[] = R"({"app_name": "Tabrio", "commun_yes": "Yes"})";
 class Language : public ::testing::Test {
 protected:
     void SetUp() override {
-        LanguageManager::destroyInstance();
+        engine::resetProcessState();
         engine::FileUtils& files = engine::FileUtils::getInstance();
         files.setResourceRoot(resources.path());
         files.setSearchPaths({resources.path()});
@@ -27,11 +28,7 @@ protected:
         resources.write("languages/en.json", ENGLISH);
         setDeviceLanguage("en");
     }
-    void TearDown() override {
-        LanguageManager::destroyInstance();
-        engine::FileUtils::getInstance().reset();
-        engine::Device::reset();
-    }
+    void TearDown() override { engine::resetProcessState(); }
     static void setDeviceLanguage(const std::string& code) {
         engine::Device::setLanguageOverride(code);
     }

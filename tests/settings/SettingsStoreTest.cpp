@@ -1,11 +1,10 @@
 // Every preference: its key, its default on a fresh store, and its value kept across a
 // restart of the key-value store.
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "host/HostActivity.h"
 #include "host/RecordingHost.h"
 #include "settings/Settings.h"
-#include "support/TempDir.h"
+#include "support/StoreFixture.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -94,21 +93,7 @@ Value stored(const std::string& key, const Value& like) {
         like);
 }
 
-class SettingsStore : public ::testing::Test {
-protected:
-    void SetUp() override {
-        KeyValueStore::destroyInstance();
-        engine::FileUtils::getInstance().setWritablePath(dir.path());
-    }
-    void TearDown() override {
-        KeyValueStore::destroyInstance();
-        engine::FileUtils::getInstance().reset();
-    }
-    // Closes the store; the next read opens the same database again, as a new process.
-    void restart() { KeyValueStore::destroyInstance(); }
-
-    test::TempDir dir;
-};
+using SettingsStore = test::StoreFixture;
 
 } // namespace
 

@@ -82,18 +82,20 @@ protected:
             Settings::setBackgroundDark(false);
             Settings::setParentModeEnabled(true);
         }
-        host::HostActivity::setBackend(host);
     }
-    void TearDown() override {
-        board.reset();
-        host::HostActivity::setBackend(nullptr);
-    }
+    void TearDown() override { board.reset(); }
 
     test::HarnessOptions options() const {
         test::HarnessOptions o;
         o.writableDir = fault.folder();
         o.makeApplication = [] { return std::make_unique<BoardApp>(); };
         return o;
+    }
+    // The board under test, with the recording host in place from its launch.
+    void launchBoard() {
+        test::HarnessOptions o = options();
+        o.beforeLaunch = [this] { host::HostActivity::setBackend(host); };
+        board.emplace(std::move(o));
     }
     TabrioLayer* layer() { return board->find<TabrioLayer>(); }
     bool boardIsDark() {
@@ -162,7 +164,7 @@ TEST_P(SettingsStoreTrouble, TheBoardAndThePageAgreeAndTheGateStays) {
             GTEST_SKIP() << fault.unavailable();
         }
     }
-    board.emplace(options());
+    launchBoard();
     ASSERT_NE(layer(), nullptr);
     EXPECT_TRUE(Settings::isParentModeEnabled()) << "damage never opens the gate";
     // Opening and saving were never put behind the gate; where that cannot be known, they
@@ -208,7 +210,7 @@ TEST_P(SettingsStoreTrouble, TheBoardAndThePageAgreeAndTheGateStays) {
     EXPECT_FALSE(engine::KeyValueStore::getInstance().hasUnsavedChanges());
     board.reset();
     host->clear();
-    board.emplace(options());
+    launchBoard();
     EXPECT_TRUE(boardIsDark());
     EXPECT_TRUE(Settings::isParentModeEnabled());
     EXPECT_TRUE(toasts().empty()) << "nothing left to say at the next start";

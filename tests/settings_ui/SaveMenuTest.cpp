@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace test {
 namespace {
@@ -58,7 +60,7 @@ protected:
         resources->picture(DrawingCanvas::LIGHT_BRUSH_FILE, 8, 8);
         std::map<std::string, std::string> table;
         for (const char* key : {"save_save_message", "save_load_message", "save_failed_message",
-                                "commun_cancel", "commun_yes"}) {
+                                "save_saved_message", "commun_cancel", "commun_yes"}) {
             table[key] = text(key);
         }
         strings(table);
@@ -120,6 +122,16 @@ protected:
                std::equal(a.getData(), a.getData() + a.getDataSize(), b.getData());
     }
     bool onScreen() const { return menu->getParent() != nullptr; }
+    // The texts of the toasts shown so far.
+    std::vector<std::string> toasts() const {
+        std::vector<std::string> texts;
+        for (const host::HostCall& call : host->calls()) {
+            if (call.method == "fromCPPToast") {
+                texts.push_back(std::get<std::string>(call.args.at(0)));
+            }
+        }
+        return texts;
+    }
 
     std::shared_ptr<host::RecordingHost> host;
     Ptr<DrawingCanvas> canvas;
@@ -216,7 +228,7 @@ TEST_F(SaveMenu, SavingWritesTheSlotThenClosesAfterTheDelayAndTheFade) {
     Ptr<engine::Image> written = engine::Image::createFromFile(slotPath(3));
     ASSERT_TRUE(written);
     EXPECT_TRUE(samePixels(*written, *canvas->newImage()));
-    EXPECT_EQ(host->count("fromCPPToast"), 0u);
+    EXPECT_EQ(toasts(), std::vector<std::string>{text("save_saved_message")});
 
     seconds(0.25);
     EXPECT_FALSE(menu->isExiting());
@@ -266,12 +278,7 @@ TEST_F(SaveMenu, AFailedWriteIsToldAndKeepsTheSlotsPreviousDrawing) {
         frames(1);
     }
     EXPECT_EQ(host->count("fromCPPHideLoading"), 1u);
-    ASSERT_EQ(host->count("fromCPPToast"), 1u);
-    for (const host::HostCall& call : host->calls()) {
-        if (call.method == "fromCPPToast") {
-            EXPECT_EQ(std::get<std::string>(call.args.at(0)), text("save_failed_message"));
-        }
-    }
+    EXPECT_EQ(toasts(), std::vector<std::string>{text("save_failed_message")});
     EXPECT_EQ(readFile(slotPath(6)), before);
     EXPECT_TRUE(menu->isFinished());
     seconds(0.7);
@@ -291,6 +298,7 @@ TEST_F(SaveMenu, OpeningLoadsTheSlotAndEmptiesTheHistory) {
     EXPECT_TRUE(menu->isFinished());
     EXPECT_TRUE(samePixels(*canvas->newImage(), *engine::Image::createFromFile(slotPath(1))));
     EXPECT_FALSE(canvas->canUndo());
+    EXPECT_TRUE(toasts().empty());
     seconds(0.7);
     EXPECT_FALSE(onScreen());
 }

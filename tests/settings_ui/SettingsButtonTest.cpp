@@ -1,5 +1,6 @@
 #include "settings_ui/panel/SettingsButton.h"
 
+#include "engine/ui/Dimmed.h"
 #include "support/settings_ui/SettingsUiFixture.h"
 
 #include <utility>
@@ -156,9 +157,9 @@ TEST_F(SettingsButtonTest, ADisabledButtonIsDimmedAndIgnoresTapsWithoutLettingTh
     runner().getEventDispatcher().addEventListenerWithFixedPriority(below, 1);
 
     button->setEnabled(false);
-    EXPECT_EQ(button->getImage()->getOpacity(), SettingsButton::DIMMED_OPACITY);
-    EXPECT_EQ(button->getTitleLabel()->getOpacity(), SettingsButton::DIMMED_OPACITY);
-    EXPECT_EQ(button->getSelectionMark()->getOpacity(), SettingsButton::DIMMED_OPACITY);
+    EXPECT_EQ(button->getImage()->getOpacity(), engine::DIMMED_OPACITY);
+    EXPECT_EQ(button->getTitleLabel()->getOpacity(), engine::DIMMED_OPACITY);
+    EXPECT_EQ(button->getSelectionMark()->getOpacity(), engine::DIMMED_OPACITY);
     tapOn(button.get());
     EXPECT_TRUE(reports.empty());
     EXPECT_FALSE(button->getOn());

@@ -52,11 +52,11 @@ TEST_F(SettingsPagesTest, ParentModeAddsFiveIndentedRowsAtOnceWithoutTheGate) {
     auto ten = rows();
     ASSERT_EQ(ten.size(), 10u);
     const std::string indent = "       ";
-    const std::string parentOnly[] = {
-        indent + text("settings_share"),
-        indent + text("settings_open") + " / " + text("settings_save"),
-        indent + text("settings_parent_multiplication_tables"),
-        indent + text("settings_parent_solutions"), indent + text("settings_parent_difficulty")};
+    const std::string parentOnly[] = {indent + text("settings_parent_share_asks"),
+                                      indent + text("settings_parent_open_save_free"),
+                                      indent + text("settings_parent_multiplication_tables"),
+                                      indent + text("settings_parent_solutions"),
+                                      indent + text("settings_parent_difficulty")};
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(ten[i]->getTag(), i + 1);
         EXPECT_FLOAT_EQ(ten[i]->getContentSize().width, 380);

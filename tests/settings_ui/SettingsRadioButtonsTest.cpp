@@ -1,5 +1,6 @@
 #include "settings_ui/panel/SettingsRadioButtons.h"
 
+#include "engine/ui/Dimmed.h"
 #include "support/settings_ui/SettingsUiFixture.h"
 
 #include <tuple>
@@ -107,8 +108,8 @@ TEST_F(SettingsRadioButtonsTest, ADisabledGroupDimsItsButtonsButNotItsTitleAndRe
     auto g = group(310, 2, "Size");
     g->setEnabled(false);
     for (SettingsButton* b : g->getButtons()) {
-        EXPECT_EQ(b->getTitleLabel()->getOpacity(), SettingsButton::DIMMED_OPACITY);
-        EXPECT_EQ(b->getImage()->getOpacity(), SettingsButton::DIMMED_OPACITY);
+        EXPECT_EQ(b->getTitleLabel()->getOpacity(), engine::DIMMED_OPACITY);
+        EXPECT_EQ(b->getImage()->getOpacity(), engine::DIMMED_OPACITY);
     }
     EXPECT_EQ(g->getTitleLabel()->getOpacity(), 255);
     tapOn(g->getButtons()[1]);

@@ -1,5 +1,6 @@
 #include "settings_ui/panel/SettingsView.h"
 
+#include "engine/ui/Dimmed.h"
 #include "support/settings_ui/SettingsUiFixture.h"
 
 #include <vector>
@@ -245,7 +246,7 @@ TEST_F(SettingsViewTest, HighlightKeepsTheMatchingControlsAtFullOpacity) {
     EXPECT_TRUE(full(plain[2]));
     EXPECT_FALSE(full(grid));
     EXPECT_FALSE(full(group->getButtons()[0]));
-    EXPECT_EQ(plain[0]->getTitleLabel()->getOpacity(), SettingsButton::DIMMED_OPACITY);
+    EXPECT_EQ(plain[0]->getTitleLabel()->getOpacity(), engine::DIMMED_OPACITY);
 
     panel->highlight("Background", -1);
     EXPECT_FALSE(full(plain[2]));

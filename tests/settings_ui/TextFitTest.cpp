@@ -70,15 +70,11 @@ protected:
         options.frameSize = GetParam().frame;
         options.language = GetParam().language;
         options.makeApplication = [] { return std::make_unique<BoardApp>(); };
-        LanguageManager::destroyInstance();
         harness.emplace(std::move(options));
         visible = harness->runner().getVisibleSize();
         origin = harness->runner().getVisibleOrigin();
     }
-    void TearDown() override {
-        harness.reset();
-        LanguageManager::destroyInstance();
-    }
+    void TearDown() override { harness.reset(); }
 
     Ptr<SettingsMenu> openMenu() {
         auto menu = SettingsMenu::create(visible.width, visible.height);

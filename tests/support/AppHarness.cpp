@@ -1,25 +1,16 @@
 #include "support/AppHarness.h"
 
-#include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/KeyValueStore.h"
+#include "engine/runner/ProcessState.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace test {
 
-void AppHarness::resetEngine() {
-    engine::SceneRunner::destroyInstance();
-    engine::KeyValueStore::destroyInstance();
-    engine::AudioEngine::destroyInstance();
-    engine::FileUtils::getInstance().reset();
-    engine::Device::reset();
-}
-
 AppHarness::AppHarness(HarnessOptions options) {
-    resetEngine();
+    engine::resetProcessState();
     if (options.writableDir.empty()) {
         tempDir_.emplace();
         writableDir_ = tempDir_->path();
@@ -39,6 +30,9 @@ AppHarness::AppHarness(HarnessOptions options) {
     engine::Device::setLanguageOverride(options.language);
     runner().setFrameSize(options.frameSize);
 
+    if (options.beforeLaunch) {
+        options.beforeLaunch();
+    }
     app_ = options.makeApplication();
     app_->initGLContextAttrs();
     app_->applicationDidFinishLaunching();
@@ -47,7 +41,7 @@ AppHarness::AppHarness(HarnessOptions options) {
 
 AppHarness::~AppHarness() {
     app_.reset();
-    resetEngine();
+    engine::resetProcessState();
 }
 
 engine::Vec2 AppHarness::toScreen(float x, float y) const {

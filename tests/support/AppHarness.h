@@ -24,6 +24,9 @@ struct HarnessOptions {
     // Empty: the build's generated resources (environment TABRIO_RESOURCES).
     std::string resourceRoot;
     std::function<std::unique_ptr<engine::Application>()> makeApplication;
+    // Runs on the fresh process before the application launches: handlers and hosts that
+    // must see the launch are installed here.
+    std::function<void()> beforeLaunch;
 };
 
 class AppHarness {
@@ -65,9 +68,6 @@ public:
         auto all = findAll<T>();
         return all.empty() ? nullptr : all.front();
     }
-
-    // Resets the engine's process-wide state, as a fresh process would find it.
-    static void resetEngine();
 
 private:
     engine::Vec2 toScreen(float x, float y) const;

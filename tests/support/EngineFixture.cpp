@@ -1,18 +1,23 @@
 #include "support/EngineFixture.h"
 
+#include "engine/runner/ProcessState.h"
+
 #include <cmath>
 
 namespace test {
 
+EngineFixture::EngineFixture() {
+    engine::resetProcessState();
+}
+
 void EngineFixture::SetUp() {
-    engine::SceneRunner::destroyInstance();
     scene = engine::Scene::create();
     runner().runWithScene(scene);
 }
 
 void EngineFixture::TearDown() {
     scene = nullptr;
-    engine::SceneRunner::destroyInstance();
+    engine::resetProcessState();
 }
 
 void EngineFixture::frames(int n) {

@@ -1,4 +1,6 @@
-// A fresh runner with a running scene for every test, torn down afterwards.
+// A fresh process for every test (reset before the test's own members are made, so that
+// they may set paths and tables), a runner with a running scene from SetUp, and the
+// process reset again in TearDown.
 #pragma once
 
 #include "engine/runner/SceneRunner.h"
@@ -9,6 +11,7 @@ namespace test {
 
 class EngineFixture : public ::testing::Test {
 protected:
+    EngineFixture();
     void SetUp() override;
     void TearDown() override;
     // Advances n frames of 1/60 s.

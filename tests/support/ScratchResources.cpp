@@ -1,9 +1,7 @@
 #include "support/ScratchResources.h"
 
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/KeyValueStore.h"
 #include "engine/render/Image.h"
-#include "engine/render/TextureCache.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -21,18 +19,9 @@ const char SYSTEM_FONT[] = "/usr/share/fonts/truetype/andika/Andika-Regular.ttf"
 } // namespace
 
 ScratchResources::ScratchResources() {
-    engine::KeyValueStore::destroyInstance();
-    engine::TextureCache::getInstance().removeAllTextures();
     auto& files = engine::FileUtils::getInstance();
-    files.reset();
     files.setResourceRoot(dir_.path());
     files.setWritablePath(dir_.path() + "data/");
-}
-
-ScratchResources::~ScratchResources() {
-    engine::KeyValueStore::destroyInstance();
-    engine::TextureCache::getInstance().removeAllTextures();
-    engine::FileUtils::getInstance().reset();
 }
 
 void ScratchResources::writePicture(const std::string& path, int w, int h, unsigned rgba) {

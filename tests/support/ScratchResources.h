@@ -1,6 +1,7 @@
 // A scratch resource root and writable directory for tests of the board's controls:
 // pictures of chosen sizes, the app's font file bound to a system font, any text file,
-// and a fresh key-value store.
+// and a fresh key-value store. The process state is the fixture's: it is fresh when the
+// directory is made and reset before the directory goes.
 #pragma once
 
 #include "support/TempDir.h"
@@ -13,8 +14,6 @@ class ScratchResources {
 public:
     // Makes the directory the resource root and its "data/" folder the writable one.
     ScratchResources();
-    // Forgets cached textures and the store, and restores the file utilities.
-    ~ScratchResources();
     ScratchResources(const ScratchResources&) = delete;
     ScratchResources& operator=(const ScratchResources&) = delete;
 

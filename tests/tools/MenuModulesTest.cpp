@@ -4,7 +4,6 @@
 
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
-#include "settings/LanguageManager.h"
 #include "settings/Settings.h"
 #include "support/EngineFixture.h"
 #include "support/ScratchResources.h"
@@ -29,7 +28,6 @@ class Picker : public test::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        LanguageManager::destroyInstance();
         resources.font(Settings::getFontName());
         resources.write(
             "languages/en.json",
@@ -47,7 +45,6 @@ protected:
     }
     void TearDown() override {
         picker = nullptr;
-        LanguageManager::destroyInstance();
         EngineFixture::TearDown();
     }
 

@@ -7,15 +7,17 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "settings/LanguageManager.h"
 #include "settings/Settings.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
 #include "support/ScratchResources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -36,14 +38,9 @@ protected:
         files.setResourceRoot(std::string(root) + "/");
         files.setSearchPaths({imageSet(), "images"});
         engine::Device::setLanguageOverride("en");
-        LanguageManager::destroyInstance();
         EngineFixture::SetUp();
         runner().setFrameSize({W, H});
         runner().setDesignResolutionSize(W, H);
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        LanguageManager::destroyInstance();
     }
     virtual const char* imageSet() const { return "images-ipad"; }
 
@@ -86,6 +83,63 @@ protected:
 
 using SettingsChalkMenuTest = ChalkMenuFixture;
 
+std::vector<ChalkPreview*> previews(const SettingsChalkMenu& menu) {
+    return {menu.getPreviewAngle0(), menu.getPreviewAngleMinus45(), menu.getPreviewAngle45()};
+}
+
+// What a preview's sample stroke, one period of a wave, looks like on its canvas.
+struct Ink {
+    engine::Rect box;
+    int maxAlpha = 0;
+    // The colour of the most opaque pixel, unpremultiplied.
+    engine::Color3B colour;
+    // Pixels of a column that are at least a quarter as opaque as the most opaque one: on
+    // average, and where the wave rises (its first and last quarter) over where it falls.
+    float thickness = 0;
+    float risingOverFalling = 0;
+};
+
+Ink inkOf(const ChalkPreview& preview) {
+    Ptr<engine::Image> image = preview.getCanvas()->newImage(true);
+    const int w = image->getWidth(), h = image->getHeight();
+    auto alpha = [&](int x, int y) { return image->row(y)[x * 4 + 3]; };
+    Ink ink;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (alpha(x, y) > ink.maxAlpha) {
+                const uint8_t* p = image->row(y) + x * 4;
+                ink.maxAlpha = p[3];
+                auto straight = [&](uint8_t c) { return static_cast<uint8_t>(c * 255 / p[3]); };
+                ink.colour = {straight(p[0]), straight(p[1]), straight(p[2])};
+            }
+        }
+    }
+    std::vector<int> columns(w, 0);
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (ink.maxAlpha > 0 && alpha(x, y) * 4 >= ink.maxAlpha) {
+                ++columns[x];
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) {
+        return ink;
+    }
+    ink.box = engine::Rect(left, h - 1 - bottom, right - left + 1, bottom - top + 1);
+    float rising = 0, falling = 0, total = 0;
+    for (int x = left; x <= right; ++x) {
+        float along = (x + 0.5f - left) / ink.box.size.width;
+        (along < 0.25f || along >= 0.75f ? rising : falling) += columns[x];
+        total += columns[x];
+    }
+    ink.thickness = total / ink.box.size.width;
+    ink.risingOverFalling = rising / falling;
+    return ink;
+}
+
 TEST_F(SettingsChalkMenuTest, AFreshStoreShowsHalfSizeFaintestChalkUntiltedAndClosesUnchanged) {
     auto menu = open();
     ASSERT_TRUE(menu);
@@ -94,21 +148,15 @@ TEST_F(SettingsChalkMenuTest, AFreshStoreShowsHalfSizeFaintestChalkUntiltedAndCl
     EXPECT_EQ(menu->getShapeSelection()->getTag(), SettingsChalkMenu::ShapeAngle0);
     EXPECT_EQ(menu->getShapeSelection()->getPosition(), menu->getPreviewAngle0()->getPosition());
 
-    // The stamps a stroke makes at width 6 and opacity 0.1: tilted ones at half width.
-    float s = 6.0f / 64;
-    EXPECT_FLOAT_EQ(menu->getPreviewAngle0()->getScaleX(), s);
-    EXPECT_FLOAT_EQ(menu->getPreviewAngle0()->getScaleY(), s);
-    for (engine::Sprite* tilted : {menu->getPreviewAngleMinus45(), menu->getPreviewAngle45()}) {
-        EXPECT_FLOAT_EQ(tilted->getScaleX(), s * 0.5f);
-        EXPECT_FLOAT_EQ(tilted->getScaleY(), s);
-    }
-    EXPECT_EQ(menu->getPreviewAngleMinus45()->getRotation(), -45);
-    EXPECT_EQ(menu->getPreviewAngle45()->getRotation(), 45);
+    // The chalk a stroke draws at width 6 and opacity 0.1, untilted and turned either way.
+    EXPECT_EQ(menu->getPreviewAngle0()->getAngle(), 0);
+    EXPECT_EQ(menu->getPreviewAngleMinus45()->getAngle(), -45);
+    EXPECT_EQ(menu->getPreviewAngle45()->getAngle(), 45);
     engine::Color3B first = Settings::chalkGetColors().at(0);
-    for (engine::Sprite* preview :
-         {menu->getPreviewAngle0(), menu->getPreviewAngleMinus45(), menu->getPreviewAngle45()}) {
-        EXPECT_EQ(preview->getOpacity(), Settings::chalkGetStrokeOpacityHex());
-        EXPECT_EQ(preview->getColor(), first);
+    for (ChalkPreview* preview : previews(*menu)) {
+        EXPECT_EQ(preview->getChalkWidth(), 6.0f);
+        EXPECT_EQ(preview->getChalkOpacity(), Settings::chalkGetStrokeOpacityHex());
+        EXPECT_EQ(preview->getChalkColor(), first);
     }
     EXPECT_EQ(menu->getColorPicker()->getPickedColor(), first);
     EXPECT_EQ(menu->getSizeLabel()->getString(), "Size");
@@ -204,12 +252,12 @@ TEST_F(SettingsChalkMenuTest, SlidersChangeThePreviewsAndTheStoredValues) {
     ASSERT_TRUE(menu);
     slide(menu->getOpacitySlider(), true);
     EXPECT_EQ(menu->getOpacitySlider()->getPercent(), 100);
-    EXPECT_EQ(menu->getPreviewAngle0()->getOpacity(), 255);
-    EXPECT_EQ(menu->getPreviewAngle45()->getOpacity(), 255);
     slide(menu->getSizeSlider(), false);
     EXPECT_EQ(menu->getSizeSlider()->getPercent(), 0);
-    EXPECT_FLOAT_EQ(menu->getPreviewAngle0()->getScaleX(), 2.0f / 64);
-    EXPECT_FLOAT_EQ(menu->getPreviewAngleMinus45()->getScaleX(), 1.0f / 64);
+    for (ChalkPreview* preview : previews(*menu)) {
+        EXPECT_EQ(preview->getChalkOpacity(), 255);
+        EXPECT_EQ(preview->getChalkWidth(), 2.0f);
+    }
     EXPECT_EQ(reports, 0);
     EXPECT_EQ(Settings::chalkGetStrokeOpacity(), 0.1f) << "nothing is stored while editing";
 
@@ -217,6 +265,101 @@ TEST_F(SettingsChalkMenuTest, SlidersChangeThePreviewsAndTheStoredValues) {
     EXPECT_EQ(Settings::chalkGetStrokeOpacity(), 1.0f);
     EXPECT_EQ(Settings::chalkGetStrokeOpacityHex(), 255);
     EXPECT_EQ(Settings::chalkGetStrokeWidth(), 2.0f);
+}
+
+// The sample strokes are drawn by the canvas itself; the angled chalk's flat edge draws
+// its wave thin where it runs along the edge and thick across it, so the three lean apart.
+TEST_F(SettingsChalkMenuTest, ThePreviewsDrawTheChalkSoThatItsAngleShows) {
+    Settings::chalkSetStrokeOpacity(1.0f);
+    auto menu = open(2);
+    ASSERT_TRUE(menu);
+    Ink untilted = inkOf(*menu->getPreviewAngle0());
+    Ink minus45 = inkOf(*menu->getPreviewAngleMinus45());
+    Ink plus45 = inkOf(*menu->getPreviewAngle45());
+    // Turned one way the chalk is thin where the wave rises, the other way where it falls.
+    float level = untilted.risingOverFalling;
+    EXPECT_NEAR(level, 1, 0.15);
+    EXPECT_GT(std::abs(minus45.risingOverFalling - level), 0.25 * level);
+    EXPECT_GT(std::abs(plus45.risingOverFalling - level), 0.25 * level);
+    EXPECT_LT((minus45.risingOverFalling - level) * (plus45.risingOverFalling - level), 0)
+        << "both tilted previews thin out where the wave runs the same way";
+    engine::Color3B picked = Settings::chalkGetColors().at(2);
+    for (const Ink& ink : {untilted, minus45, plus45}) {
+        // The brush's grain darkens the colour a little.
+        EXPECT_NEAR(ink.colour.r, picked.r, 20);
+        EXPECT_NEAR(ink.colour.g, picked.g, 20);
+        EXPECT_NEAR(ink.colour.b, picked.b, 20);
+        EXPECT_GT(ink.maxAlpha, 200);
+        // A stroke, not a print: several chalk widths long.
+        EXPECT_GT(ink.box.size.width, 2.5f * 6);
+    }
+
+    // The widest, most opaque chalk still fits its preview, and the preview its highlight.
+    slide(menu->getSizeSlider(), true);
+    for (ChalkPreview* preview : previews(*menu)) {
+        engine::Rect ink = inkOf(*preview).box;
+        DrawingCanvas* canvas = preview->getCanvas();
+        EXPECT_GT(ink.minX(), 0);
+        EXPECT_LT(ink.maxX(), canvas->getWidth());
+        EXPECT_GT(ink.minY(), 0);
+        EXPECT_LT(ink.maxY(), canvas->getHeight());
+        EXPECT_LE(canvas->getBoundingBox().size.width, preview->getContentSize().width + 1e-3f);
+        EXPECT_GE(canvas->getScale(), 2) << "magnified so that the flat edge shows";
+        engine::Size highlight = menu->getShapeSelection()->getBoundingBox().size;
+        EXPECT_NEAR(preview->getContentSize().width, highlight.width, 1e-3);
+        EXPECT_NEAR(preview->getContentSize().height, highlight.height, 1e-3);
+    }
+}
+
+struct PreviewChange {
+    const char* what;
+    std::function<void(SettingsChalkMenu&)> change;
+    // Compares the ink after the change with the ink before.
+    std::function<bool(const Ink& after, const Ink& before)> shows;
+};
+
+// Every control redraws the three previews at once.
+TEST_F(SettingsChalkMenuTest, ThePreviewsRedrawWhenTheChalkChanges) {
+    const PreviewChange changes[] = {
+        {"opacity up",
+         [](SettingsChalkMenu& m) {
+             m.getOpacitySlider()->setPercent(100);
+             m.opacityChanged();
+         },
+         [](const Ink& after, const Ink& before) {
+             return after.maxAlpha > before.maxAlpha + 100;
+         }},
+        {"width down",
+         [](SettingsChalkMenu& m) {
+             m.getSizeSlider()->setPercent(0);
+             m.sizeChanged();
+         },
+         [](const Ink& after, const Ink& before) {
+             return after.thickness < before.thickness * 0.6f;
+         }},
+        {"colour",
+         [](SettingsChalkMenu& m) {
+             m.getColorPicker()->setPickedColor({255, 0, 0});
+             m.colorChanged();
+         },
+         [](const Ink& after, const Ink&) {
+             return after.colour.r > 200 && after.colour.g < 40 && after.colour.b < 40;
+         }},
+    };
+    for (const PreviewChange& c : changes) {
+        auto menu = open(0);
+        ASSERT_TRUE(menu);
+        std::vector<Ink> before;
+        for (ChalkPreview* preview : previews(*menu)) {
+            before.push_back(inkOf(*preview));
+        }
+        c.change(*menu);
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_TRUE(c.shows(inkOf(*previews(*menu)[i]), before[i])) << c.what << " " << i;
+        }
+        EXPECT_EQ(reports, 0) << "nothing is stored while editing";
+        menu->removeFromParent();
+    }
 }
 
 TEST_F(SettingsChalkMenuTest, PreviewsFollowThePickerWhileDragging) {
@@ -229,14 +372,15 @@ TEST_F(SettingsChalkMenuTest, PreviewsFollowThePickerWhileDragging) {
             {square.minX() + fx * square.size.width, square.minY() + fy * square.size.height});
     };
     down(at(0.5f, 0.5f));
-    engine::Color3B before = menu->getPreviewAngle0()->getColor();
+    engine::Color3B before = menu->getPreviewAngle0()->getChalkColor();
     for (float f : {0.9f, 0.2f, 0.7f}) {
         move(at(f, f));
-        EXPECT_EQ(menu->getPreviewAngle0()->getColor(), picker->getPickedColor());
-        EXPECT_EQ(menu->getPreviewAngle45()->getColor(), picker->getPickedColor());
+        for (ChalkPreview* preview : previews(*menu)) {
+            EXPECT_EQ(preview->getChalkColor(), picker->getPickedColor());
+        }
     }
     up(at(0.7f, 0.7f));
-    EXPECT_NE(menu->getPreviewAngle0()->getColor(), before);
+    EXPECT_NE(menu->getPreviewAngle0()->getChalkColor(), before);
     EXPECT_EQ(reports, 0);
     tap({5, 5});
     EXPECT_EQ(Settings::chalkGetColors().at(1), picker->getPickedColor());
@@ -357,9 +501,11 @@ TEST_F(SettingsChalkMenuTest, ThePanelFramesEveryControl) {
     EXPECT_GT(opacity->getPositionX(), size->getPositionX());
     EXPECT_FLOAT_EQ(menu->getSizeLabel()->getPositionX(), size->getPositionX());
     EXPECT_FLOAT_EQ(menu->getOpacityLabel()->getPositionX(), opacity->getPositionX());
-    EXPECT_FLOAT_EQ(menu->getPreviewAngle0()->getPositionY(), H / 2 + 64 + 30);
+    // The previews stand 30 apart, each as large as the highlight that marks it.
+    float step = menu->getShapeSelection()->getBoundingBox().size.height + 30;
+    EXPECT_FLOAT_EQ(menu->getPreviewAngle0()->getPositionY(), H / 2 + step);
     EXPECT_FLOAT_EQ(menu->getPreviewAngleMinus45()->getPositionY(), H / 2);
-    EXPECT_FLOAT_EQ(menu->getPreviewAngle45()->getPositionY(), H / 2 - 64 - 30);
+    EXPECT_FLOAT_EQ(menu->getPreviewAngle45()->getPositionY(), H / 2 - step);
     for (int shape = 1; shape <= 3; ++shape) {
         menu->shapeChanged(shape);
         EXPECT_EQ(menu->getShapeArea(shape)->getPosition(),

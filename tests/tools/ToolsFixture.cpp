@@ -7,7 +7,6 @@
 
 namespace test {
 void ToolsFixture::SetUp() {
-    engine::AudioEngine::destroyInstance();
     resources.picture("tools_chalk.png", CHALK_W, CHALK_H);
     resources.picture("tools_eraser.png", ERASER_W, ERASER_H);
     const char* actions[] = {"actions_prev.png", "actions_next.png", "actions_zoom.png",
@@ -18,11 +17,6 @@ void ToolsFixture::SetUp() {
     resources.picture("actions_zoom_selected.png", ACTION_W[2], ACTION_H[2]);
     resources.write("sounds/bin.wav", "RIFF");
     EngineFixture::SetUp();
-}
-
-void ToolsFixture::TearDown() {
-    EngineFixture::TearDown();
-    engine::AudioEngine::destroyInstance();
 }
 
 void ToolsFixture::down(float x, float y, int id) {
@@ -71,7 +65,6 @@ std::vector<engine::NullAudioBackend::Call> ToolsFixture::preloads(const std::st
 }
 
 void GeneratedResources::SetUp() {
-    engine::AudioEngine::destroyInstance();
     EngineFixture::SetUp();
     const char* root = std::getenv("TABRIO_RESOURCES");
     if (!root || !*root) {
@@ -80,11 +73,6 @@ void GeneratedResources::SetUp() {
     auto& files = engine::FileUtils::getInstance();
     files.setResourceRoot(std::string(root) + "/");
     files.setSearchPaths({GetParam(), "images"});
-}
-
-void GeneratedResources::TearDown() {
-    EngineFixture::TearDown();
-    engine::AudioEngine::destroyInstance();
 }
 
 std::string imageSetName(const ::testing::TestParamInfo<const char*>& info) {

@@ -21,7 +21,6 @@ protected:
     static constexpr int ACTION_H[5] = {44, 44, 48, 40, 52};
 
     void SetUp() override;
-    void TearDown() override;
 
     void down(float x, float y, int id = 1);
     void move(float x, float y, int id = 1);
@@ -48,7 +47,6 @@ private:
 class GeneratedResources : public EngineFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override;
-    void TearDown() override;
     // Every log line is a failure: a picture or sound the control asked for is missing.
     void expectNoLogLines() const;
 

@@ -1,10 +1,14 @@
 #include "ui/ParentView.h"
 
+#include "host/HostActivity.h"
+#include "host/RecordingHost.h"
 #include "support/LogCapture.h"
 #include "support/settings_ui/SettingsUiFixture.h"
 
 #include <map>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 using engine::Ptr;
@@ -70,6 +74,35 @@ TEST_F(ParentViewTest, ATouchBesideTheKeypadDismissesTheGateWithoutAnAnswer) {
     EXPECT_EQ(answers, (std::vector<Answer>{{false, false}}));
     seconds(0.3);
     EXPECT_EQ(gate->getParent(), nullptr);
+}
+
+TEST_F(ParentViewTest, OnlyAWrongKeyIsToldToTheGrownUp) {
+    strings({{"parent_label", "%d"}, {"parent_wrong_answer", text("parent_wrong_answer")}});
+    auto host = std::make_shared<host::RecordingHost>();
+    host::HostActivity::setBackend(host);
+    const struct {
+        const char* touch;
+        int digit; // -1: beside the keypad
+        bool toasted;
+    } cases[] = {{"wrong key", 2, true}, {"right key", 6, false}, {"beside", -1, false}};
+    for (const auto& c : cases) {
+        host->clear();
+        auto gate = show(6);
+        if (c.digit < 0) {
+            tap({10, 10});
+        } else {
+            tapOn(gate->getKey(c.digit));
+        }
+        // A second touch on a wrong key while the gate fades says nothing more.
+        tapOn(gate->getKey(1));
+        ASSERT_EQ(host->count("fromCPPToast"), c.toasted ? 1u : 0u) << c.touch;
+        if (c.toasted) {
+            EXPECT_EQ(std::get<std::string>(host->calls().at(0).args.at(0)),
+                      text("parent_wrong_answer"));
+        }
+        gate->removeFromParent();
+    }
+    host::HostActivity::setBackend(nullptr);
 }
 
 TEST_F(ParentViewTest, ASecondTouchWhileTheGateFadesOutReportsNothing) {

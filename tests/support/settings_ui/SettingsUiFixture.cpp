@@ -2,6 +2,7 @@
 
 #include "engine/platform/Device.h"
 #include "settings/LanguageManager.h"
+#include "support/StringKeys.h"
 
 #include <string>
 #include <vector>
@@ -13,43 +14,6 @@ namespace {
 void picture(const ScratchResources& resources, const std::string& name, float w, float h) {
     resources.picture(name, static_cast<int>(w), static_cast<int>(h));
 }
-
-const char* const KEYS[] = {
-    "app_name",
-    "settings_open",
-    "settings_save",
-    "settings_settings",
-    "settings_background",
-    "settings_share",
-    "settings_about",
-    "settings_settings_soundeffects",
-    "settings_settings_modulesshown",
-    "settings_settings_wetsponge",
-    "settings_settings_undoredo",
-    "settings_parent_title",
-    "settings_parent_multiplication_tables",
-    "settings_parent_solutions",
-    "settings_parent_difficulty",
-    "settings_background_size_small",
-    "settings_background_size_big",
-    "settings_background_size_none",
-    "settings_background_size_title",
-    "settings_background_color_black",
-    "settings_background_color_green",
-    "settings_background_color_title",
-    "settings_background_grid_1",
-    "settings_background_grid_2",
-    "settings_background_grid_3",
-    "settings_background_grid_4",
-    "settings_background_grid_5",
-    "settings_about_development",
-    "settings_about_translations",
-    "settings_about_suggestions",
-    "settings_about_facebook",
-    "settings_about_rate",
-    "commun_cancel",
-    "commun_yes",
-};
 
 } // namespace
 
@@ -76,7 +40,7 @@ void SettingsUiFixture::SetUp() {
         picture(*resources, "parent_keyboard_" + std::to_string(d) + ".png", KEY, KEY);
     }
     std::map<std::string, std::string> table;
-    for (const char* key : KEYS) {
+    for (const std::string& key : stringKeys()) {
         table[key] = text(key);
     }
     table["parent_label"] = "Press the number whose square is %d";
@@ -84,8 +48,6 @@ void SettingsUiFixture::SetUp() {
 }
 
 void SettingsUiFixture::TearDown() {
-    LanguageManager::destroyInstance();
-    engine::Device::reset();
     EngineFixture::TearDown();
     resources.reset();
 }

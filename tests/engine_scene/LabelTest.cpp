@@ -318,28 +318,3 @@ TEST_F(Labels, NeedAReadableFont) {
     EXPECT_FALSE(Label::createWithTTF("x", FONT, 0));
     EXPECT_TRUE(log.contains("Label: invalid font size 0"));
 }
-
-TEST(Utf8, DecodesWellFormedTextAndReplacesEachIllFormedPart) {
-    const std::pair<std::string, std::u32string> cases[] = {
-        {"abc", U"abc"},
-        {"\xC3\xA9t\xC3\xA9", U"été"},
-        {"\xE2\x82\xAC", U"\u20AC"},
-        {"\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"\x80", U"\uFFFD"}, // stray continuation
-        {"\xC3", U"\uFFFD"}, // cut short at the end
-        {"\xE2\x82"
-         "a",
-         U"\uFFFD"
-         "a"},                                             // cut short: one replacement
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},                     // overlong
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},           // surrogate
-        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"}, // past U+10FFFF
-        {"\xFF"
-         "b",
-         U"\uFFFD"
-         "b"},
-    };
-    for (const auto& [bytes, expected] : cases) {
-        EXPECT_EQ(decodeUtf8(bytes), expected) << bytes;
-    }
-}

@@ -1,8 +1,10 @@
-// Calling a control's call-back: a copy is called, so that the owner may replace or
-// clear the stored one from inside it.
+// Calling a stored call-back: a copy is called, so that the owner may replace or clear
+// the stored one from inside it.
 #pragma once
 
 #include <utility>
+
+namespace engine {
 
 template <typename Listener, typename... Args>
 void notify(const Listener& listener, Args&&... args) {
@@ -11,3 +13,5 @@ void notify(const Listener& listener, Args&&... args) {
         call(std::forward<Args>(args)...);
     }
 }
+
+} // namespace engine
