@@ -597,8 +597,10 @@ void TabrioLayer::share() {
         }
     }
     target->end();
+    // The board and its frame cover every pixel: the share image is written without an
+    // alpha channel, a quarter fewer bytes to filter and deflate.
     target->saveToFile(
-        SHARE_FILE_NAME, engine::RenderTarget::ImageFormat::PNG, true,
+        SHARE_FILE_NAME, engine::RenderTarget::ImageFormat::PNG, false,
         [this](engine::RenderTarget* t, const std::string& path) { settingsShareReady(t, path); });
 }
 

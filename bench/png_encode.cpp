@@ -1,13 +1,17 @@
-// PNG encoding of a 1024 x 768 chalk drawing (the save of a slot) and of a whole board
-// (the share image), across zlib levels and row filters, beside memcpy of the same bytes.
+// PNG encoding of a 1024 x 768 chalk drawing (the save of a slot, with alpha) and of a
+// whole board (the share image, opaque and written without alpha), across deflate levels
+// and row filters, beside libpng's own writer at its defaults (the peer, through its
+// simplified API, from the same straight pixels) and memcpy of the same bytes.
 #include "engine/render/Image.h"
 #include "engine/render/PngCodec.h"
 #include "engine/render/Premultiply.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <png.h>
 #include <random>
 #include <vector>
 
@@ -122,33 +126,72 @@ const Image& picture(int kind) {
 
 const char* const KIND_NAMES[] = {"drawing", "board"};
 
+// The picture as libpng's simplified writer takes it: straight RGBA or RGB.
+std::vector<uint8_t> straightBytes(const Image& image, bool withAlpha) {
+    std::vector<uint8_t> out;
+    const uint8_t* p = image.getData();
+    for (size_t i = 0; i < image.getDataSize(); i += 4) {
+        for (int c = 0; c < 3; ++c) {
+            out.push_back(unpremultiplyChannel(p[i + c], p[i + 3]));
+        }
+        if (withAlpha) {
+            out.push_back(p[i + 3]);
+        }
+    }
+    return out;
+}
+
+double libpngMilliseconds(const Image& image, bool withAlpha) {
+    std::vector<uint8_t> straight = straightBytes(image, withAlpha);
+    png_image file{};
+    file.version = PNG_IMAGE_VERSION;
+    file.width = png_uint_32(image.getWidth());
+    file.height = png_uint_32(image.getHeight());
+    file.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    std::vector<uint8_t> out(size_t(image.getWidth()) * image.getHeight() * 5);
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        png_alloc_size_t size = out.size();
+        auto t0 = std::chrono::steady_clock::now();
+        png_image_write_to_memory(&file, out.data(), &size, 0, straight.data(), 0, nullptr);
+        runs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
 void BM_EncodePng(benchmark::State& state) {
     const Image& image = picture(int(state.range(0)));
-    PngEncodeOptions options{int(state.range(1)), unsigned(state.range(2)), state.range(3) != 0};
+    PngEncodeOptions options{int(state.range(1)), unsigned(state.range(2))};
+    bool withAlpha = state.range(3) != 0;
     size_t bytes = 0;
     for (auto _ : state) {
-        std::vector<uint8_t> png = PngCodec::encode(image, true, options);
+        std::vector<uint8_t> png = PngCodec::encode(image, withAlpha, options);
         bytes = png.size();
         benchmark::DoNotOptimize(png.data());
     }
     state.counters["KiB"] = double(bytes) / 1024;
+    // The peer's median time for the same picture, beside ours.
+    state.counters["libpng_ms"] = libpngMilliseconds(image, withAlpha);
     state.SetLabel(KIND_NAMES[state.range(0)]);
 }
 
 void encodeVariants(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"image", "level", "filters", "rle"});
+    b->ArgNames({"image", "level", "filters", "alpha"});
     for (int kind : {0, 1}) {
-        for (int level : {1, 2, 3}) {
-            b->Args({kind, level, PngEncodeOptions::UP, 0});
+        int alpha = kind == 0 ? 1 : 0;
+        for (int level : {1, 2, 3, 6}) {
+            b->Args({kind, level, PngEncodeOptions::UP, alpha});
         }
-        b->Args({kind, 1, PngEncodeOptions::NONE, 0});
-        b->Args({kind, 1, PngEncodeOptions::SUB, 0});
-        b->Args({kind, 1, PngEncodeOptions::PAETH, 0});
-        b->Args({kind, 1, PngEncodeOptions::UP, 1});
-        b->Args({kind, 6, PngEncodeOptions::UP, 0});
-        // libpng's defaults: zlib level 6 and the adaptive search over every filter.
-        b->Args({kind, 6, PngEncodeOptions::ALL, 0});
+        b->Args({kind, 1, PngEncodeOptions::NONE, alpha});
+        b->Args({kind, 1, PngEncodeOptions::SUB, alpha});
+        b->Args({kind, 1, PngEncodeOptions::PAETH, alpha});
+        b->Args({kind, 1, PngEncodeOptions::ALL, alpha});
     }
+    // The share image as it was written before: with an alpha channel it does not need.
+    b->Args({1, 1, PngEncodeOptions::UP, 1});
 }
 BENCHMARK(BM_EncodePng)->Apply(encodeVariants)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,11 @@
 // Pixel throughput of the software renderer, each case beside pixman doing the same work
 // and memcpy moving the same bytes, with the ratios printed as counters:
 //   pixman_x  = pixman's time / ours (above 1: we are faster)
+//   mypaint_x = libmypaint's time for dabs of the prints' diameter / ours (chalk size)
 //   memcpy_x  = our time / memcpy's (how far from the memory-bound floor).
+// pixman sees the same bytes as a8r8g8b8, the order its fast paths are written for: the
+// order of the colour channels changes nothing in our cost or in its, but a8b8g8r8 sends
+// pixman's transformed composites down slower paths.
 #include "engine/core/Affine.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture.h"
@@ -14,6 +18,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <mypaint-fixed-tiled-surface.h>
+#include <omp.h>
 #include <pixman.h>
 #include <random>
 #include <vector>
@@ -31,14 +37,28 @@ struct KernelChoice {
     ~KernelChoice() { raster::useSpanKernels(nullptr); }
 };
 
-// Median nanoseconds of one call of fn over repeated runs.
-template <class Fn> double nanosecondsOf(Fn&& fn) {
+// Larger than the last-level cache: sweeping it leaves none of the benchmark's pixels
+// cached.
+void evictCaches() {
+    static std::vector<uint8_t> sweep(size_t(64) << 20);
+    for (size_t i = 0; i < sweep.size(); i += 64) {
+        sweep[i] = uint8_t(sweep[i] + 1);
+    }
+    benchmark::ClobberMemory();
+}
+
+// Median nanoseconds of one call of fn over repeated runs; with cold, every run starts
+// with nothing cached, as where the real case follows other work.
+template <class Fn> double nanosecondsOf(Fn&& fn, bool cold = false) {
     using Clock = std::chrono::steady_clock;
     fn(); // warm the caches and build any mip levels
     std::vector<double> runs;
     auto start = Clock::now();
     while (runs.size() < 5 ||
            (runs.size() < 2000 && Clock::now() - start < std::chrono::milliseconds(300))) {
+        if (cold) {
+            evictCaches();
+        }
         auto t0 = Clock::now();
         fn();
         runs.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
@@ -50,7 +70,7 @@ template <class Fn> double nanosecondsOf(Fn&& fn) {
 // A premultiplied RGBA8 surface seen both by our renderer and by pixman.
 struct Surface {
     Surface(int w, int h) : width(w), height(h), pixels(size_t(w) * h * 4) {
-        image = pixman_image_create_bits(PIXMAN_a8b8g8r8, w, h,
+        image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h,
                                          reinterpret_cast<uint32_t*>(pixels.data()), w * 4);
     }
     ~Surface() { pixman_image_unref(image); }
@@ -62,7 +82,7 @@ struct Surface {
 
 // pixman only reads it: it is only ever a source.
 pixman_image_t* pixmanImageOf(const Texture& t) {
-    return pixman_image_create_bits(PIXMAN_a8b8g8r8, t.getPixelsWide(), t.getPixelsHigh(),
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, t.getPixelsWide(), t.getPixelsHigh(),
                                     reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(t.getData())),
                                     t.getPixelsWide() * 4);
 }
@@ -169,6 +189,33 @@ void stampMemcpy(const Surface& from, Surface& to, const std::vector<Stamp>& sta
     }
 }
 
+// libmypaint's dabs at the prints' centres and diameter: white, soft, at a low opacity,
+// turned as the prints are, on its fixed tiled surface (16-bit tiles), the queued dabs
+// drawn at the end of the atomic block as a stroke does.
+double myPaintNanoseconds(float points, const std::vector<Stamp>& stamps, int w, int h) {
+    // One core, as ours: the surface would otherwise process its tiles on several threads.
+    omp_set_num_threads(1);
+    MyPaintFixedTiledSurface* fixed = mypaint_fixed_tiled_surface_new(w, h);
+    MyPaintSurface* surface = mypaint_fixed_tiled_surface_interface(fixed);
+    std::mt19937 rng(5);
+    std::vector<float> angles;
+    for (size_t i = 0; i < stamps.size(); ++i) {
+        angles.push_back(float(rng() % 360));
+    }
+    double ns = nanosecondsOf([&] {
+        mypaint_surface_begin_atomic(surface);
+        for (size_t i = 0; i < stamps.size(); ++i) {
+            Vec2 c = stamps[i].transform.apply({32, 32});
+            mypaint_surface_draw_dab(surface, c.x, c.y, points / 2, 1, 1, 1, 0.1f, 0.5f, 1, 1,
+                                     angles[i], 0, 0);
+        }
+        MyPaintRectangle roi;
+        mypaint_surface_end_atomic(surface, &roi);
+    });
+    mypaint_surface_unref(surface);
+    return ns;
+}
+
 // A touch event's worth of stamps (100) at chalk (6 pt) or sponge (75 pt) size.
 void BM_Stamps(benchmark::State& state) {
     SceneRunner::destroyInstance();
@@ -190,6 +237,10 @@ void BM_Stamps(benchmark::State& state) {
     double pixman = nanosecondsOf([&] { stampPixman(src, target.image, stamps); });
     double copy = nanosecondsOf([&] { stampMemcpy(scratch, target, stamps); });
     pixman_image_unref(src);
+    if (points < 10) {
+        state.counters["mypaint_x"] =
+            myPaintNanoseconds(points, stamps, target.width, target.height) / ours;
+    }
 
     double pixelsPerStamp = double(points) * points;
     state.SetItemsProcessed(state.iterations() * int64_t(stamps.size()));
@@ -200,11 +251,7 @@ void BM_Stamps(benchmark::State& state) {
 }
 BENCHMARK(BM_Stamps)
     ->ArgNames({"pt", "rotated", "sse2"})
-    ->Args({6, 0, 0})
-    ->Args({6, 1, 0})
-    ->Args({75, 0, 0})
-    ->Args({75, 1, 0})
-    ->Args({75, 1, 1})
+    ->ArgsProduct({{6, 75}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 // --- a frame of six full-screen layers ------------------------------------------------
@@ -249,15 +296,32 @@ std::vector<Ptr<Texture>> boardLayers(int w, int h) {
     return layers;
 }
 
+// The layers are made at the board's design size, 1024 x 768. On a screen of that size
+// they land one to one on the pixels; on any other they are scaled, and every pixel of
+// every layer is filtered. The wet layer is drawn at the trace's opacity, as the board
+// draws a fading trace.
+constexpr int DESIGN_W = 1024, DESIGN_H = 768;
+constexpr int WET_LAYER = 3;
+constexpr uint8_t TRACE_ALPHA = 128;
+
 void BM_SixLayerFrame(benchmark::State& state) {
     SceneRunner::destroyInstance();
-    int w = int(state.range(0)), h = w * 3 / 4;
-    KernelChoice kernels(state.range(1));
+    int w = int(state.range(0)), h = int(state.range(1));
+    KernelChoice kernels(state.range(2));
     Surface frame(w, h);
-    auto layers = boardLayers(w, h);
+    auto layers = boardLayers(DESIGN_W, DESIGN_H);
+    float sx = float(w) / DESIGN_W, sy = float(h) / DESIGN_H;
+    pixman_f_transform f;
+    pixman_f_transform_init_scale(&f, 1.0 / sx, 1.0 / sy);
+    pixman_transform scale;
+    pixman_transform_from_pixman_f_transform(&scale, &f);
     std::vector<pixman_image_t*> images;
     for (auto& l : layers) {
         images.push_back(pixmanImageOf(*l));
+        if (w != DESIGN_W || h != DESIGN_H) {
+            pixman_image_set_transform(images.back(), &scale);
+            pixman_image_set_filter(images.back(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        }
     }
     SoftwareRenderer r;
     r.setTarget(frame.view());
@@ -266,10 +330,14 @@ void BM_SixLayerFrame(benchmark::State& state) {
         DrawList list;
         SoftwareRenderer::PreparedList prepared;
         r.beginRecording(list, prepared);
-        for (auto& l : layers) {
+        for (size_t i = 0; i < layers.size(); ++i) {
             TexturedQuad q;
-            q.texture = l.get();
-            q.source = q.dest = Rect(0, 0, float(w), float(h));
+            q.texture = layers[i].get();
+            q.source = Rect(0, 0, float(DESIGN_W), float(DESIGN_H));
+            q.dest = Rect(0, 0, float(w), float(h));
+            if (i == WET_LAYER) {
+                q.color = Color4B(255, 255, 255, TRACE_ALPHA);
+            }
             r.drawTexturedQuad(Affine::identity(), q);
         }
         r.endRecording();
@@ -280,19 +348,26 @@ void BM_SixLayerFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     double oursNs = nanosecondsOf(ours);
+    pixman_color_t trace{TRACE_ALPHA * 257, TRACE_ALPHA * 257, TRACE_ALPHA * 257,
+                         TRACE_ALPHA * 257};
+    pixman_image_t* traceMask = pixman_image_create_solid_fill(&trace);
     double pixmanNs = nanosecondsOf([&] {
         pixman_color_t black{0, 0, 0, 0xFFFF};
         pixman_image_t* fill = pixman_image_create_solid_fill(&black);
         pixman_image_composite32(PIXMAN_OP_SRC, fill, nullptr, frame.image, 0, 0, 0, 0, 0, 0, w, h);
         pixman_image_unref(fill);
-        for (pixman_image_t* layer : images) {
-            pixman_image_composite32(PIXMAN_OP_OVER, layer, nullptr, frame.image, 0, 0, 0, 0, 0, 0,
-                                     w, h);
+        for (size_t i = 0; i < images.size(); ++i) {
+            pixman_image_composite32(PIXMAN_OP_OVER, images[i],
+                                     i == WET_LAYER ? traceMask : nullptr, frame.image, 0, 0, 0, 0,
+                                     0, 0, w, h);
         }
     });
+    pixman_image_unref(traceMask);
+    // The floor: a frame's bytes copied once per layer.
+    std::vector<uint8_t> layerBytes(frame.pixels.size());
     double copyNs = nanosecondsOf([&] {
-        for (auto& l : layers) {
-            std::memcpy(frame.pixels.data(), l->getData(), frame.pixels.size());
+        for (size_t i = 0; i < layers.size(); ++i) {
+            std::memcpy(frame.pixels.data(), layerBytes.data(), layerBytes.size());
         }
     });
     for (pixman_image_t* i : images) {
@@ -303,10 +378,11 @@ void BM_SixLayerFrame(benchmark::State& state) {
     state.counters["memcpy_x"] = oursNs / copyNs;
 }
 BENCHMARK(BM_SixLayerFrame)
-    ->ArgNames({"width", "sse2"})
-    ->Args({1024, 0})
-    ->Args({1024, 1})
-    ->Args({2048, 0})
+    ->ArgNames({"width", "height", "sse2"})
+    ->Args({1024, 768, 0})
+    ->Args({1024, 768, 1})
+    ->Args({2560, 1600, 0})
+    ->Args({2560, 1600, 1})
     ->Unit(benchmark::kMillisecond);
 
 // --- reading a whole target back ------------------------------------------------------
@@ -323,24 +399,31 @@ void BM_ReadBack(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(target->newImage());
     }
-    double ours = nanosecondsOf([&] { benchmark::DoNotOptimize(target->newImage()); });
+    // At a stroke's end the target is not in the caches: every figure starts cold.
+    double ours = nanosecondsOf([&] { benchmark::DoNotOptimize(target->newImage()); }, true);
     // The same bytes into a buffer that exists already, and into a new one.
     std::vector<uint8_t> into(bytes);
     const uint8_t* from = target->getTexture()->getData();
-    double copy = nanosecondsOf([&] {
-        std::memcpy(into.data(), from, bytes);
-        benchmark::ClobberMemory();
-    });
-    double copyNew = nanosecondsOf([&] {
-        std::vector<uint8_t> fresh(from, from + bytes);
-        benchmark::DoNotOptimize(fresh.data());
-    });
+    double copy = nanosecondsOf(
+        [&] {
+            std::memcpy(into.data(), from, bytes);
+            benchmark::ClobberMemory();
+        },
+        true);
+    double copyNew = nanosecondsOf(
+        [&] {
+            std::vector<uint8_t> fresh(from, from + bytes);
+            benchmark::DoNotOptimize(fresh.data());
+        },
+        true);
     pixman_image_t* src = pixmanImageOf(*target->getTexture());
     pixman_image_t* dst = pixman_image_create_bits(
-        PIXMAN_a8b8g8r8, 1024, 768, reinterpret_cast<uint32_t*>(into.data()), 1024 * 4);
-    double pixman = nanosecondsOf([&] {
-        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, 1024, 768);
-    });
+        PIXMAN_a8r8g8b8, 1024, 768, reinterpret_cast<uint32_t*>(into.data()), 1024 * 4);
+    double pixman = nanosecondsOf(
+        [&] {
+            pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, 1024, 768);
+        },
+        true);
     pixman_image_unref(dst);
     pixman_image_unref(src);
     state.counters["ms"] = ours / 1e6;

@@ -441,6 +441,7 @@ private:
     // Only what the frame redrew goes to the window; an exposed window is shown again.
     void present(bool drew) {
         exposed_ = false;
+        ++presented_;
         auto& runner = engine::SceneRunner::instance();
         static const std::vector<engine::PixelRect> nothing;
         bool fits = runner.getFrameSize() ==
@@ -450,6 +451,8 @@ private:
     }
 
     int finish() {
+        // For bench/window_frames.sh, which divides the CPU the window used by this.
+        engine::logDebug("WindowHost: presented %llu frames", presented_);
         int code = 0;
         if (!session_.writeOutputs()) {
             code = 1;
@@ -475,6 +478,7 @@ private:
     bool quit_ = false;
     bool exposed_ = false;
     bool snapshot_ = false;
+    unsigned long long presented_ = 0;
 };
 
 // Before SDL starts: the desktop matches the window to its entry by the class, and

@@ -10,15 +10,47 @@
 
 namespace engine {
 
-Ptr<Image> Image::create(int width, int height) {
-    if (width <= 0 || height <= 0 || width > MAX_DIMENSION || height > MAX_DIMENSION) {
+namespace {
+
+bool validSize(int width, int height) {
+    if (width <= 0 || height <= 0 || width > Image::MAX_DIMENSION ||
+        height > Image::MAX_DIMENSION) {
         log("Image: invalid size %d x %d", width, height);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Ptr<Image> Image::create(int width, int height) {
+    if (!validSize(width, height)) {
         return nullptr;
     }
     Ptr<Image> image(new Image());
     image->width_ = width;
     image->height_ = height;
     image->pixels_.assign(size_t(width) * height * 4, 0);
+    return image;
+}
+
+Ptr<Image> Image::createFromRows(int width, int height, const uint8_t* top, ptrdiff_t stride) {
+    if (!validSize(width, height)) {
+        return nullptr;
+    }
+    Ptr<Image> image(new Image());
+    image->width_ = width;
+    image->height_ = height;
+    size_t rowBytes = size_t(width) * 4;
+    if (stride == ptrdiff_t(rowBytes)) {
+        image->pixels_.assign(top, top + rowBytes * height);
+        return image;
+    }
+    // Inserting into reserved room copies without the clearing a resize would do.
+    image->pixels_.reserve(rowBytes * height);
+    for (int y = 0; y < height; ++y, top += stride) {
+        image->pixels_.insert(image->pixels_.end(), top, top + rowBytes);
+    }
     return image;
 }
 

@@ -22,6 +22,10 @@ public:
 
     // Transparent black; empty (and a log line) unless both sides are 1..MAX_DIMENSION.
     static Ptr<Image> create(int width, int height);
+    // A copy of height rows of width pixels, the first at top and each next one stride
+    // bytes on (a negative stride reads bottom-up rows upright). The pixels are copied
+    // once, never cleared first. Empty (and a log line) on a size create refuses.
+    static Ptr<Image> createFromRows(int width, int height, const uint8_t* top, ptrdiff_t stride);
     // Decodes a PNG file found through the search paths; empty (and a log line) when
     // the file is missing, corrupt, truncated or too large. With both limits of the
     // options set, a file longer than such a picture can need is not read at all.

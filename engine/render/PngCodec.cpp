@@ -1,5 +1,6 @@
-// libpng behind PngCodec. Errors leave libpng through longjmp, so every object with a
-// destructor lives in the caller of the function that calls setjmp.
+// libpng behind PngCodec's decoding (PngEncoder.cpp encodes). Errors leave libpng through
+// longjmp, so every object with a destructor lives in the caller of the function that
+// calls setjmp.
 #include "engine/render/PngCodec.h"
 
 #include "engine/platform/Log.h"
@@ -165,79 +166,6 @@ bool readPng(png_structp png, png_infop info, const PngDecodeOptions& options, D
     return true;
 }
 
-// Straight value of every (channel, alpha) pair: a table lookup beats a division per
-// channel when most pixels are partly transparent chalk.
-const std::array<uint8_t, 256 * 256>& straightTable() {
-    static const auto table = [] {
-        std::array<uint8_t, 256 * 256> t{};
-        for (unsigned a = 0; a < 256; ++a) {
-            for (unsigned c = 0; c < 256; ++c) {
-                t[a * 256 + c] = unpremultiplyChannel(c, a);
-            }
-        }
-        return t;
-    }();
-    return table;
-}
-
-void straightRow(const uint8_t* in, int width, bool withAlpha, uint8_t* out) {
-    const uint8_t* table = straightTable().data();
-    int step = withAlpha ? 4 : 3;
-    for (int x = 0; x < width; ++x, in += 4, out += step) {
-        unsigned a = in[3];
-        if (a == 255) {
-            std::memcpy(out, in, 3);
-        } else {
-            const uint8_t* t = table + a * 256;
-            out[0] = t[in[0]];
-            out[1] = t[in[1]];
-            out[2] = t[in[2]];
-        }
-        if (withAlpha) {
-            out[3] = static_cast<uint8_t>(a);
-        }
-    }
-}
-
-void writeBytes(png_structp png, png_bytep data, size_t count) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + count);
-}
-
-void flushNothing(png_structp) {}
-
-int libpngFilters(unsigned filters) {
-    int f = 0;
-    f |= (filters & PngEncodeOptions::NONE) ? PNG_FILTER_NONE : 0;
-    f |= (filters & PngEncodeOptions::SUB) ? PNG_FILTER_SUB : 0;
-    f |= (filters & PngEncodeOptions::UP) ? PNG_FILTER_UP : 0;
-    f |= (filters & PngEncodeOptions::AVERAGE) ? PNG_FILTER_AVG : 0;
-    f |= (filters & PngEncodeOptions::PAETH) ? PNG_FILTER_PAETH : 0;
-    return f ? f : PNG_FILTER_UP;
-}
-
-bool writePng(png_structp png, png_infop info, const Image& image, bool withAlpha,
-              const PngEncodeOptions& options, std::vector<uint8_t>& row) {
-    if (setjmp(png_jmpbuf(png))) {
-        return false;
-    }
-    png_set_IHDR(png, info, png_uint_32(image.getWidth()), png_uint_32(image.getHeight()), 8,
-                 withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, options.zlibLevel);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, libpngFilters(options.filters));
-    if (options.runLengthOnly) {
-        png_set_compression_strategy(png, Z_RLE);
-    }
-    png_write_info(png, info);
-    for (int y = 0; y < image.getHeight(); ++y) {
-        straightRow(image.row(y), image.getWidth(), withAlpha, row.data());
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    return true;
-}
-
 } // namespace
 
 Ptr<Image> PngCodec::decode(const uint8_t* data, size_t size, const std::string& what,
@@ -296,29 +224,6 @@ std::optional<PngSize> PngCodec::readSize(const uint8_t* data, size_t size) {
         return std::nullopt;
     }
     return PngSize{int(width), int(height)};
-}
-
-std::vector<uint8_t> PngCodec::encode(const Image& image, bool withAlpha,
-                                      const PngEncodeOptions& options) {
-    std::vector<uint8_t> out;
-    ErrorState error;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        log("Image: cannot encode PNG: out of memory");
-        return out;
-    }
-    out.reserve(size_t(image.getWidth()) * image.getHeight() / 2 + 1024);
-    png_set_write_fn(png, &out, writeBytes, flushNothing);
-    std::vector<uint8_t> row(size_t(image.getWidth()) * 4);
-    bool ok = writePng(png, info, image, withAlpha, options, row);
-    png_destroy_write_struct(&png, &info);
-    if (!ok) {
-        log("Image: cannot encode PNG: %s", error.message);
-        out.clear();
-    }
-    return out;
 }
 
 } // namespace engine

@@ -1,5 +1,5 @@
-// PNG bytes to and from premultiplied images through libpng: every colour type and bit
-// depth decodes to RGBA8, hostile files are refused, encoding favours speed.
+// PNG bytes to and from premultiplied images: libpng decodes every colour type and bit
+// depth to RGBA8 and refuses hostile files; libdeflate encodes, favouring speed.
 #pragma once
 
 #include "engine/core/Ref.h"
@@ -18,13 +18,11 @@ struct PngEncodeOptions {
     // Row filters the encoder may choose from, as a bit mask.
     enum Filter : unsigned { NONE = 1, SUB = 2, UP = 4, AVERAGE = 8, PAETH = 16, ALL = 31 };
 
-    // The fastest zlib level and the Up filter: within a few per cent of libpng's
-    // default size at a third of its time (measured in docs/performance.md).
-    int zlibLevel = 1;
+    // libdeflate's fastest level (of 0..12) and the Up filter: close to libpng's default
+    // size at a fraction of its time (measured in docs/performance.md). With several
+    // filters allowed, each row takes the one whose differences are smallest.
+    int level = 1;
     unsigned filters = UP;
-    // zlib's run-length strategy: faster and smaller for mostly transparent drawings,
-    // larger for opaque, textured pictures.
-    bool runLengthOnly = false;
 };
 
 // What a decode may give. The limits are checked against the header before anything

@@ -39,6 +39,22 @@ protected:
     Ptr<WetDrawingCanvas> overlay;
 };
 
+// The pixels a trace's texture shows, at the trace's opacity, on a board scaled as on a
+// screen of another size.
+std::vector<uint8_t> shown(const Ptr<engine::Texture>& texture, Vec2 position, float scale) {
+    auto sprite = engine::Sprite::createWithTexture(texture);
+    sprite->setAnchorPoint({0.5f, 0.5f});
+    sprite->setPosition(position);
+    sprite->setOpacity(WetDrawingCanvas::TRACE_OPACITY);
+    auto board = engine::Node::create();
+    board->setScale(scale);
+    board->addChild(sprite);
+    auto target = engine::RenderTarget::create(int(1024 * scale), int(768 * scale));
+    target->renderNode(board.get());
+    auto image = target->newImage();
+    return {image->getData(), image->getData() + image->getDataSize()};
+}
+
 } // namespace
 
 TEST_F(Wet, TheFirstInnerCanvasDrawsBlackFullOpacitySpongeLinesAndStartsDisabled) {
@@ -83,7 +99,6 @@ TEST_F(Wet, AWipeLeavesATraceThatDriesInTwentySeconds) {
     ASSERT_EQ(traces().size(), 1u);
     engine::Sprite* trace = traces()[0];
     EXPECT_EQ(trace->getOpacity(), 64);
-    EXPECT_EQ(trace->getPosition(), Vec2(512, 384));
     EXPECT_EQ(trace->getAnchorPoint(), Vec2(0.5f, 0.5f));
     // The trace is the inner canvas's picture at the lift: black stamps of the sponge's
     // width; the inner canvas is empty again.
@@ -91,12 +106,22 @@ TEST_F(Wet, AWipeLeavesATraceThatDriesInTwentySeconds) {
     EXPECT_EQ(atLift->at(300, 300), engine::Color4B(0, 0, 0, 255)) << "up to the lift";
     EXPECT_EQ(atLift->inkBox().size.height, 75);
     EXPECT_EQ(picture(*inner).maxAlpha(), 0);
-    const engine::Texture* texture = trace->getTexture();
-    ASSERT_TRUE(texture);
-    ASSERT_EQ(texture->getPixelsWide(), 1024);
-    ASSERT_EQ(texture->getPixelsHigh(), 768);
-    for (int y = 0; y < 768; ++y) {
-        ASSERT_EQ(0, std::memcmp(texture->row(y), atLift->image().row(767 - y), 1024 * 4)) << y;
+    // It keeps only the wiped part of the board, with a clear margin around the ink, so a
+    // fading frame redraws that part alone; on screen it looks exactly as the whole
+    // picture would, at the board's own size and scaled up or down.
+    ASSERT_TRUE(trace->getTexture());
+    Rect covered = trace->getBoundingBox();
+    Rect ink = atLift->inkBox();
+    EXPECT_LE(covered.minX(), ink.minX() - 16);
+    EXPECT_GE(covered.maxX(), ink.maxX() + 16);
+    EXPECT_LE(covered.minY(), ink.minY() - 16);
+    EXPECT_GE(covered.maxY(), ink.maxY() + 16);
+    EXPECT_LE(covered.size.width * covered.size.height, 1024 * 768 / 4);
+    auto whole = engine::Texture::createWithImage(atLift->image());
+    for (float scale : {1.0f, 2.5f, 0.45f}) {
+        EXPECT_EQ(shown(whole, {512, 384}, scale),
+                  shown(trace->getTexture(), trace->getPosition(), scale))
+            << "board scaled by " << scale;
     }
 
     // The inner canvas plays no chalk sound but ends with the stop call.

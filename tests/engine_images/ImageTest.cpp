@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <random>
+#include <spng.h>
 
 using namespace engine;
 
@@ -59,16 +60,76 @@ TEST(Premultiply, RoundsToNearest) {
 
 TEST(PngRoundTrip, PremultipliedPixelsComeBackUnchanged) {
     Ptr<Image> image = variedImage(61, 23);
-    for (PngEncodeOptions options : {PngEncodeOptions{}, PngEncodeOptions{9, PngEncodeOptions::ALL},
-                                     PngEncodeOptions{1, PngEncodeOptions::NONE},
-                                     PngEncodeOptions{1, PngEncodeOptions::UP, true}}) {
+    for (PngEncodeOptions options :
+         {PngEncodeOptions{}, PngEncodeOptions{9, PngEncodeOptions::ALL},
+          PngEncodeOptions{1, PngEncodeOptions::NONE}, PngEncodeOptions{1, PngEncodeOptions::SUB},
+          PngEncodeOptions{1, PngEncodeOptions::AVERAGE},
+          PngEncodeOptions{1, PngEncodeOptions::PAETH}}) {
         std::vector<uint8_t> png = PngCodec::encode(*image, true, options);
         ASSERT_FALSE(png.empty());
         Ptr<Image> back = Image::createFromPngData(png.data(), png.size());
         ASSERT_TRUE(back);
         EXPECT_EQ(back->getWidth(), 61);
         EXPECT_EQ(back->getHeight(), 23);
-        EXPECT_EQ(pixels(*back), pixels(*image)) << "level " << options.zlibLevel;
+        EXPECT_EQ(pixels(*back), pixels(*image))
+            << "level " << options.level << ", filters " << options.filters;
+    }
+}
+
+// What a decoder should give for the image: straight RGBA8, opaque without alpha.
+std::vector<uint8_t> straightPixels(const Image& image, bool withAlpha) {
+    std::vector<uint8_t> out(image.getData(), image.getData() + image.getDataSize());
+    for (size_t i = 0; i < out.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) {
+            out[i + c] = unpremultiplyChannel(out[i + c], out[i + 3]);
+        }
+        out[i + 3] = withAlpha ? out[i + 3] : 255;
+    }
+    return out;
+}
+
+std::vector<uint8_t> decodedByLibpng(const std::vector<uint8_t>& png) {
+    png_image file{};
+    file.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&file, png.data(), png.size())) {
+        return {};
+    }
+    file.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> out(PNG_IMAGE_SIZE(file));
+    if (!png_image_finish_read(&file, nullptr, out.data(), 0, nullptr)) {
+        return {};
+    }
+    return out;
+}
+
+std::vector<uint8_t> decodedBySpng(const std::vector<uint8_t>& png) {
+    spng_ctx* ctx = spng_ctx_new(0);
+    // Checksums are verified, not merely skipped over.
+    spng_set_crc_action(ctx, SPNG_CRC_ERROR, SPNG_CRC_ERROR);
+    std::vector<uint8_t> out;
+    size_t size = 0;
+    if (spng_set_png_buffer(ctx, png.data(), png.size()) == 0 &&
+        spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0) {
+        out.resize(size);
+        if (spng_decode_image(ctx, out.data(), size, SPNG_FMT_RGBA8, 0) != 0) {
+            out.clear();
+        }
+    }
+    spng_ctx_free(ctx);
+    return out;
+}
+
+TEST(PngRoundTrip, WrittenFilesReadTheSameInIndependentDecoders) {
+    Ptr<Image> image = variedImage(61, 23);
+    for (bool withAlpha : {true, false}) {
+        for (unsigned filters : {unsigned(PngEncodeOptions::UP), unsigned(PngEncodeOptions::ALL)}) {
+            std::vector<uint8_t> png = PngCodec::encode(*image, withAlpha, {1, filters});
+            std::vector<uint8_t> expected = straightPixels(*image, withAlpha);
+            EXPECT_EQ(decodedByLibpng(png), expected)
+                << "alpha " << withAlpha << ", filters " << filters;
+            EXPECT_EQ(decodedBySpng(png), expected)
+                << "alpha " << withAlpha << ", filters " << filters;
+        }
     }
 }
 
@@ -431,6 +492,41 @@ TEST(ImageRows, FlipReversesTheRowOrder) {
             EXPECT_EQ(image->row(y)[7], h - 1 - y) << "height " << h;
         }
     }
+}
+
+TEST(ImageRows, CreateFromRowsCopiesEveryRowInTheStrideOrder) {
+    // Three rows of two pixels, each row padded by one pixel; byte i of row r is r * 16 + i.
+    std::vector<uint8_t> source(3 * 12);
+    for (int r = 0; r < 3; ++r) {
+        for (int i = 0; i < 12; ++i) {
+            source[size_t(r * 12 + i)] = uint8_t(r * 16 + i);
+        }
+    }
+    struct Case {
+        const char* what;
+        int width, firstRow;
+        ptrdiff_t stride;
+        int rows[3];
+    };
+    const Case cases[] = {
+        {"packed rows", 3, 0, 12, {0, 1, 2}},
+        {"padded rows", 2, 0, 12, {0, 1, 2}},
+        {"bottom-up rows", 2, 2, -12, {2, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        Ptr<Image> image =
+            Image::createFromRows(c.width, 3, source.data() + c.firstRow * 12, c.stride);
+        ASSERT_TRUE(image) << c.what;
+        ASSERT_EQ(image->getDataSize(), size_t(c.width) * 12) << c.what;
+        for (int y = 0; y < 3; ++y) {
+            for (int i = 0; i < c.width * 4; ++i) {
+                EXPECT_EQ(image->row(y)[i], c.rows[y] * 16 + i) << c.what << ", row " << y;
+            }
+        }
+    }
+    test::LogCapture log;
+    EXPECT_FALSE(Image::createFromRows(0, 3, source.data(), 12));
+    EXPECT_EQ(log.count("Image: invalid size"), 1u);
 }
 
 TEST(ImageRows, CreateRefusesImpossibleSizes) {

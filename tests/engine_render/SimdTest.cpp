@@ -111,6 +111,14 @@ TEST(SimdTest, SimdKernelsDrawExactlyThePixelsOfThePortableOnes) {
         }
         textures.push_back(test::makeTexture(w, h, texels));
     }
+    // Mostly transparent, as the board's layers are: whole blocks the kernels pass over.
+    std::vector<Color4B> sparse(48 * 16, Color4B(0, 0, 0, 0));
+    for (size_t i = 0; i < sparse.size(); ++i) {
+        if (i % 48 / 8 % 3 == 0) {
+            sparse[i] = randomPremultiplied(rng);
+        }
+    }
+    textures.push_back(test::makeTexture(48, 16, sparse));
     std::vector<Op> ops = randomScene(rng, textures);
     test::TestSurface start(61, 47);
     for (int y = 0; y < 47; ++y) {

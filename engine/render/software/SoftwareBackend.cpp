@@ -86,20 +86,17 @@ std::unique_ptr<TargetDrawing> SoftwareBackend::beginTarget(Texture& texture) {
 
 Ptr<Image> SoftwareBackend::readTarget(const Texture& texture, bool upright) const {
     int w = texture.getPixelsWide(), h = texture.getPixelsHigh();
-    Ptr<Image> image = Image::create(w, h);
-    if (!image || !texture.getData()) {
-        return image; // a lost context leaves nothing to read: transparent
+    if (!texture.getData()) {
+        return Image::create(w, h); // a lost context leaves nothing to read: transparent
     }
-    size_t rowBytes = size_t(w) * 4;
+    // Upright, the texture's rows are already the drawing's from the top; otherwise they
+    // are read bottom-up. Either way the pixels are copied once, into an image not
+    // cleared first.
+    ptrdiff_t rowBytes = ptrdiff_t(w) * 4;
     if (upright) {
-        // The texture's rows are already the drawing's rows from the top.
-        std::memcpy(image->getData(), texture.getData(), rowBytes * size_t(h));
-    } else {
-        for (int y = 0; y < h; ++y) {
-            std::memcpy(image->row(y), texture.row(h - 1 - y), rowBytes);
-        }
+        return Image::createFromRows(w, h, texture.getData(), rowBytes);
     }
-    return image;
+    return Image::createFromRows(w, h, texture.row(h - 1), -rowBytes);
 }
 
 void SoftwareBackend::loseContext() {

@@ -73,11 +73,28 @@ struct Avx2 {
     }
 };
 
+// Every entry leaves the upper halves of the vector registers clear: code built for SSE
+// that runs next (libpng, zlib, the C library) would otherwise pay for a state
+// transition on its vector instructions, several times over on some processors.
+void textured(const TexturedSpan* spans, int count, const TexelView& t, const Shade& shade) {
+    SimdKernels<Avx2>::textured(spans, count, t, shade);
+    _mm256_zeroupper();
+}
+
+void aligned(uint8_t* dst, const uint8_t* src, int count, const Shade& shade) {
+    SimdKernels<Avx2>::aligned(dst, src, count, shade);
+    _mm256_zeroupper();
+}
+
+void solid(uint8_t* dst, int count, const Shade& shade) {
+    SimdKernels<Avx2>::solid(dst, count, shade);
+    _mm256_zeroupper();
+}
+
 } // namespace
 
 const SpanKernels* avx2SpanKernels() {
-    static const SpanKernels kernels{"avx2", SimdKernels<Avx2>::textured,
-                                     SimdKernels<Avx2>::aligned, SimdKernels<Avx2>::solid};
+    static const SpanKernels kernels{"avx2", textured, aligned, solid};
     static const bool supported = __builtin_cpu_supports("avx2");
     return supported ? &kernels : nullptr;
 }

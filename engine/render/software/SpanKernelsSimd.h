@@ -84,11 +84,14 @@ void alignedRow(uint8_t* dst, const uint8_t* src, int count, const Shade& shade)
     int i = 0;
     for (; i + STEP <= count; i += STEP, src += 4 * STEP, dst += 4 * STEP) {
         auto s = V::loadRow(src);
-        if constexpr (!Modulate && M == BlendMode::Over) {
-            // Transparent texels leave the target as it is; opaque ones replace it.
+        // Transparent texels leave the target as it is, tinted or not; untinted opaque
+        // ones replace it.
+        if constexpr (M != BlendMode::Copy) {
             if (V::allZero(s)) {
                 continue;
             }
+        }
+        if constexpr (!Modulate && M == BlendMode::Over) {
             if (V::allEqual32(V::and_(s, alphaMask), alphaMask)) {
                 V::storeRow(dst, s);
                 continue;
@@ -258,6 +261,12 @@ void insideRun(const TexturedSpan& span, int i0, int i1, const TexelView& t,
         w = V::unpacklo16(w, w);
         auto wx = V::unpacklo32(w, w);
         auto wy = Level ? levelWy : V::unpackhi32(w, w);
+        if constexpr (M != BlendMode::Copy) {
+            // Blocks of transparent texels sample to transparent: the target stays.
+            if (V::allZero(V::texelPairs(p, 0)) && V::allZero(V::texelPairs(p, stride))) {
+                continue;
+            }
+        }
         put<V, M, Modulate>(dst, sample<V>(p, stride, wx, wy), k.color);
     }
     if constexpr (V::PIXELS > Narrow::PIXELS) {
