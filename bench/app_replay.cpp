@@ -72,6 +72,7 @@ DrawingLog scribbles(int strokes) {
         DrawingLog::Event end;
         end.kind = DrawingLog::Kind::Ended;
         end.time = time += 300;
+        end.point = {100.0f + 59 * 13, 100.0f + s * 25 + 40};
         log.add(end);
     }
     return log;
