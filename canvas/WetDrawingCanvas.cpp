@@ -129,7 +129,8 @@ void WetDrawingCanvas::canvasTouchEnded(DrawingCanvas*, engine::Touch*, DrawingC
     if (texture) {
         // The picture has a pixel per canvas point; left to the screen's scale factor, a
         // trace on a high-density screen would show at a fraction of the wiped area.
-        texture->setContentSize(getContentSize());
+        texture->setContentSize(
+            engine::Size(static_cast<float>(area.width()), static_cast<float>(area.height())));
     }
     Ptr<engine::Sprite> trace = texture ? engine::Sprite::createWithTexture(texture) : nullptr;
     if (trace) {

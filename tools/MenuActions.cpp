@@ -67,9 +67,13 @@ void MenuActions::initMenuItems() {
     }
     setContentSize(size);
 
+    // Left to right; the settings stay at the far right, where the multiplication table
+    // leaves them in reach.
+    constexpr Item ORDER[ITEM_COUNT] = {Item::Undo,  Item::Redo,   Item::Zoom,
+                                        Item::Clear, Item::Replay, Item::Settings};
     float x = 0;
-    for (auto* button : buttons_) {
-        if (button) {
+    for (Item item : ORDER) {
+        if (auto* button = buttons_[static_cast<int>(item)]) {
             button->setPosition(x, 0);
             x += button->getContentSize().width + BUTTON_SPACING;
         }

@@ -276,7 +276,7 @@ TEST(BoardWetSponge, TheTraceLiesWhereTheSpongeWipedAtEveryScreenSize) {
         Settings::setWetSpongeEnabled(true);
         board->updateFromSettings();
         board->menuEraserSelected();
-        Vec2 from(150, 200), to(350, 220);
+        Vec2 from(150, 300), to(350, 320);
         h.down(0, from.x, from.y);
         h.move(0, (from.x + to.x) / 2, (from.y + to.y) / 2);
         h.move(0, to.x, to.y);
@@ -288,6 +288,18 @@ TEST(BoardWetSponge, TheTraceLiesWhereTheSpongeWipedAtEveryScreenSize) {
             return n->getNodeToWorldTransform().applyToRect(
                 engine::Rect({0, 0}, n->getContentSize()));
         };
-        EXPECT_EQ(onScreen(trace), onScreen(board->canvas->getSprite())) << frame.width;
+        // The trace keeps only the wiped part of the board, at the canvas's scale: it lies
+        // inside the canvas on screen, over the path the sponge took.
+        engine::Rect shown = onScreen(trace);
+        engine::Rect canvas = onScreen(board->canvas->getSprite());
+        float scale = canvas.size.width / board->canvas->getSprite()->getContentSize().width;
+        EXPECT_FLOAT_EQ(shown.size.width, trace->getContentSize().width * scale) << frame.width;
+        EXPECT_GE(shown.minX(), canvas.minX()) << frame.width;
+        EXPECT_LE(shown.maxX(), canvas.maxX()) << frame.width;
+        EXPECT_GE(shown.minY(), canvas.minY()) << frame.width;
+        EXPECT_LE(shown.maxY(), canvas.maxY()) << frame.width;
+        for (Vec2 p : {from, to}) {
+            EXPECT_TRUE(shown.containsPoint(canvas.origin + p * scale)) << frame.width;
+        }
     }
 }

@@ -143,11 +143,18 @@ TEST_F(Wet, AWipeLeavesATraceThatDriesInTwentySeconds) {
 TEST_F(Wet, TheTraceCoversTheWipedAreaWhateverTheScreenDensity) {
     overlay->setEnabled(true);
     // The scale factors of the small, medium and large image sets.
-    for (float factor : {320.0f / 768, 1.0f, 2.0f}) {
+    // The same wipe covers the same points whatever the density: the texels of the wiped
+    // part, one per point.
+    std::optional<Rect> atOne;
+    for (float factor : {1.0f, 320.0f / 768, 2.0f}) {
         runner().setContentScaleFactor(factor);
         wipe(300);
-        engine::Sprite* trace = traces().back();
-        EXPECT_EQ(trace->getBoundingBox(), Rect(0, 0, 1024, 768)) << factor;
+        Rect box = traces().back()->getBoundingBox();
+        if (!atOne) {
+            atOne = box;
+            EXPECT_LT(box.size.width * box.size.height, 1024 * 768 / 4);
+        }
+        EXPECT_EQ(box, *atOne) << factor;
     }
     runner().setContentScaleFactor(1);
 }

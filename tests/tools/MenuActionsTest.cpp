@@ -45,14 +45,16 @@ protected:
 
 class MenuActionsLayoutTest : public MenuActionsTest, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(MenuActionsLayoutTest, ButtonsSitInTagOrderFiveApartAndHiddenOnesKeepTheirPlaces) {
+TEST_P(MenuActionsLayoutTest, ButtonsSitFiveApartWithTheSettingsLastAndHiddenOnesKeepTheirPlaces) {
     const bool undoRedo = GetParam();
     Settings::setUndoRedoEnabled(undoRedo);
     auto bar = makeBar();
 
     auto expectRow = [&] {
+        // Left to right: the replay comes before the settings, which stay at the end.
+        const int leftToRight[] = {0, 1, 2, 3, 5, 4};
         float x = 0;
-        for (int i = 0; i < MenuActions::ITEM_COUNT; ++i) {
+        for (int i : leftToRight) {
             auto* button = bar->getItem(ITEMS[i]);
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->getTag(), i);
