@@ -1,6 +1,7 @@
 // Scripted sessions of watching a drawing again: a drawing made with chalk changes, the
 // sponge and the bin replays to the very frame it ended on, a touch stops a replay and
 // leaves the board as it was, and a saved slot keeps its log beside its picture.
+#include "BoardSessionRun.h"
 #include "desktop/HeadlessRunner.h"
 #include "desktop/PicturesFolder.h"
 #include "engine/render/Image.h"
@@ -27,13 +28,6 @@ namespace fs = std::filesystem;
 struct Point {
     float x, y;
 };
-
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 const rapidjson::Value* find(const rapidjson::Value& node, const char* type,
                              const std::string& image) {
@@ -104,24 +98,7 @@ bool samePixels(const fs::path& a, const fs::path& b, int skipX = 1 << 20, int s
 class BoardReplaySession : public ::testing::Test {
 protected:
     rapidjson::Document session(const std::string& steps) {
-        Options o;
-        o.mode = Options::Mode::Headless;
-        o.language = "en";
-        o.dataDir = (dir / "data").string();
-        o.dumpScenePath = (dir / "dump.json").string();
-        o.screenshotPath = (dir / "shot.png").string();
-        o.hostLogPath = (dir / "host.jsonl").string();
-        std::string error;
-        auto script = Script::parse("{\"steps\": [" + steps + "]}", error);
-        EXPECT_TRUE(script) << error;
-        rapidjson::Document dump;
-        dump.SetObject();
-        if (script) {
-            EXPECT_EQ(HeadlessRunner::run(o, *script), 0);
-            dump.Parse(read(o.dumpScenePath).c_str());
-        }
-        EXPECT_TRUE(dump.IsObject()) << "the session left no scene dump";
-        return dump;
+        return test::runBoardSession(dir, steps);
     }
     Point button(const rapidjson::Value& dump, const char* image) {
         const auto* node = find(dump, "Button", image);
@@ -166,7 +143,7 @@ TEST_F(BoardReplaySession, TheReplayEndsOnTheDrawingAndATouchGivesTheBoardBack) 
     EXPECT_TRUE(samePixels(last, drawn, 1024 - 40 - 80, 70 + 80))
         << "its last frame is the drawing";
     EXPECT_TRUE(samePixels(after, drawn)) << "a touch gives the board back as it was";
-    EXPECT_NE(read(dir / "data" / "BoardState.tabrio").find("tabrio drawing log 1"),
+    EXPECT_NE(test::readFile(dir / "data" / "BoardState.tabrio").find("tabrio drawing log 1"),
               std::string::npos)
         << "the log is kept with the board";
 }

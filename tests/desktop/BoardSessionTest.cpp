@@ -1,5 +1,6 @@
 // Scripted sessions on the real board: what a child's taps do, seen through the scene
 // dump, the screenshot and the host log, and what survives a restart.
+#include "BoardSessionRun.h"
 #include "desktop/HeadlessRunner.h"
 #include "engine/render/Image.h"
 #include "settings/LanguageManager.h"
@@ -35,24 +36,7 @@ protected:
     // Runs one session of `steps` (JSON array items) on the board in `dir`/data and
     // returns its final scene dump.
     rapidjson::Document session(const std::string& steps, const std::string& language = "en") {
-        Options o;
-        o.mode = Options::Mode::Headless;
-        o.language = language;
-        o.dataDir = (dir / "data").string();
-        o.dumpScenePath = (dir / "dump.json").string();
-        o.screenshotPath = (dir / "shot.png").string();
-        o.hostLogPath = (dir / "host.jsonl").string();
-        std::string error;
-        auto script = Script::parse("{\"steps\": [" + steps + "]}", error);
-        EXPECT_TRUE(script) << error;
-        rapidjson::Document dump;
-        dump.SetObject();
-        if (script) {
-            EXPECT_EQ(HeadlessRunner::run(o, *script), 0);
-            dump.Parse(read(o.dumpScenePath).c_str());
-        }
-        EXPECT_TRUE(dump.IsObject()) << "the session left no scene dump";
-        return dump;
+        return test::runBoardSession(dir, steps, language);
     }
     // The same on a board that has never run: nothing kept from the sessions before, so
     // a script replayed from the start meets the board it was written for.
@@ -60,14 +44,8 @@ protected:
         fs::remove_all(dir / "data");
         return session(steps);
     }
-    std::string hostLog() { return read(dir / "host.jsonl"); }
+    std::string hostLog() { return test::readFile(dir / "host.jsonl"); }
 
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     static std::string tap(Point p) {
         std::string xy = "\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y);
         return "{\"do\":\"down\",\"id\":0," + xy + "},{\"do\":\"up\",\"id\":0," + xy + "}";
