@@ -9,6 +9,7 @@
 #include "modules/ModuleMath.h"
 #include "modules/ModuleWritings.h"
 #include "settings/Settings.h"
+#include "support/PixelCompare.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -38,19 +39,6 @@ BoardStateFile::Png png(const Image& image) {
     return std::make_shared<const std::vector<uint8_t>>(image.encodePng(true));
 }
 
-bool samePixels(const Image& a, const Image& b) {
-    return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight() &&
-           std::memcmp(a.getData(), b.getData(), a.getDataSize()) == 0;
-}
-
-int inkPixels(const Image& image) {
-    int n = 0;
-    for (size_t i = 3; i < image.getDataSize(); i += 4) {
-        n += image.getData()[i] > 0;
-    }
-    return n;
-}
-
 } // namespace
 
 TEST(BoardStateFile, GivesBackWhatWasWritten) {
@@ -64,7 +52,7 @@ TEST(BoardStateFile, GivesBackWhatWasWritten) {
     auto contents = BoardStateFile::decode(BoardStateFile::encode(state, pngs), error);
     ASSERT_TRUE(contents) << error;
     EXPECT_EQ(contents->state, state);
-    EXPECT_TRUE(samePixels(*contents->drawing, *drawing));
+    EXPECT_TRUE(test::samePixels(*contents->drawing, *drawing));
     ASSERT_EQ(contents->snapshots.size(), 2u);
     EXPECT_EQ(contents->snapshots[0]->getData()[0], 10);
 }
@@ -192,7 +180,7 @@ TEST_F(SavedBoard, ARestartShowsTheDrawingModuleToolAndHistory) {
     h->frames(2);
     EXPECT_EQ(saves(), 0u) << "nothing is written again until something changes";
     TabrioLayer* b = board();
-    EXPECT_TRUE(samePixels(*b->canvas->newImage(), *drawing));
+    EXPECT_TRUE(test::samePixels(*b->canvas->newImage(), *drawing));
     ASSERT_TRUE(b->currentModule);
     EXPECT_EQ(b->currentModule->getType(), Kind::WritingNumbers);
     EXPECT_EQ(b->menuChalks->getSelectedColorIndex(), 3);
@@ -204,7 +192,7 @@ TEST_F(SavedBoard, ARestartShowsTheDrawingModuleToolAndHistory) {
     b->menuActionsUndo();
     b->menuActionsUndo();
     b->menuActionsUndo();
-    EXPECT_EQ(inkPixels(*b->canvas->newImage()), 0) << "every step of the history came back";
+    EXPECT_EQ(test::inkPixels(*b->canvas->newImage()), 0) << "every step of the history came back";
 }
 
 TEST_F(SavedBoard, StrokesDuringAWriteCollapseIntoOneThatFollowsWithTheLatest) {
@@ -216,7 +204,7 @@ TEST_F(SavedBoard, StrokesDuringAWriteCollapseIntoOneThatFollowsWithTheLatest) {
     EXPECT_TRUE(h->log().contains("Board state saved (drawing change 3)"));
     auto contents = saved();
     ASSERT_TRUE(contents);
-    EXPECT_TRUE(samePixels(*contents->drawing, *board()->canvas->newImage()));
+    EXPECT_TRUE(test::samePixels(*contents->drawing, *board()->canvas->newImage()));
 }
 
 TEST_F(SavedBoard, TheBinClearsTheSavedDrawing) {
@@ -224,7 +212,7 @@ TEST_F(SavedBoard, TheBinClearsTheSavedDrawing) {
     board()->menuActionsClear();
     h->frames(2);
     start();
-    EXPECT_EQ(inkPixels(*board()->canvas->newImage()), 0);
+    EXPECT_EQ(test::inkPixels(*board()->canvas->newImage()), 0);
 }
 
 // What changed without a stroke (here the tool) is written whenever the app may be left.
@@ -248,7 +236,7 @@ TEST_F(SavedBoard, LeavingTheAppWritesTheStateEvenWithTheLoopStopped) {
         auto contents = saved();
         ASSERT_TRUE(contents) << c.when;
         EXPECT_EQ(contents->state.chalkIndex, BoardState::SPONGE) << c.when;
-        EXPECT_GT(inkPixels(*contents->drawing), 0) << c.when;
+        EXPECT_GT(test::inkPixels(*contents->drawing), 0) << c.when;
     }
 }
 
@@ -262,7 +250,7 @@ TEST_F(SavedBoard, ADamagedFileIsLoggedTheBoardStartsBlankAndTheNextStrokeReplac
 
     start();
     EXPECT_TRUE(h->log().contains("not restored"));
-    EXPECT_EQ(inkPixels(*board()->canvas->newImage()), 0);
+    EXPECT_EQ(test::inkPixels(*board()->canvas->newImage()), 0);
     stroke(100, 400, 400, 400);
     EXPECT_TRUE(saved());
 }
@@ -341,8 +329,9 @@ TEST_F(SavedBoard, ARestartShowsTheExerciseTheDrawingWasCopiedFrom) {
         EXPECT_EQ(b->currentModule->getType(), c.kind) << what;
         EXPECT_EQ(b->currentModule->getShownExercise(), kept) << what;
         EXPECT_FALSE(h->log().contains("not shown")) << what;
-        EXPECT_TRUE(samePixels(*b->canvas->newImage(), *drawing)) << what;
-        EXPECT_EQ(inkPixels(*drawing) > 0, c.copied || (c.presses == 0 && c.star == 0)) << what;
+        EXPECT_TRUE(test::samePixels(*b->canvas->newImage(), *drawing)) << what;
+        EXPECT_EQ(test::inkPixels(*drawing) > 0, c.copied || (c.presses == 0 && c.star == 0))
+            << what;
         if (auto* math = dynamic_cast<ModuleMath*>(b->currentModule)) {
             EXPECT_EQ(math->getShownDifficulty(), kept.difficulty) << what;
             EXPECT_EQ(Settings::modulesMathGetDifficulty(), kept.difficulty) << what;
@@ -374,7 +363,7 @@ TEST_F(SavedBoard, AKeptExerciseThatMakesNoSenseCostsOnlyTheExercise) {
         ASSERT_TRUE(b->currentModule);
         EXPECT_EQ(b->currentModule->getType(), bad.type);
         EXPECT_NE(b->currentModule->getShownExercise(), bad);
-        EXPECT_EQ(inkPixels(*b->canvas->newImage()), 1024 * 768);
+        EXPECT_EQ(test::inkPixels(*b->canvas->newImage()), 1024 * 768);
     }
 }
 
@@ -417,7 +406,7 @@ TEST_F(SavedBoard, AFileFromBeforeExercisesWereKeptStillRestoresTheBoard) {
     EXPECT_EQ(b->currentModule->getType(), Kind::WritingNumbers);
     EXPECT_EQ(b->currentModule->getShownExercise().index, 0);
     EXPECT_EQ(b->menuChalks->getSelectedColorIndex(), 2);
-    EXPECT_EQ(inkPixels(*b->canvas->newImage()), 1024 * 768);
+    EXPECT_EQ(test::inkPixels(*b->canvas->newImage()), 1024 * 768);
 
     // The next write is in the current format, the exercise with it.
     nextExercise(b->currentModule);

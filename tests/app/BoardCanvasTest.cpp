@@ -5,6 +5,7 @@
 #include "host/HostActivity.h"
 #include "settings/Settings.h"
 #include "settings_ui/SettingsSaveMenu.h"
+#include "support/PixelCompare.h"
 
 #include <cstring>
 #include <functional>
@@ -28,17 +29,6 @@ protected:
     void focus(bool on) {
         host::HostActivity::windowFocusChanged(on);
         h.frames(1);
-    }
-    static int inkPixels(const engine::Image& image) {
-        int n = 0;
-        for (size_t i = 3; i < image.getDataSize(); i += 4) {
-            n += image.getData()[i] > 0;
-        }
-        return n;
-    }
-    static bool samePixels(const engine::Image& a, const engine::Image& b) {
-        return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight() &&
-               std::memcmp(a.getData(), b.getData(), a.getDataSize()) == 0;
     }
 
     test::AppHarness h{test::boardOptions()};
@@ -72,7 +62,7 @@ TEST_F(BoardCanvas, ALostSurfaceComesBackWithTheLatestDrawingWhateverTheUndoSett
         Settings::setUndoRedoEnabled(undo);
         stroke(100, 300 + 100 * undo, 400, 300 + 100 * undo);
         auto picture = board()->canvas->newImage();
-        ASSERT_GT(inkPixels(*picture), 0);
+        ASSERT_GT(test::inkPixels(*picture), 0);
         int index = board()->canvas->getHistoryIndex();
         auto history = board()->canvas->getHistoryList();
 
@@ -81,7 +71,7 @@ TEST_F(BoardCanvas, ALostSurfaceComesBackWithTheLatestDrawingWhateverTheUndoSett
         focus(false);
         focus(true);
 
-        EXPECT_TRUE(samePixels(*board()->canvas->newImage(), *picture)) << "undo " << undo;
+        EXPECT_TRUE(test::samePixels(*board()->canvas->newImage(), *picture)) << "undo " << undo;
         EXPECT_EQ(board()->canvas->getHistoryIndex(), index);
         EXPECT_EQ(board()->canvas->getHistoryList(), history);
     }
@@ -169,9 +159,9 @@ TEST_F(BoardCanvas, UndoRightAfterTheBinShowsThePictureBeforeIt) {
     stroke(100, 400, 400, 500);
     auto drawn = board()->canvas->newImage();
     board()->menuActionsClear();
-    EXPECT_EQ(inkPixels(*board()->canvas->newImage()), 0);
+    EXPECT_EQ(test::inkPixels(*board()->canvas->newImage()), 0);
     board()->menuActionsUndo();
-    EXPECT_TRUE(samePixels(*board()->canvas->newImage(), *drawn));
+    EXPECT_TRUE(test::samePixels(*board()->canvas->newImage(), *drawn));
     EXPECT_TRUE(board()->menuActions->getItem(MenuActions::Item::Redo)->isEnabled());
 }
 
@@ -194,7 +184,7 @@ TEST_F(BoardCanvas, ALostSurfaceUnderAnOpenOverlayIsRepairedAndTheOverlayKeepsAL
         h.runner().loseGraphicsContext();
         focus(false);
         focus(true);
-        EXPECT_TRUE(samePixels(*board()->canvas->newImage(), *picture)) << c.overlay;
+        EXPECT_TRUE(test::samePixels(*board()->canvas->newImage(), *picture)) << c.overlay;
         auto menus = h.findAll<SettingsSaveMenu>();
         EXPECT_EQ(menus.size(), c.saveMenus) << c.overlay;
         for (auto* menu : menus) {

@@ -10,6 +10,7 @@
 #include "engine/render/Image.h"
 #include "settings/Settings.h"
 #include "settings_ui/SettingsSaveMenu.h"
+#include "support/PixelCompare.h"
 #include "support/TempDir.h"
 
 #include <cstring>
@@ -20,19 +21,6 @@ using engine::Image;
 using engine::Ptr;
 
 namespace {
-
-bool samePixels(const Image& a, const Image& b) {
-    return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight() &&
-           std::memcmp(a.getData(), b.getData(), a.getDataSize()) == 0;
-}
-
-int inkPixels(const Image& image) {
-    int n = 0;
-    for (size_t i = 3; i < image.getDataSize(); i += 4) {
-        n += image.getData()[i] > 0;
-    }
-    return n;
-}
 
 class BoardReplayTest : public ::testing::Test {
 protected:
@@ -101,15 +89,16 @@ TEST_F(BoardReplayTest, TheLastFrameIsThePictureDrawnAndTheBoardComesBackAsItWas
     board()->menuActionsReplay();
     h->frames(3);
     ASSERT_NE(board()->replay, nullptr);
-    EXPECT_LT(inkPixels(*canvas->newImage()), inkPixels(*drawn)) << "it starts from blank";
+    EXPECT_LT(test::inkPixels(*canvas->newImage()), test::inkPixels(*drawn))
+        << "it starts from blank";
     playToTheEnd();
-    EXPECT_TRUE(samePixels(*canvas->newImage(), *drawn));
+    EXPECT_TRUE(test::samePixels(*canvas->newImage(), *drawn));
     // The pause of three seconds played as a quarter of one.
     EXPECT_LT(board()->replay->getReplay().getDuration(), 2.0);
 
     h->seconds(BoardReplay::HOLD_SECONDS + 0.5);
     EXPECT_EQ(board()->replay, nullptr);
-    EXPECT_TRUE(samePixels(*canvas->newImage(), *drawn));
+    EXPECT_TRUE(test::samePixels(*canvas->newImage(), *drawn));
     EXPECT_EQ(canvas->getHistoryList(), history);
     EXPECT_EQ(canvas->getHistoryIndex(), index);
     EXPECT_TRUE(canvas->isEnabled());
@@ -125,13 +114,13 @@ TEST_F(BoardReplayTest, ATouchStopsTheReplayAndTheBoardIsAsBeforeAndDrawsOn) {
     h->frames(4);
     ASSERT_NE(board()->replay, nullptr);
     ASSERT_TRUE(board()->replay->isPlaying());
-    EXPECT_FALSE(samePixels(*canvas->newImage(), *drawn));
+    EXPECT_FALSE(test::samePixels(*canvas->newImage(), *drawn));
 
     h->down(0, 500, 400);
     h->up(0, 500, 400);
     h->frames(2);
     EXPECT_EQ(board()->replay, nullptr);
-    EXPECT_TRUE(samePixels(*canvas->newImage(), *drawn)) << "the touch drew nothing";
+    EXPECT_TRUE(test::samePixels(*canvas->newImage(), *drawn)) << "the touch drew nothing";
     EXPECT_EQ(canvas->getHistoryIndex(), index);
 
     // The child goes on drawing, and the log with it.
@@ -140,7 +129,7 @@ TEST_F(BoardReplayTest, ATouchStopsTheReplayAndTheBoardIsAsBeforeAndDrawsOn) {
     board()->menuActionsReplay();
     h->frames(1);
     playToTheEnd();
-    EXPECT_TRUE(samePixels(*canvas->newImage(), *more));
+    EXPECT_TRUE(test::samePixels(*canvas->newImage(), *more));
 }
 
 TEST_F(BoardReplayTest, UndoBackPastTheClearLeavesNoReplayUntilTheNextClear) {
@@ -169,7 +158,7 @@ TEST_F(BoardReplayTest, TheLogOutlivesARestartAndTravelsWithASavedSlot) {
     start();
     TabrioLayer* restarted = board();
     ASSERT_NE(restarted->recorder->getLog(), nullptr);
-    ASSERT_TRUE(samePixels(*restarted->canvas->newImage(), *drawn));
+    ASSERT_TRUE(test::samePixels(*restarted->canvas->newImage(), *drawn));
 
     // Saved into slot 4: its log lies beside its picture.
     restarted->afterParent(TabrioLayer::ACTION_SAVE);
@@ -200,7 +189,7 @@ TEST_F(BoardReplayTest, TheLogOutlivesARestartAndTravelsWithASavedSlot) {
     for (int i = 0; i < 2000 && restarted->replay->isPlaying(); ++i) {
         h->frames(1);
     }
-    EXPECT_TRUE(samePixels(*restarted->canvas->newImage(), *opened));
+    EXPECT_TRUE(test::samePixels(*restarted->canvas->newImage(), *opened));
     EXPECT_EQ(restarted->canvas->getHistoryIndex(), 0) << "as after the opening itself";
 }
 
@@ -240,16 +229,16 @@ TEST_F(BoardReplayTest, TheGridsWatchButtonOfASlotReplaysItsDrawingAndTheBoardSt
     EXPECT_TRUE(board()->replay->isPlaying());
     playToTheEnd();
     Ptr<Image> last = board()->canvas->newImage();
-    EXPECT_TRUE(samePixels(*last, *saved));
+    EXPECT_TRUE(test::samePixels(*last, *saved));
     // The slot's file holds straight alpha: the last frame written the same way is it.
     auto file = Image::createFromFile(Settings::saveGetImageFileName(6, true, false, false));
     ASSERT_TRUE(file);
     std::vector<uint8_t> png = last->encodePng(true);
     auto written = Image::createFromPngData(png.data(), png.size());
     ASSERT_TRUE(written);
-    EXPECT_TRUE(samePixels(*written, *file));
+    EXPECT_TRUE(test::samePixels(*written, *file));
     h->seconds(BoardReplay::HOLD_SECONDS + 0.5);
-    EXPECT_TRUE(samePixels(*board()->canvas->newImage(), *current))
+    EXPECT_TRUE(test::samePixels(*board()->canvas->newImage(), *current))
         << "the board keeps its own drawing";
 }
 

@@ -4,6 +4,7 @@
 #include "desktop/HeadlessRunner.h"
 #include "engine/render/Image.h"
 #include "settings/LanguageManager.h"
+#include "support/PixelCompare.h"
 #include "support/TempDir.h"
 #include "tools/MenuModules.h"
 
@@ -322,11 +323,6 @@ std::string touch(const char* what, int id, Point p) {
            ",\"x\":" + std::to_string(p.x) + ",\"y\":" + std::to_string(p.y) + "}";
 }
 
-bool samePixels(const engine::Image& a, const engine::Image& b) {
-    return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight() &&
-           std::equal(a.getData(), a.getData() + a.getDataSize(), b.getData());
-}
-
 // What a grown-up reads on the parent rows of the Settings page, and what a wrong gate
 // answer tells them.
 struct ParentTexts {
@@ -456,12 +452,13 @@ TEST_F(BoardSession, ADrawingOutlivesALostSurfaceAndARestart) {
         return p[0] + p[1] + p[2];
     };
     ASSERT_GT(brightness(400, 400), brightness(400, 600) + 90) << "the stroke was drawn";
-    EXPECT_TRUE(samePixels(*repaired, *drawn)) << "the repaired board differs from the drawn one";
+    EXPECT_TRUE(test::samePixels(*repaired, *drawn))
+        << "the repaired board differs from the drawn one";
 
     session(R"({"do":"wait","seconds":0.1})");
     auto restarted = engine::Image::createFromFile((dir / "shot.png").string());
     ASSERT_TRUE(restarted);
-    EXPECT_TRUE(samePixels(*restarted, *drawn)) << "the next start shows another board";
+    EXPECT_TRUE(test::samePixels(*restarted, *drawn)) << "the next start shows another board";
 }
 
 // On a fresh board both parent rows are ticked: the share row's text says a tick asks
@@ -633,7 +630,7 @@ TEST_F(BoardSession, TheExerciseBeingCopiedIsStillThereAfterARestart) {
         auto copied = engine::Image::createFromFile(before);
         auto restarted = engine::Image::createFromFile((dir / "shot.png").string());
         ASSERT_TRUE(copied && restarted) << c.what;
-        EXPECT_TRUE(samePixels(*restarted, *copied))
+        EXPECT_TRUE(test::samePixels(*restarted, *copied))
             << c.what << ": another exercise after the restart";
         // Closed again for the next case: the picker's icon takes the selection back.
         session(tap(icon(c.kind)) + R"(,{"do":"wait","seconds":0.2})");

@@ -10,6 +10,7 @@
 #include "settings/Settings.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
+#include "support/PixelCompare.h"
 #include "support/ScratchResources.h"
 
 #include <filesystem>
@@ -61,10 +62,6 @@ protected:
     void writeSlotBytes(int slot, const std::string& bytes) const {
         ASSERT_TRUE(engine::FileUtils::writeFileAtomically(
             Settings::saveGetImageFileName(slot, true, false, false), bytes));
-    }
-    static bool samePixels(const engine::Image& a, const engine::Image& b) {
-        return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight() &&
-               std::equal(a.getData(), a.getData() + a.getDataSize(), b.getData());
     }
     Ptr<DrawingCanvas> canvasWithHistory() {
         Settings::setUndoRedoEnabled(true);
@@ -139,7 +136,7 @@ TEST_F(Slots, LoadingASlotWithNothingUsableLeavesTheCanvasAndItsHistoryAlone) {
         }
         LogCapture log;
         EXPECT_FALSE(Settings::load(canvas.get(), slot));
-        EXPECT_TRUE(samePixels(*canvas->newImage(), *before));
+        EXPECT_TRUE(test::samePixels(*canvas->newImage(), *before));
         EXPECT_EQ(canvas->getHistoryIndex(), historyIndex);
         EXPECT_EQ(canvas->getHistoryList().size(), historySize);
         EXPECT_TRUE(canvas->canUndo());
@@ -158,7 +155,7 @@ TEST_F(Slots, LoadingASlotShowsItsDrawingAndEmptiesTheHistory) {
     canvas->clear();
 
     EXPECT_TRUE(Settings::load(canvas.get(), 5));
-    EXPECT_TRUE(samePixels(*canvas->newImage(), *drawing));
+    EXPECT_TRUE(test::samePixels(*canvas->newImage(), *drawing));
     EXPECT_FALSE(canvas->canUndo());
     EXPECT_TRUE(canvas->getHistoryList().empty());
     EXPECT_FALSE(Settings::load(nullptr, 5));
@@ -327,14 +324,14 @@ TEST_F(Slots, TheMenuKeepsASmallPictureOfEachDrawingAndNeverAStaleOne) {
     Ptr<engine::Button> fromKept = Settings::createThumbnail(1, false);
     auto* sprite = dynamic_cast<engine::Sprite*>(fromKept->getChildren().at(0).get());
     EXPECT_EQ(sprite->getFileName(), dir + kept[0]);
-    EXPECT_TRUE(samePixels(*shownPicture(*fromKept), *first->shrunk(FRAME_W, FRAME_H)));
-    EXPECT_TRUE(samePixels(*shownPicture(*fromKept), *shownPicture(*decoded)));
+    EXPECT_TRUE(test::samePixels(*shownPicture(*fromKept), *first->shrunk(FRAME_W, FRAME_H)));
+    EXPECT_TRUE(test::samePixels(*shownPicture(*fromKept), *shownPicture(*decoded)));
 
     // A rewritten drawing is shown as it is now, and its old picture goes.
     Ptr<engine::Image> second = pattern(200, 100);
     writeSlot(1, *second);
     Ptr<engine::Button> rewritten = Settings::createThumbnail(1, false);
-    EXPECT_TRUE(samePixels(*shownPicture(*rewritten), *second->shrunk(FRAME_W, FRAME_H)));
+    EXPECT_TRUE(test::samePixels(*shownPicture(*rewritten), *second->shrunk(FRAME_W, FRAME_H)));
     runner().waitForBackgroundWork();
     kept = keptPictures(dir);
     ASSERT_EQ(kept.size(), 1u);
@@ -342,7 +339,7 @@ TEST_F(Slots, TheMenuKeepsASmallPictureOfEachDrawingAndNeverAStaleOne) {
     // A kept picture larger than a slot button's is not believed.
     ASSERT_TRUE(pattern(900, 900)->saveToFile(dir + kept[0], true));
     Ptr<engine::Button> planted = Settings::createThumbnail(1, false);
-    EXPECT_TRUE(samePixels(*shownPicture(*planted), *second->shrunk(FRAME_W, FRAME_H)));
+    EXPECT_TRUE(test::samePixels(*shownPicture(*planted), *second->shrunk(FRAME_W, FRAME_H)));
 }
 
 TEST_F(Slots, ASavedDrawingIsKeptSmallForTheNextOpening) {
@@ -354,7 +351,7 @@ TEST_F(Slots, ASavedDrawingIsKeptSmallForTheNextOpening) {
     Ptr<engine::Button> button = Settings::createThumbnail(1, false);
     auto* sprite = dynamic_cast<engine::Sprite*>(button->getChildren().at(0).get());
     EXPECT_EQ(sprite->getFileName(), dir + keptPictures(dir)[0]);
-    EXPECT_TRUE(samePixels(*shownPicture(*button), *drawing->shrunk(FRAME_W, FRAME_H)));
+    EXPECT_TRUE(test::samePixels(*shownPicture(*button), *drawing->shrunk(FRAME_W, FRAME_H)));
 }
 
 TEST_F(Slots, SavingAThumbnailWritesTheFramedDrawingAndReturnsTheSameComposition) {

@@ -8,6 +8,7 @@
 #include "settings/Settings.h"
 #include "settings_ui/SettingsSaveMenu.h"
 #include "support/LogCapture.h"
+#include "support/PixelCompare.h"
 #include "support/settings_ui/SettingsUiFixture.h"
 
 #include <csignal>
@@ -117,10 +118,6 @@ protected:
         }
         ASSERT_TRUE(image->saveToFile(slotPath(slot), true));
     }
-    static bool samePixels(const engine::Image& a, const engine::Image& b) {
-        return a.getWidth() == b.getWidth() && a.getHeight() == b.getHeight() &&
-               std::equal(a.getData(), a.getData() + a.getDataSize(), b.getData());
-    }
     bool onScreen() const { return menu->getParent() != nullptr; }
     // The texts of the toasts shown so far.
     std::vector<std::string> toasts() const {
@@ -227,7 +224,7 @@ TEST_F(SaveMenu, SavingWritesTheSlotThenClosesAfterTheDelayAndTheFade) {
     EXPECT_TRUE(menu->isFinished());
     Ptr<engine::Image> written = engine::Image::createFromFile(slotPath(3));
     ASSERT_TRUE(written);
-    EXPECT_TRUE(samePixels(*written, *canvas->newImage()));
+    EXPECT_TRUE(test::samePixels(*written, *canvas->newImage()));
     EXPECT_EQ(toasts(), std::vector<std::string>{text("save_saved_message")});
 
     seconds(0.25);
@@ -296,7 +293,7 @@ TEST_F(SaveMenu, OpeningLoadsTheSlotAndEmptiesTheHistory) {
     EXPECT_EQ(host->count("fromCPPShowLoading"), 1u);
     EXPECT_EQ(host->count("fromCPPHideLoading"), 1u);
     EXPECT_TRUE(menu->isFinished());
-    EXPECT_TRUE(samePixels(*canvas->newImage(), *engine::Image::createFromFile(slotPath(1))));
+    EXPECT_TRUE(test::samePixels(*canvas->newImage(), *engine::Image::createFromFile(slotPath(1))));
     EXPECT_FALSE(canvas->canUndo());
     EXPECT_TRUE(toasts().empty());
     seconds(0.7);
