@@ -3,6 +3,7 @@
 #include "engine/render/software/SpanKernels.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace engine;
 using test::TestSurface;
@@ -235,6 +236,52 @@ TEST_P(RasterTest, AMinifiedPictureIsFilteredNotAliased) {
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
             EXPECT_NEAR(s.at(x, y).r, 128, 1) << x << "," << y;
+        }
+    }
+}
+
+TEST_P(RasterTest, SmallPrintsDrawnAtOnceMatchTheSamePrintsPlayedFromAList) {
+    // Drawn at once, a print that samples a small mip level reads a copy of the level
+    // framed with its edge texels; played from a list it reads the level itself, clamped
+    // at its edges. Turned, flipped, tinted, partly off the surface, some reading far
+    // beyond the texture through a source larger than it, down to levels one texel high.
+    std::mt19937 rng(77);
+    auto channel = [&](uint8_t a) { return uint8_t(rng() % (a + 1u)); };
+    std::vector<Color4B> texels;
+    for (int i = 0; i < 40 * 24; ++i) {
+        auto a = uint8_t(rng() % 3 == 0 ? 255 : rng());
+        texels.push_back({channel(a), channel(a), channel(a), a});
+    }
+    auto t = test::makeTexture(40, 24, texels);
+    const Color4B background{30, 60, 90, 255};
+    TestSurface direct(48, 40, background), played(48, 40);
+    test::DirectRenderer r(direct);
+    SoftwareRenderer recorder;
+    recorder.setTarget(played.view());
+    DrawList list;
+    SoftwareRenderer::PreparedList prepared;
+    recorder.beginRecording(list, prepared);
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int i = 0; i < 80; ++i) {
+        Affine m = Affine::translation(unit(rng) * 52 - 2, unit(rng) * 44 - 2) *
+                   Affine::rotationDegreesClockwise(unit(rng) * 360) *
+                   Affine::scaling(0.04f + unit(rng) * 0.4f, 0.04f + unit(rng) * 0.4f);
+        TexturedQuad q = quadOf(t, Rect(-20, -12, 40, 24),
+                                {255, uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
+        q.flipX = i % 3 == 0;
+        q.flipY = i % 4 == 0;
+        if (i % 5 == 0) {
+            q.source = Rect(-30, -20, 100, 64);
+        }
+        r.renderer.drawTexturedQuad(m, q);
+        recorder.drawTexturedQuad(m, q);
+    }
+    recorder.endRecording();
+    recorder.drawList(list, prepared, {0, 0, 48, 40}, background);
+    EXPECT_NE(direct.bytes(), TestSurface(48, 40, background).bytes());
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            ASSERT_EQ(direct.at(x, y), played.at(x, y)) << x << "," << y;
         }
     }
 }

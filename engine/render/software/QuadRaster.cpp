@@ -118,7 +118,7 @@ bool prepareTextured(const Affine& transform, const TexturedQuad& quad, Prepared
 }
 
 void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceView& target,
-               const PixelRect& clip, const SpanKernels& kernels) {
+               const PixelRect& clip, const SpanKernels& kernels, bool framed) {
     PixelRect area = clip.intersection(target.bounds());
     if (!quad.texture) {
         quad.coverage.forEachSpan(area, [&](int y, int x0, int x1) {
@@ -139,11 +139,14 @@ void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceV
             batched = 0;
         }
     };
+    // The frame puts texel (0, 0) of the level one texel in.
+    const int64_t shift = framed ? int64_t(1) << 32 : 0;
+    const int64_t u0 = quad.u0 + shift, v0 = quad.v0 + shift;
     quad.coverage.forEachSpan(area, [&](int y, int x0, int x1) {
         uint8_t* dst = target.row(y) + ptrdiff_t(x0) * 4;
         int n = x1 - x0;
-        int64_t u = quad.u0 + quad.ux * x0 + quad.uy * y;
-        int64_t v = quad.v0 + quad.vx * x0 + quad.vy * y;
+        int64_t u = u0 + quad.ux * x0 + quad.uy * y;
+        int64_t v = v0 + quad.vx * x0 + quad.vy * y;
         if (quad.aligned) {
             int64_t tx = u >> 32, ty = v >> 32;
             if (tx >= 0 && tx + n <= texels.width && ty >= 0 && ty < texels.height) {

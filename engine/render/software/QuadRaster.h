@@ -28,8 +28,9 @@ bool prepareSolid(const Affine& transform, const Rect& rect, Color4B color, Blen
                   PreparedQuad& out);
 bool prepareTextured(const Affine& transform, const TexturedQuad& quad, PreparedQuad& out);
 
-// Draws into `target` within `clip`; `texels` is level `quad.level` of the texture.
+// Draws into `target` within `clip`; `texels` is level `quad.level` of the texture, or,
+// when `framed`, its FramedTexels copy (only for a quad that is not aligned).
 void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceView& target,
-               const PixelRect& clip, const SpanKernels& kernels);
+               const PixelRect& clip, const SpanKernels& kernels, bool framed = false);
 
 } // namespace engine::raster

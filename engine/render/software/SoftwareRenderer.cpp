@@ -70,10 +70,21 @@ void SoftwareRenderer::record(DrawCommand&& c, bool drawable) {
 
 void SoftwareRenderer::drawNow(const raster::PreparedQuad& quad, const PixelRect& bounds) {
     TexelView texels;
+    bool framed = false;
     if (quad.texture) {
         texels = MipmapCache::shared().level(*quad.texture, quad.level);
+        if (!quad.aligned && quad.level > 0) {
+            // Levels are made anew whenever the texture's version changes, as is the
+            // framed copy.
+            const TexelView& f =
+                framed_.of(texels, quad.texture, quad.texture->getVersion(), quad.level);
+            if (f.isValid()) {
+                texels = f;
+                framed = true;
+            }
+        }
     }
-    raster::rasterize(quad, texels, target_, bounds, raster::activeSpanKernels());
+    raster::rasterize(quad, texels, target_, bounds, raster::activeSpanKernels(), framed);
     damage_ = damage_.unionWith(bounds.intersection(target_.bounds()));
 }
 

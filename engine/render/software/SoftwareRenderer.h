@@ -7,6 +7,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Surface.h"
+#include "engine/render/software/FramedTexels.h"
 #include "engine/render/software/QuadRaster.h"
 
 #include <vector>
@@ -58,6 +59,9 @@ private:
     PreparedList* preparing_ = nullptr;
     // The quad being prepared when drawing immediately.
     raster::PreparedQuad scratch_;
+    // The small level drawn last, framed (prints drawn immediately, one brush again and
+    // again).
+    raster::FramedTexels framed_;
     PixelRect damage_;
 };
 

@@ -24,12 +24,13 @@ struct Shade {
 // A run of `count` pixels of a textured quad. Sample positions are in texels, 32.32
 // fixed point, already shifted so that the integer part is the lower of the two texels
 // blended and the top 8 fraction bits are the weight of the upper one. (du, dv) steps
-// from one pixel to the next; it is the same for every run of a quad.
+// from one pixel to the next; it is the same for every run of a quad. No default values:
+// a quad's batch of runs is filled as it goes, not cleared first.
 struct TexturedSpan {
-    uint8_t* dst = nullptr;
-    int count = 0;
-    int64_t u = 0, v = 0;
-    int64_t du = 0, dv = 0;
+    uint8_t* dst;
+    int count;
+    int64_t u, v;
+    int64_t du, dv;
 };
 
 // Bilinear sample with clamp-to-edge at a 32.32 position (see TexturedSpan).
