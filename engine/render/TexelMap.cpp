@@ -4,17 +4,16 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
 namespace engine {
 
 int maxMipLevel(int width, int height) {
-    int n = 0;
-    for (int side = std::max(width, height); side > 1; side >>= 1) {
-        ++n;
-    }
-    return n;
+    // The times the longer side halves before it reaches 1.
+    int side = std::max(width, height);
+    return side > 1 ? std::bit_width(unsigned(side)) - 1 : 0;
 }
 
 int TexelMap::mipLevel(int width, int height) const {

@@ -1,19 +1,24 @@
 // Framing copies of small mip levels.
 #include "engine/render/software/FramedTexels.h"
 
+#include "engine/render/MipmapCache.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace engine::raster {
 
-const TexelView& FramedTexels::of(const TexelView& level, const void* texture, uint64_t version,
-                                  int index) {
-    if (level.data == source_ && texture == texture_ && version == version_ && index == index_ &&
-        level.width + 2 == framed_.width && level.height + 2 == framed_.height) {
+const TexelView& FramedTexels::of(const Texture& texture, int n) {
+    if (&texture == texture_ && texture.getName() == name_ && texture.getVersion() == version_ &&
+        n == level_) {
         return framed_;
     }
-    source_ = nullptr;
+    texture_ = &texture;
+    name_ = texture.getName();
+    version_ = texture.getVersion();
+    level_ = n;
     framed_ = {};
+    TexelView level = MipmapCache::shared().level(texture, n);
     if (!level.isValid() || level.width > MAX_SIDE || level.height > MAX_SIDE) {
         return framed_;
     }
@@ -29,10 +34,6 @@ const TexelView& FramedTexels::of(const TexelView& level, const void* texture, u
         std::memcpy(dst + stride - 4, src + (level.width - 1) * 4, 4);
     }
     framed_ = {pixels_.data(), w, h, stride};
-    source_ = level.data;
-    texture_ = texture;
-    version_ = version;
-    index_ = index;
     return framed_;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/render/Surface.h"
+#include "engine/render/Texture.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,17 +18,19 @@ public:
     // Levels up to this many texels a side are framed; larger ones are drawn as they are.
     static constexpr int MAX_SIDE = 32;
 
-    // The framed copy of `level` (level `index` of `texture` at `version`), made again
-    // only when another level is asked for; an invalid view when the level is too large.
-    const TexelView& of(const TexelView& level, const void* texture, uint64_t version, int index);
+    // The framed copy of level `n` (n > 0) of `texture`, made again only when another
+    // level or another version of the texture is asked for; an invalid view when the
+    // level is too large to frame.
+    const TexelView& of(const Texture& texture, int n);
 
 private:
     std::vector<uint8_t> pixels_;
     TexelView framed_;
-    const uint8_t* source_ = nullptr;
-    const void* texture_ = nullptr;
+    // What framed_ was made from, as MipmapCache tells its levels apart.
+    const Texture* texture_ = nullptr;
+    unsigned name_ = 0;
     uint64_t version_ = 0;
-    int index_ = -1;
+    int level_ = -1;
 };
 
 } // namespace engine::raster
