@@ -129,6 +129,13 @@ void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceV
     if (!texels.isValid()) {
         return;
     }
+    // The frame puts texel (0, 0) of the level one texel in.
+    const int64_t shift = framed ? int64_t(1) << 32 : 0;
+    const TexelSteps steps{quad.u0 + shift, quad.ux, quad.uy, quad.v0 + shift, quad.vx, quad.vy};
+    if (framed && kernels.framed) {
+        kernels.framed(quad.coverage, area, steps, texels, target, quad.shade);
+        return;
+    }
     // Runs are handed to the kernel in batches; rows never overlap, so their order is free.
     constexpr int BATCH = 64;
     TexturedSpan batch[BATCH];
@@ -139,22 +146,16 @@ void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceV
             batched = 0;
         }
     };
-    // The frame puts texel (0, 0) of the level one texel in.
-    const int64_t shift = framed ? int64_t(1) << 32 : 0;
-    const int64_t u0 = quad.u0 + shift, v0 = quad.v0 + shift;
     quad.coverage.forEachSpan(area, [&](int y, int x0, int x1) {
-        uint8_t* dst = target.row(y) + ptrdiff_t(x0) * 4;
-        int n = x1 - x0;
-        int64_t u = u0 + quad.ux * x0 + quad.uy * y;
-        int64_t v = v0 + quad.vx * x0 + quad.vy * y;
+        TexturedSpan span = spanAt(steps, target, y, x0, x1);
         if (quad.aligned) {
-            int64_t tx = u >> 32, ty = v >> 32;
-            if (tx >= 0 && tx + n <= texels.width && ty >= 0 && ty < texels.height) {
-                kernels.aligned(dst, texels.row(int(ty)) + tx * 4, n, quad.shade);
+            int64_t tx = span.u >> 32, ty = span.v >> 32;
+            if (tx >= 0 && tx + span.count <= texels.width && ty >= 0 && ty < texels.height) {
+                kernels.aligned(span.dst, texels.row(int(ty)) + tx * 4, span.count, quad.shade);
                 return;
             }
         }
-        batch[batched++] = {dst, n, u, v, quad.ux, quad.vx};
+        batch[batched++] = span;
         if (batched == BATCH) {
             flush();
         }
