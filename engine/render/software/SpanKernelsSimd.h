@@ -405,9 +405,12 @@ template <class V> struct SimdKernels {
         }
     }
 
+    // Flattened: a print's runs are a few pixels each, so calls per run would cost as much
+    // as the pixels.
     template <BlendMode M, bool Modulate>
-    static void framedRuns(const Coverage& coverage, const PixelRect& area, const TexelSteps& s,
-                           const TexelView& t, const SurfaceView& target, const Shade& shade) {
+    [[gnu::flatten]] static void framedRuns(const Coverage& coverage, const PixelRect& area,
+                                            const TexelSteps& s, const TexelView& t,
+                                            const SurfaceView& target, const Shade& shade) {
         const RunConstants<V> k(shade, s.ux, s.vx);
         coverage.forEachSpan(area, [&](int y, int x0, int x1) {
             TexturedSpan span = spanAt(s, target, y, x0, x1);
