@@ -286,4 +286,26 @@ TEST_P(RasterTest, SmallPrintsDrawnAtOnceMatchTheSamePrintsPlayedFromAList) {
     }
 }
 
+TEST_P(RasterTest, ASmallPrintShowsItsTexturesNewTexelsOnceTheyAreWritten) {
+    // The framed copy of a level is kept from print to print; new texels must replace it.
+    auto t = test::makeTexture(16, 16, std::vector<Color4B>(16 * 16, RED));
+    Affine m = Affine::translation(4, 3) * Affine::rotationDegreesClockwise(30) *
+               Affine::scaling(0.3f, 0.3f);
+    TestSurface before(10, 10), after(10, 10), fresh(10, 10);
+    test::DirectRenderer r(before);
+    r.renderer.drawTexturedQuad(m, quadOf(t, Rect(0, 0, 16, 16)));
+    EXPECT_EQ(before.at(5, 5), RED);
+    std::vector<uint8_t> blue(16 * 16 * 4);
+    for (size_t i = 0; i < blue.size(); i += 4) {
+        blue[i + 2] = blue[i + 3] = 255;
+    }
+    t->writePixels({0, 0, 16, 16}, blue.data(), 16 * 4);
+    r.renderer.setTarget(after.view());
+    r.renderer.drawTexturedQuad(m, quadOf(t, Rect(0, 0, 16, 16)));
+    test::DirectRenderer once(fresh);
+    once.renderer.drawTexturedQuad(m, quadOf(t, Rect(0, 0, 16, 16)));
+    EXPECT_EQ(after.at(5, 5), BLUE);
+    EXPECT_EQ(after.bytes(), fresh.bytes());
+}
+
 } // namespace
