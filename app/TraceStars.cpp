@@ -159,6 +159,6 @@ void TraceStars::show(int count, const PixelMask& model) {
     addChild(row);
     stars_ = row.get();
     if (Settings::isSoundEnabled()) {
-        engine::AudioEngine::getInstance().playEffect(SOUND, false, 1.0f, 0.0f, 1.0f);
+        engine::AudioEngine::getInstance().playEffect(SOUND);
     }
 }
