@@ -1,6 +1,7 @@
 // The app's persistent preferences: every key of the key-value store with its default,
-// the chalk limits, the chalk-colour list codec and the font name. Nothing is cached:
-// every getter reads the store, every setter writes and flushes it at once.
+// the numbers the frame and background types are stored as, the chalk limits, the
+// chalk-colour list codec and the font name. Nothing is cached: every getter reads the
+// store, every setter writes and flushes it at once.
 #pragma once
 
 #include "engine/core/Color.h"
@@ -65,7 +66,7 @@ public:
     static constexpr int FRAME_LARGE = 2;
     static int getFrameType();
     static void setFrameType(int type);
-    // Background types as stored, the same way: the board's ruling. NONE and PLAIN both
+    // Background types as stored, as fixed: the board's ruling. NONE and PLAIN both
     // show the plain board; NONE is what taking a module's ruling away leaves, and the
     // settings page shows no ruling chosen for it.
     static constexpr int RULING_NONE = 0;
