@@ -124,10 +124,9 @@ void SceneRunner::tick(float dt) {
 }
 
 bool SceneRunner::drawFrame() {
-    return framePainter_->draw(runningScene_.get(), getFrameDrawContext(),
-                               static_cast<int>(std::lround(frameSize_.width)),
-                               static_cast<int>(std::lround(frameSize_.height)),
-                               hostOverlay_.get());
+    return framePainter_->draw(
+        runningScene_.get(), getFrameDrawContext(), static_cast<int>(std::lround(frameSize_.width)),
+        static_cast<int>(std::lround(frameSize_.height)), hostOverlay_.get());
 }
 
 const uint8_t* SceneRunner::getFramePixels() const {

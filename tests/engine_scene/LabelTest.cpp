@@ -141,6 +141,8 @@ TEST_F(Labels, RasteriseAtTheScreenDensityInTheFrame) {
     EXPECT_TRUE(test::samePixels(*twoPerPoint, *onePerPoint));
 }
 
+// A picture of its own (the share image, the replay's film) shows its text as crisp, and
+// the same, whatever the screen it was made on.
 TEST_F(Labels, RasteriseAtOnePixelAPointInARenderTargetWhateverTheScreen) {
     auto targetShowing = [](Label& l) {
         Ptr<RenderTarget> target = RenderTarget::create(400, 60);
