@@ -53,11 +53,16 @@ bool parse(int argc, char** argv, Arguments& a) {
             *path->second = value;
         } else if (arg == "--threads") {
             a.tree.threads = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
-        } else if (arg == "--scene" && value.find('=') != std::string::npos) {
+        } else if (arg == "--scene") {
             const size_t eq = value.find('=');
+            if (eq == std::string::npos) {
+                std::fprintf(stderr, "assetgen: --scene needs PNG=CAPTION, not %s\n",
+                             value.c_str());
+                return false;
+            }
             a.sheet.scenes.push_back({value.substr(0, eq), value.substr(eq + 1)});
         } else {
-            std::fprintf(stderr, "assetgen: unknown option %s %s\n", arg.c_str(), value.c_str());
+            std::fprintf(stderr, "assetgen: unknown option %s\n", arg.c_str());
             return false;
         }
     }
