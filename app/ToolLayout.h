@@ -25,6 +25,9 @@ struct ToolPlace {
 };
 
 struct ToolLayout {
+    // The board's title hangs from the screen's top edge, this far from its left edge.
+    static constexpr float TITLE_X = 40;
+
     ToolPlace chalks;  // anchor (0, 0)
     ToolPlace eraser;  // anchor (0.5, 0)
     ToolPlace actions; // anchor (1, 0)
