@@ -36,7 +36,7 @@ void TabrioLayer::updateModules(Size visible) {
 
 void TabrioLayer::updateCurrentModule() {
     if (currentModule) {
-        currentModule->fitBetween(toolLayout.freeBottom, toolLayout.freeTop);
+        currentModule->fitBetween(toolLayout.freeBottom, toolLayout.freeTop, toolLayout.actionsBox);
         currentModule->updateFromSettings();
     }
 }

@@ -68,6 +68,10 @@ ToolLayout ToolLayout::compute(Size visible, const ToolSizes& sizes, float inset
         bottomTop = y + std::max(sizes.eraser.height, sizes.actions.height) * s;
     }
     out.freeBottom = bottomTop;
+    float barScale = out.actions.scale;
+    out.actionsBox =
+        Rect(out.actions.position.x - sizes.actions.width * barScale, out.actions.position.y,
+             sizes.actions.width * barScale, sizes.actions.height * barScale);
 
     // Top: the picker in one row right of the title; else in two rows, below the title
     // when they would meet it, scaled when a row is wider than the screen.

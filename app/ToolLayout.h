@@ -39,6 +39,8 @@ struct ToolLayout {
     // picker at the top, for a learning module's own controls.
     float freeBottom = 0;
     float freeTop = 0;
+    // Where the action bar rests, the tool under a module's controls at the bottom right.
+    engine::Rect actionsBox;
 
     // `inset` and `restY` are where the frame type puts the action bar and the picker:
     // that far in from the right edge and up from the bottom (down from the top).

@@ -276,3 +276,37 @@ TEST_F(BoardModules, TheSumBarSpansTheWidestResultOfEveryLevel) {
     };
     EXPECT_FLOAT_EQ(barWidth(834, 692), barWidth(100, 100));
 }
+
+TEST_F(BoardModules, TheWritingArrowsKeepTheirPlaceUnlessTheToolsBelowThemRise) {
+    auto onScreen = [](Node* n) {
+        return n->getNodeToWorldTransform().applyToRect(engine::Rect({0, 0}, n->getContentSize()));
+    };
+    struct Case {
+        engine::Size screen;
+        int frameType;
+        bool designed;
+    };
+    for (Case c : {Case{{1024, 768}, 0, true}, Case{{1024, 768}, 1, true},
+                   Case{{1024, 768}, 2, true}, Case{{768, 1024}, 1, false}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.screen.width << "x" << c.screen.height << " frame " << c.frameType);
+        test::AppHarness board(test::boardOptions(c.screen));
+        TabrioLayer* layer = test::boardOf(board);
+        Settings::setFrameType(c.frameType);
+        layer->updateFromSettings();
+        layer->menuModulesSelected(Kind::WritingWords);
+        auto* writing = dynamic_cast<ModuleWritings*>(layer->currentModule);
+        ASSERT_NE(writing, nullptr);
+        engine::Button* next = writing->getNextButton();
+        float arrow = next->getContentSize().width;
+        if (c.designed) {
+            float width = writing->getContentSize().width;
+            EXPECT_EQ(next->getPosition(), Vec2(width - 100 - arrow / 2, 100));
+        } else {
+            // Above the raised action bar, and no further right, clear of the frame.
+            engine::Rect bar = onScreen(layer->menuActions);
+            EXPECT_GT(onScreen(next).minY(), bar.maxY());
+            EXPECT_LE(onScreen(next).maxX(), bar.maxX() + 0.01f);
+        }
+    }
+}
