@@ -24,11 +24,12 @@ constexpr float SLIDE_SECONDS = 0.3f;
 } // namespace
 
 float TabrioLayer::toolInset() {
-    return Settings::getFrameType() == FRAME_SMALL ? TOOL_INSET_SMALL_FRAME : TOOL_INSET;
+    return Settings::getFrameType() == Settings::FRAME_SMALL ? TOOL_INSET_SMALL_FRAME : TOOL_INSET;
 }
 
 float TabrioLayer::toolRestY() {
-    return Settings::getFrameType() == FRAME_SMALL ? TOOL_REST_Y_SMALL_FRAME : TOOL_REST_Y;
+    return Settings::getFrameType() == Settings::FRAME_SMALL ? TOOL_REST_Y_SMALL_FRAME
+                                                             : TOOL_REST_Y;
 }
 
 void TabrioLayer::createTools() {

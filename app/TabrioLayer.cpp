@@ -20,11 +20,6 @@ namespace {
 
 constexpr int BOARD_COLOR_DARK = 0;
 constexpr int BOARD_COLOR_GREEN = 1;
-// Background types as stored. 0 and 1 show the plain board; 2 and up a ruling, whose
-// picture is numbered from the plain type.
-constexpr int RULING_NONE = 0;
-constexpr int RULING_PLAIN = 1;
-constexpr int RULING_HANDWRITING = 4;
 
 // The picture of each frame, and its nine-slice caps as fractions of the picture: the
 // wood and its corners keep their size, the rails stretch.
@@ -43,16 +38,17 @@ bool neverLoaded(const engine::Node* n) {
     return n->getContentSize().width == 0 || n->getContentSize().height == 0;
 }
 
-// The ruling picture for a background type; empty for the plain board.
+// The ruling picture for a background type; empty for the plain board. The pictures are
+// numbered from the plain board up: the small grid is grid_1.
 std::string gridFileName(int type) {
-    if (type <= RULING_PLAIN) {
+    if (type <= Settings::RULING_PLAIN) {
         return {};
     }
     std::string suffix;
-    if (type == RULING_HANDWRITING) {
+    if (type == Settings::RULING_HANDWRITING) {
         suffix = engine::Device::getLanguageCode() == "fr" ? "_fr" : "_us";
     }
-    return "grid_" + std::to_string(type - RULING_PLAIN) + suffix + ".png";
+    return "grid_" + std::to_string(type - Settings::RULING_PLAIN) + suffix + ".png";
 }
 
 } // namespace
@@ -80,7 +76,7 @@ bool TabrioLayer::init() {
     // survive a restart.
     if (Settings::modulesDidChangeBackground()) {
         Settings::modulesSetChangeBackground(false);
-        Settings::setBackgroundType(RULING_NONE);
+        Settings::setBackgroundType(Settings::RULING_NONE);
     }
 
     boardContainer = engine::Node::create();
@@ -194,7 +190,7 @@ void TabrioLayer::updateBackground(Size visible) {
     int type = shownRuling();
     if (backgroundGridSprite->getTag() != type || neverLoaded(backgroundGridSprite)) {
         backgroundGridSprite->setTag(type);
-        bool ruled = type > RULING_PLAIN;
+        bool ruled = type > Settings::RULING_PLAIN;
         backgroundGridSprite->setVisible(ruled);
         if (ruled) {
             showStretched(backgroundGridSprite, gridFileName(type), visible);
@@ -211,21 +207,21 @@ void TabrioLayer::updateBackground(Size visible) {
 int TabrioLayer::shownRuling() const {
     // A module lays its own ruling over the parent's choice without replacing it.
     if (currentModule && Modules::isMathType(currentModule->getType())) {
-        return RULING_PLAIN;
+        return Settings::RULING_PLAIN;
     }
     if (currentModule && Modules::isWritingsType(currentModule->getType())) {
-        return RULING_HANDWRITING;
+        return Settings::RULING_HANDWRITING;
     }
     return Settings::getBackgroundType();
 }
 
 void TabrioLayer::updateFrame(Size visible) {
     int type = Settings::getFrameType();
-    if (type == FRAME_NONE) {
+    if (type == Settings::FRAME_NONE) {
         frameSprite->setVisible(false);
-        frameSprite->setTag(FRAME_NONE);
+        frameSprite->setTag(Settings::FRAME_NONE);
     } else if (frameSprite->getTag() != type || neverLoaded(frameSprite)) {
-        const FramePicture& picture = type == FRAME_SMALL ? SMALL_FRAME : LARGE_FRAME;
+        const FramePicture& picture = type == Settings::FRAME_SMALL ? SMALL_FRAME : LARGE_FRAME;
         frameSprite->setVisible(true);
         frameSprite->setTag(type);
         frameSprite->initWithFile(picture.file);
@@ -237,6 +233,6 @@ void TabrioLayer::updateFrame(Size visible) {
             s.width * fx, s.height * fy, s.width - 2 * s.width * fx, s.height - 2 * s.height * fy));
     }
     if (titleLabel) {
-        titleLabel->setVisible(type == FRAME_LARGE);
+        titleLabel->setVisible(type == Settings::FRAME_LARGE);
     }
 }

@@ -178,11 +178,7 @@ private:
     static constexpr int Z_REPLAY = 20;
     static constexpr int Z_PARENT_GATE = 999;
 
-    // Frame types as stored; the large frame carries the title.
-    static constexpr int FRAME_NONE = 0;
-    static constexpr int FRAME_SMALL = 1;
-    static constexpr int FRAME_LARGE = 2;
-    // A frame tag that matches no type: the next updateFrame loads the picture again.
+    // A frame tag that matches no frame type: the next updateFrame loads the picture again.
     static constexpr int FRAME_STALE = -1;
 
     void updateBackground(engine::Size visible);

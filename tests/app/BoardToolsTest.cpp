@@ -55,16 +55,17 @@ TEST_F(BoardTools, ToolsArePlacedAndTheCanvasAvoidsThem) {
 }
 
 TEST_F(BoardTools, SmallFrameRaisesTheActionBar) {
-    Settings::setFrameType(1);
+    Settings::setFrameType(Settings::FRAME_SMALL);
     board()->updateFromSettings();
     EXPECT_EQ(board()->menuActions->getPosition(), Vec2(1024 - 30, 30));
 }
 
 TEST_F(BoardTools, ArrowSlidesTheToolsAwayAndBackAndReversesMidway) {
-    for (int frameType : {2, 1}) {
+    for (int frameType : {Settings::FRAME_LARGE, Settings::FRAME_SMALL}) {
         Settings::setFrameType(frameType);
         board()->updateFromSettings();
-        float inset = frameType == 1 ? 30 : 35, restY = frameType == 1 ? 30 : 0;
+        bool small = frameType == Settings::FRAME_SMALL;
+        float inset = small ? 30 : 35, restY = small ? 30 : 0;
         Vec2 actionsHome(1024 - inset, restY);
         tapArrow();
         h.seconds(0.3);
