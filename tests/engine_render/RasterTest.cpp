@@ -244,7 +244,8 @@ TEST_P(RasterTest, SmallPrintsDrawnAtOnceMatchTheSamePrintsPlayedFromAList) {
     // Drawn at once, a print that samples a small mip level reads a copy of the level
     // framed with its edge texels; played from a list it reads the level itself, clamped
     // at its edges. Turned, flipped, tinted, partly off the surface, some reading far
-    // beyond the texture through a source larger than it, down to levels one texel high.
+    // beyond the texture through a source larger than it, down to levels one texel high;
+    // runs of prints that differ only in position, as a stroke's do.
     std::mt19937 rng(77);
     auto channel = [&](uint8_t a) { return uint8_t(rng() % (a + 1u)); };
     std::vector<Color4B> texels;
@@ -262,17 +263,22 @@ TEST_P(RasterTest, SmallPrintsDrawnAtOnceMatchTheSamePrintsPlayedFromAList) {
     SoftwareRenderer::PreparedList prepared;
     recorder.beginRecording(list, prepared);
     std::uniform_real_distribution<float> unit(0, 1);
+    Affine shape;
+    TexturedQuad q;
     for (int i = 0; i < 80; ++i) {
-        Affine m = Affine::translation(unit(rng) * 52 - 2, unit(rng) * 44 - 2) *
-                   Affine::rotationDegreesClockwise(unit(rng) * 360) *
-                   Affine::scaling(0.04f + unit(rng) * 0.4f, 0.04f + unit(rng) * 0.4f);
-        TexturedQuad q = quadOf(t, Rect(-20, -12, 40, 24),
-                                {255, uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
-        q.flipX = i % 3 == 0;
-        q.flipY = i % 4 == 0;
-        if (i % 5 == 0) {
-            q.source = Rect(-30, -20, 100, 64);
+        if (i % 4 == 0) {
+            shape = Affine::rotationDegreesClockwise(unit(rng) * 360) *
+                    Affine::scaling(0.04f + unit(rng) * 0.4f, 0.04f + unit(rng) * 0.4f);
+            q = quadOf(t, Rect(-20, -12, 40, 24),
+                       {255, uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
+            // Mostly as the group before: only the turn and the scale tell them apart.
+            q.flipX = i % 24 == 12;
+            q.flipY = i % 32 == 16;
+            if (i % 40 == 20) {
+                q.source = Rect(-30, -20, 100, 64);
+            }
         }
+        Affine m = Affine::translation(unit(rng) * 52 - 2, unit(rng) * 44 - 2) * shape;
         r.renderer.drawTexturedQuad(m, q);
         recorder.drawTexturedQuad(m, q);
     }

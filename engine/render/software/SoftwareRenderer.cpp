@@ -51,7 +51,7 @@ void SoftwareRenderer::drawSolidRect(const Affine& transform, const Rect& rect, 
 void SoftwareRenderer::drawTexturedQuad(const Affine& transform, const TexturedQuad& quad) {
     if (!recording_) {
         // Drawn at once (prints into a canvas): nothing of the draw is kept but its pixels.
-        if (raster::prepareTextured(transform, quad, scratch_)) {
+        if (raster::prepareTextured(transform, quad, scratch_, &shape_)) {
             drawScratch();
         }
         return;

@@ -64,6 +64,8 @@ private:
     // The small level drawn last, framed (prints drawn immediately, one brush again and
     // again).
     raster::FramedTexels framed_;
+    // The texel set-up of the last quad drawn at once.
+    raster::ShapeMemo shape_;
     PixelRect damage_;
 };
 
