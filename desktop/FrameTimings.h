@@ -1,0 +1,34 @@
+// What the window's frames cost and how soon a touch is on the screen, logged under
+// --verbose (bench/window_frames.sh reads the lines).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace desktop {
+
+class FrameTimings {
+public:
+    // The loop's own work in one pass: input, the clock, drawing and the upload into the
+    // window; the present is not in it.
+    void addWork(double seconds) { workSeconds_ += seconds; }
+    void framePresented() { ++frames_; }
+    // A touch's time from its arrival to the end of the present that showed it.
+    void touchShown(uint32_t milliseconds) { stroke_.push_back(milliseconds); }
+    // The last finger went up: logs how soon the stroke's touches were shown, then
+    // starts over.
+    void strokeEnded();
+    // The frames presented and their work, when the window closes.
+    void logFrames() const;
+
+    // Of the stroke so far; 0 without touches.
+    double touchMedian() const;
+    uint32_t touchMax() const;
+
+private:
+    std::vector<uint32_t> stroke_;
+    uint64_t frames_ = 0;
+    double workSeconds_ = 0;
+};
+
+} // namespace desktop
