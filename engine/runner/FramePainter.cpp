@@ -16,8 +16,8 @@ bool FramePainter::draw(Node* scene, const Affine& view, int width, int height, 
         height_ = height;
         fullRedraw_ = true;
     }
-    DrawList next;
-    next.reserve(previous_.size());
+    DrawList& next = next_;
+    next.clear();
     Renderer& recorder = backend_.beginFrameRecording(next, width_, height_);
     for (Node* root : {scene, overlay}) {
         if (root) {
@@ -48,7 +48,7 @@ bool FramePainter::draw(Node* scene, const Affine& view, int width, int height, 
     for (DrawCommand& c : next) {
         c.keep = nullptr;
     }
-    previous_ = std::move(next);
+    previous_.swap(next_);
     return drew;
 }
 
