@@ -31,6 +31,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double FRAME_SECONDS = 1.0 / 60;
+// Presents that do not wait for the screen come no closer together than this: twice a
+// frame of the screen, so that each of its refreshes shows input at most half a frame
+// old, while input faster than that (a mouse of 1000 Hz) is drawn in batches.
+constexpr double PRESENT_SECONDS = FRAME_SECONDS / 2;
 // The desktop entry's StartupWMClass (X11) and its name (Wayland's application id).
 const char* const WINDOW_CLASS = "tabrio";
 const char* const DESKTOP_ID = "org.tabrio.Tabrio";
@@ -126,14 +130,13 @@ private:
         double wait = std::isinf(untilWork) ? untilWork : std::max(untilWork, FRAME_SECONDS);
         takeEvents(std::isinf(wait) ? -1 : std::max(0, int(std::ceil((wait - elapsed) * 1000))),
                    events);
-        // Without vsync input would be drawn as fast as it comes, more often than the
-        // screen shows: what comes within a frame of the last present waits for the
-        // frame's end and is drawn with it.
+        // Without vsync input would be drawn as fast as it comes: what comes soon after
+        // the last present waits for the next and is drawn with it.
         if (window_.presentWaitsForScreen()) {
             return;
         }
         auto due = lastPresent_ + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(FRAME_SECONDS));
+                                      std::chrono::duration<double>(PRESENT_SECONDS));
         for (auto now = Clock::now(); !events.empty() && now < due; now = Clock::now()) {
             takeEvents(static_cast<int>(
                            std::ceil(std::chrono::duration<double, std::milli>(due - now).count())),
