@@ -6,11 +6,20 @@
 
 namespace desktop {
 
+void FrameTimings::strokeStarted() {
+    stroke_.clear();
+    strokeFrames_ = frames_;
+    strokeWorkSeconds_ = workSeconds_;
+}
+
 void FrameTimings::strokeEnded() {
-    if (!stroke_.empty()) {
-        engine::logDebug(
-            "WindowHost: a stroke of %zu touches shown, median %.1f ms, max %u ms after arriving",
-            stroke_.size(), touchMedian(), touchMax());
+    uint64_t frames = frames_ - strokeFrames_;
+    if (!stroke_.empty() && frames > 0) {
+        engine::logDebug("WindowHost: a stroke of %zu touches in %llu frames, %.3f ms of work a "
+                         "frame, shown median %.1f ms, max %u ms after arriving",
+                         stroke_.size(), static_cast<unsigned long long>(frames),
+                         (workSeconds_ - strokeWorkSeconds_) * 1000 / double(frames), touchMedian(),
+                         touchMax());
     }
     stroke_.clear();
 }

@@ -13,10 +13,12 @@ public:
     // window; the present is not in it.
     void addWork(double seconds) { workSeconds_ += seconds; }
     void framePresented() { ++frames_; }
+    // The first finger went down, in the pass whose work comes next.
+    void strokeStarted();
     // A touch's time from its arrival to the end of the present that showed it.
     void touchShown(uint32_t milliseconds) { stroke_.push_back(milliseconds); }
-    // The last finger went up: logs how soon the stroke's touches were shown, then
-    // starts over.
+    // The last finger went up and its pass is counted: logs the stroke's frames, their
+    // work and how soon its touches were shown, then starts over.
     void strokeEnded();
     // The frames presented and their work, when the window closes.
     void logFrames() const;
@@ -29,6 +31,9 @@ private:
     std::vector<uint32_t> stroke_;
     uint64_t frames_ = 0;
     double workSeconds_ = 0;
+    // At the stroke's start.
+    uint64_t strokeFrames_ = 0;
+    double strokeWorkSeconds_ = 0;
 };
 
 } // namespace desktop

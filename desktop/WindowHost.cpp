@@ -330,6 +330,7 @@ private:
         session_.touch(kind, id, board);
         touchesArrived_.push_back(eventArrived_);
         if (phase == InputMapper::Phase::Down) {
+            strokeStarted_ = strokeStarted_ || fingersDown_ == 0;
             ++fingersDown_;
         } else if (phase != InputMapper::Phase::Move && --fingersDown_ == 0) {
             strokeEnded_ = true;
@@ -341,6 +342,10 @@ private:
     // touch of the pass is timed to the end of the present that shows it.
     void show(bool drew, Clock::time_point start) {
         static const std::vector<engine::PixelRect> nothing;
+        if (strokeStarted_) {
+            strokeStarted_ = false;
+            timings_.strokeStarted();
+        }
         bool all = exposed_;
         if (drew || all) {
             exposed_ = false;
@@ -403,7 +408,7 @@ private:
     std::vector<Uint32> touchesArrived_;
     Uint32 eventArrived_ = 0;
     int fingersDown_ = 0;
-    bool strokeEnded_ = false;
+    bool strokeStarted_ = false, strokeEnded_ = false;
 };
 
 // Before SDL starts: the desktop matches the window to its entry by the class, and
