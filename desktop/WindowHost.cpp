@@ -11,6 +11,7 @@
 #include "desktop/Session.h"
 #include "desktop/SessionRecorder.h"
 #include "desktop/WindowIcon.h"
+#include "desktop/XdgOpen.h"
 #include "engine/platform/Log.h"
 #include "engine/runner/FramePainter.h"
 #include "engine/runner/SceneRunner.h"
@@ -459,8 +460,7 @@ int WindowHost::run(const Options& options) {
             code = NO_DISPLAY;
         } else {
             Session session(options);
-            session.setUrlOpener(
-                [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+            session.setUrlOpener(xdgOpen);
             session.setHostFactory([](std::shared_ptr<host::HostLogSink> log) {
                 return DesktopHost::create(std::move(log));
             });
