@@ -334,7 +334,8 @@ TEST_F(Window, TheWindowShowsEachFrameTheAppDraws) {
 }
 
 // The board in a window managed by a window manager (openbox): the window is resized
-// under a drawing, Escape closes an open menu and Ctrl+Z undoes a stroke.
+// under a drawing and made fullscreen with F11 and back, Escape closes an open menu and
+// Ctrl+Z undoes a stroke.
 class ManagedWindow : public Window {
 protected:
     void SetUp() override {
@@ -539,6 +540,18 @@ TEST_F(ManagedWindow, ResizingKeepsTheDrawingAndItsHistoryAndKeysActOnTheBoard) 
             EXPECT_TRUE(chalkAt(*image, x, 300)) << shape.w << "x" << shape.h << " at " << x;
         }
     }
+
+    // F11 fills the screen, of the design's shape, and gives the window back.
+    key("F11");
+    width = 1600;
+    height = 1200;
+    settledDump(1024, 768);
+    EXPECT_TRUE(poll([&] { return showsTheScreenshot(); })) << "fullscreen: " << mismatch;
+    key("F11");
+    width = 800;
+    height = 1000;
+    settledDump(614.4f, 768);
+    EXPECT_TRUE(poll([&] { return showsTheScreenshot(); })) << "after fullscreen: " << mismatch;
 
     // Ctrl+Z takes the second line away and leaves the first.
     key("ctrl+z");
