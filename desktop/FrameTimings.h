@@ -15,7 +15,9 @@ public:
     void framePresented() { ++frames_; }
     // The first finger went down, in the pass whose work comes next.
     void strokeStarted();
-    // A touch's time from its arrival to the end of the present that showed it.
+    // A touch's time from its arrival (SDL's time stamp, set when SDL reads it from the
+    // display: a touch that comes while the loop works counts from the loop's next look)
+    // to the end of the present that showed it.
     void touchShown(uint32_t milliseconds) { stroke_.push_back(milliseconds); }
     // The last finger went up and its pass is counted: logs the stroke's frames, their
     // work and how soon its touches were shown, then starts over.
