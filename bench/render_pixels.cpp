@@ -254,6 +254,73 @@ BENCHMARK(BM_Stamps)
     ->ArgsProduct({{6, 75}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
+// --- chalk prints as the canvas makes them -------------------------------------------
+
+// A touch event's worth of 6 pt chalk prints (100) issued as the board's canvas issues
+// them: one print sprite, moved along the stroke and drawn into the open target once per
+// position. A
+// turned print is the flat edge of a chalk stick, half as wide as it is long; libmypaint
+// gets dabs of the same length, aspect and angle at the same centres.
+void BM_ChalkPrints(benchmark::State& state) {
+    SceneRunner::destroyInstance();
+    constexpr float POINTS = 6;
+    bool turned = state.range(0) != 0;
+    KernelChoice kernels(state.range(1));
+    auto target = RenderTarget::create(1024, 768);
+    auto b = brush();
+    auto print = Sprite::createWithTexture(b);
+    float scale = POINTS / float(b->getPixelsWide());
+    float angle = turned ? 37.37f : 0;
+    print->setColor(Color3B{255, 255, 255});
+    print->setScale(turned ? scale * 0.5f : scale, scale);
+    print->setRotation(angle);
+    print->setBlendFunc(BlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
+    print->setOpacity(25);
+    // Along a stroke, 2 points apart as the stroke samples its curves: a fast swipe
+    // across the board, a quarter turn of a circle.
+    std::vector<Vec2> centres;
+    for (int i = 0; i < 100; ++i) {
+        float t = float(i) * 2 / 160;
+        centres.push_back({300 + 160 * std::sin(t), 200 + 160 * std::cos(t)});
+    }
+    auto ours = [&] {
+        target->begin();
+        for (Vec2 c : centres) {
+            print->setPosition(c);
+            target->renderNode(print.get());
+        }
+        target->end();
+    };
+    for (auto _ : state) {
+        ours();
+        benchmark::ClobberMemory();
+    }
+    double oursNs = nanosecondsOf(ours);
+
+    omp_set_num_threads(1);
+    MyPaintFixedTiledSurface* fixed = mypaint_fixed_tiled_surface_new(1024, 768);
+    MyPaintSurface* surface = mypaint_fixed_tiled_surface_interface(fixed);
+    float aspect = turned ? 2 : 1;
+    double myPaintNs = nanosecondsOf([&] {
+        mypaint_surface_begin_atomic(surface);
+        for (Vec2 c : centres) {
+            mypaint_surface_draw_dab(surface, c.x, c.y, POINTS / 2, 1, 1, 1, 0.1f, 0.5f, 1, aspect,
+                                     angle, 0, 0);
+        }
+        MyPaintRectangle roi;
+        mypaint_surface_end_atomic(surface, &roi);
+    });
+    mypaint_surface_unref(surface);
+    state.SetItemsProcessed(state.iterations() * int64_t(centres.size()));
+    state.counters["us_per_100"] = oursNs / 1000;
+    state.counters["mypaint_x"] = myPaintNs / oursNs;
+    SceneRunner::destroyInstance();
+}
+BENCHMARK(BM_ChalkPrints)
+    ->ArgNames({"turned", "sse2"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
 // --- a frame of six full-screen layers ------------------------------------------------
 
 // Board colour, ruling, chalk, wet sponge, chalk dust and frame, as the board stacks them.

@@ -4,17 +4,16 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
 namespace engine {
 
 int maxMipLevel(int width, int height) {
-    int n = 0;
-    for (int side = std::max(width, height); side > 1; side >>= 1) {
-        ++n;
-    }
-    return n;
+    // The times the longer side halves before it reaches 1.
+    int side = std::max(width, height);
+    return side > 1 ? std::bit_width(unsigned(side)) - 1 : 0;
 }
 
 int TexelMap::mipLevel(int width, int height) const {
@@ -27,7 +26,7 @@ int TexelMap::mipLevel(int width, int height) const {
     return level;
 }
 
-std::optional<TexelMap> texelMapOf(const Affine& transform, const TexturedQuad& quad) {
+std::optional<TexelMapShape> texelMapShapeOf(const Affine& transform, const TexturedQuad& quad) {
     if (!quad.texture || quad.source.isEmpty() || quad.dest.isEmpty()) {
         return std::nullopt;
     }
@@ -37,16 +36,25 @@ std::optional<TexelMap> texelMapOf(const Affine& transform, const TexturedQuad& 
     if (det == 0 || !std::isfinite(det)) {
         return std::nullopt;
     }
-    double ia = d / det, ib = -b / det, ic = -cc / det, id = a / det;
-    double itx = -(ia * transform.tx + ic * transform.ty);
-    double ity = -(ib * transform.tx + id * transform.ty);
+    TexelMapShape m;
+    m.ia = d / det;
+    m.ib = -b / det;
+    m.ic = -cc / det;
+    m.id = a / det;
     // Node space -> texels of level 0, flips included.
     const Rect& s = quad.source;
     const Rect& r = quad.dest;
     double ku = double(s.size.width) / r.size.width, kv = double(s.size.height) / r.size.height;
-    double su = quad.flipX ? -ku : ku, sv = quad.flipY ? -kv : kv;
-    double cu = quad.flipX ? s.minX() + ku * r.maxX() : s.minX() - ku * r.minX();
-    double cv = quad.flipY ? s.minY() + kv * r.maxY() : s.minY() - kv * r.minY();
+    m.su = quad.flipX ? -ku : ku;
+    m.sv = quad.flipY ? -kv : kv;
+    m.cu = quad.flipX ? s.minX() + ku * r.maxX() : s.minX() - ku * r.minX();
+    m.cv = quad.flipY ? s.minY() + kv * r.maxY() : s.minY() - kv * r.minY();
+    return m;
+}
+
+TexelMap TexelMapShape::at(double tx, double ty) const {
+    double itx = -(ia * tx + ic * ty);
+    double ity = -(ib * tx + id * ty);
     TexelMap m;
     m.uA = su * ia;
     m.uC = su * ic;
@@ -55,6 +63,14 @@ std::optional<TexelMap> texelMapOf(const Affine& transform, const TexturedQuad& 
     m.vC = sv * id;
     m.vT = sv * ity + cv;
     return m;
+}
+
+std::optional<TexelMap> texelMapOf(const Affine& transform, const TexturedQuad& quad) {
+    std::optional<TexelMapShape> shape = texelMapShapeOf(transform, quad);
+    if (!shape) {
+        return std::nullopt;
+    }
+    return shape->at(transform.tx, transform.ty);
 }
 
 } // namespace engine

@@ -20,7 +20,18 @@ struct TexelMap {
     int mipLevel(int width, int height) const;
 };
 
+// The part of a texel map that does not depend on where the quad lies: the inverse of
+// the transform's linear part and the map from node space to texels. Quads that differ
+// only in position (a stroke's prints) share it; at() adds the position.
+struct TexelMapShape {
+    double ia = 1, ib = 0, ic = 0, id = 1;
+    double su = 1, sv = 1, cu = 0, cv = 0;
+
+    TexelMap at(double tx, double ty) const;
+};
+
 // None when the quad has no texture, no area or a transform that cannot be inverted.
+std::optional<TexelMapShape> texelMapShapeOf(const Affine& transform, const TexturedQuad& quad);
 std::optional<TexelMap> texelMapOf(const Affine& transform, const TexturedQuad& quad);
 
 // Highest mip level there is for a texture of that size (each side halved, never below 1).

@@ -50,6 +50,7 @@ void Node::setScale(float sx, float sy) {
 }
 void Node::setRotation(float degrees) {
     rotation_ = degrees;
+    turn_ = Affine::rotationDegreesClockwise(degrees);
 }
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     ignoreAnchor_ = ignore;
@@ -214,7 +215,7 @@ Affine Node::getNodeToParentTransform() const {
     // p_parent = position + R * S * (p - anchorInPoints); ignoring the anchor pins the
     // lower-left corner of the content at the position.
     Vec2 anchorPts = getAnchorPointInPoints();
-    Affine m = Affine::rotationDegreesClockwise(rotation_) * Affine::scaling(scaleX_, scaleY_);
+    Affine m = turn_ * Affine::scaling(scaleX_, scaleY_);
     Vec2 shift = ignoreAnchor_ ? Vec2() : m.apply(anchorPts);
     m.tx = position_.x - shift.x;
     m.ty = position_.y - shift.y;

@@ -164,6 +164,10 @@ private:
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
+    // rotation_ as a transform, worked out when it is set rather than at every draw (a
+    // print sprite is drawn at many positions with one rotation). The value at 0 degrees
+    // is the turn that function gives, signed zero and all.
+    Affine turn_{1, 0, -0.0f, 1, 0, 0};
     bool ignoreAnchor_ = false;
     bool visible_ = true;
     int tag_ = -1;

@@ -3,6 +3,7 @@
 #include "engine/render/software/SpanKernels.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace engine;
 using test::TestSurface;
@@ -237,6 +238,80 @@ TEST_P(RasterTest, AMinifiedPictureIsFilteredNotAliased) {
             EXPECT_NEAR(s.at(x, y).r, 128, 1) << x << "," << y;
         }
     }
+}
+
+TEST_P(RasterTest, SmallPrintsDrawnAtOnceMatchTheSamePrintsPlayedFromAList) {
+    // Drawn at once, a print that samples a small mip level reads a copy of the level
+    // framed with its edge texels; played from a list it reads the level itself, clamped
+    // at its edges. Turned, flipped, tinted, partly off the surface, some reading far
+    // beyond the texture through a source larger than it, down to levels one texel high;
+    // runs of prints that differ only in position, as a stroke's do.
+    std::mt19937 rng(77);
+    auto channel = [&](uint8_t a) { return uint8_t(rng() % (a + 1u)); };
+    std::vector<Color4B> texels;
+    for (int i = 0; i < 40 * 24; ++i) {
+        auto a = uint8_t(rng() % 3 == 0 ? 255 : rng());
+        texels.push_back({channel(a), channel(a), channel(a), a});
+    }
+    auto t = test::makeTexture(40, 24, texels);
+    const Color4B background{30, 60, 90, 255};
+    TestSurface direct(48, 40, background), played(48, 40);
+    test::DirectRenderer r(direct);
+    SoftwareRenderer recorder;
+    recorder.setTarget(played.view());
+    DrawList list;
+    SoftwareRenderer::PreparedList prepared;
+    recorder.beginRecording(list, prepared);
+    std::uniform_real_distribution<float> unit(0, 1);
+    Affine shape;
+    TexturedQuad q;
+    for (int i = 0; i < 80; ++i) {
+        if (i % 4 == 0) {
+            shape = Affine::rotationDegreesClockwise(unit(rng) * 360) *
+                    Affine::scaling(0.04f + unit(rng) * 0.4f, 0.04f + unit(rng) * 0.4f);
+            q = quadOf(t, Rect(-20, -12, 40, 24),
+                       {255, uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
+            // Mostly as the group before: only the turn and the scale tell them apart.
+            q.flipX = i % 24 == 12;
+            q.flipY = i % 32 == 16;
+            if (i % 40 == 20) {
+                q.source = Rect(-30, -20, 100, 64);
+            }
+        }
+        Affine m = Affine::translation(unit(rng) * 52 - 2, unit(rng) * 44 - 2) * shape;
+        r.renderer.drawTexturedQuad(m, q);
+        recorder.drawTexturedQuad(m, q);
+    }
+    recorder.endRecording();
+    recorder.drawList(list, prepared, {0, 0, 48, 40}, background);
+    EXPECT_NE(direct.bytes(), TestSurface(48, 40, background).bytes());
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            ASSERT_EQ(direct.at(x, y), played.at(x, y)) << x << "," << y;
+        }
+    }
+}
+
+TEST_P(RasterTest, ASmallPrintShowsItsTexturesNewTexelsOnceTheyAreWritten) {
+    // The framed copy of a level is kept from print to print; new texels must replace it.
+    auto t = test::makeTexture(16, 16, std::vector<Color4B>(16 * 16, RED));
+    Affine m = Affine::translation(4, 3) * Affine::rotationDegreesClockwise(30) *
+               Affine::scaling(0.3f, 0.3f);
+    TestSurface before(10, 10), after(10, 10), fresh(10, 10);
+    test::DirectRenderer r(before);
+    r.renderer.drawTexturedQuad(m, quadOf(t, Rect(0, 0, 16, 16)));
+    EXPECT_EQ(before.at(5, 5), RED);
+    std::vector<uint8_t> blue(16 * 16 * 4);
+    for (size_t i = 0; i < blue.size(); i += 4) {
+        blue[i + 2] = blue[i + 3] = 255;
+    }
+    t->writePixels({0, 0, 16, 16}, blue.data(), 16 * 4);
+    r.renderer.setTarget(after.view());
+    r.renderer.drawTexturedQuad(m, quadOf(t, Rect(0, 0, 16, 16)));
+    test::DirectRenderer once(fresh);
+    once.renderer.drawTexturedQuad(m, quadOf(t, Rect(0, 0, 16, 16)));
+    EXPECT_EQ(after.at(5, 5), BLUE);
+    EXPECT_EQ(after.bytes(), fresh.bytes());
 }
 
 } // namespace

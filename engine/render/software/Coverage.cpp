@@ -66,7 +66,7 @@ bool Coverage::setup(const Vec2* vertices, int count) {
     }
     int64_t area2 = 0;
     for (int i = 0; i < n; ++i) {
-        int j = (i + 1) % n;
+        int j = i + 1 == n ? 0 : i + 1; // not (i + 1) % n: a division per vertex
         area2 += xs[i] * ys[j] - xs[j] * ys[i];
     }
     if (area2 == 0) {
@@ -78,7 +78,7 @@ bool Coverage::setup(const Vec2* vertices, int count) {
     }
     int64_t minX = xs[0], maxX = xs[0], minY = ys[0], maxY = ys[0];
     for (int i = 0; i < n; ++i) {
-        int j = (i + 1) % n;
+        int j = i + 1 == n ? 0 : i + 1;
         int64_t dx = xs[j] - xs[i], dy = ys[j] - ys[i];
         minX = std::min(minX, xs[i]);
         maxX = std::max(maxX, xs[i]);

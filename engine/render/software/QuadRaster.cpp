@@ -7,6 +7,7 @@
 #include "engine/render/Texture.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace engine::raster {
 namespace {
@@ -59,7 +60,8 @@ bool prepareSolid(const Affine& transform, const Rect& rect, Color4B color, Blen
     return out.coverage.setup(c, 4);
 }
 
-bool prepareTextured(const Affine& transform, const TexturedQuad& quad, PreparedQuad& out) {
+bool prepareTextured(const Affine& transform, const TexturedQuad& quad, PreparedQuad& out,
+                     ShapeMemo* memo) {
     reset(out);
     const Texture* texture = quad.texture;
     if (!texture || !texture->getData() || quad.source.isEmpty() || quad.dest.isEmpty()) {
@@ -78,38 +80,65 @@ bool prepareTextured(const Affine& transform, const TexturedQuad& quad, Prepared
         return false;
     }
 
-    std::optional<TexelMap> map = texelMapOf(transform, quad);
-    if (!map) {
-        return false;
-    }
-    double uA = map->uA, uC = map->uC, uT = map->uT;
-    double vA = map->vA, vC = map->vC, vT = map->vT;
+    ShapeMemo local;
+    ShapeMemo& m = memo ? *memo : local;
     int w0 = texture->getPixelsWide(), h0 = texture->getPixelsHigh();
-    out.level = map->mipLevel(w0, h0);
-    double scaleU = double(std::max(1, w0 >> out.level)) / w0;
-    double scaleV = double(std::max(1, h0 >> out.level)) / h0;
+    const float linear[4] = {transform.a, transform.b, transform.c, transform.d};
+    const float rects[8] = {quad.source.origin.x,    quad.source.origin.y, quad.source.size.width,
+                            quad.source.size.height, quad.dest.origin.x,   quad.dest.origin.y,
+                            quad.dest.size.width,    quad.dest.size.height};
+    if (!m.valid || std::memcmp(m.linear, linear, sizeof linear) != 0 ||
+        std::memcmp(m.rects, rects, sizeof rects) != 0 || m.flipX != quad.flipX ||
+        m.flipY != quad.flipY || m.width != w0 || m.height != h0) {
+        m.valid = false;
+        std::optional<TexelMapShape> shape = texelMapShapeOf(transform, quad);
+        if (!shape) {
+            return false;
+        }
+        TexelMap map = shape->at(0, 0);
+        int level = map.mipLevel(w0, h0);
+        double scaleU = double(std::max(1, w0 >> level)) / w0;
+        double scaleV = double(std::max(1, h0 >> level)) / h0;
+        double steps[4] = {map.uA * scaleU, map.uC * scaleU, map.vA * scaleV, map.vC * scaleV};
+        for (double step : steps) {
+            if (!(std::fabs(step) < MAX_TEXELS_PER_PIXEL)) {
+                return false;
+            }
+        }
+        std::memcpy(m.linear, linear, sizeof linear);
+        std::memcpy(m.rects, rects, sizeof rects);
+        m.flipX = quad.flipX;
+        m.flipY = quad.flipY;
+        m.width = w0;
+        m.height = h0;
+        m.shape = *shape;
+        m.level = level;
+        m.scaleU = scaleU;
+        m.scaleV = scaleV;
+        m.ux = fixed(steps[0]);
+        m.uy = fixed(steps[1]);
+        m.vx = fixed(steps[2]);
+        m.vy = fixed(steps[3]);
+        m.valid = true;
+    }
+    TexelMap map = m.shape.at(transform.tx, transform.ty);
+    out.level = m.level;
 
     // At the centre of pixel (x, y), less half a texel to reach the lower texel, plus half
     // a weight step so that the 8-bit weight is rounded rather than truncated: a sample
     // exactly at a texel centre reads that texel alone.
     constexpr double HALF_STEP = 1.0 / 512;
-    double u0 = (uT + 0.5 * uA + 0.5 * uC) * scaleU - 0.5 + HALF_STEP;
-    double v0 = (vT + 0.5 * vA + 0.5 * vC) * scaleV - 0.5 + HALF_STEP;
-    double steps[4] = {uA * scaleU, uC * scaleU, vA * scaleV, vC * scaleV};
-    for (double step : steps) {
-        if (!(std::fabs(step) < MAX_TEXELS_PER_PIXEL)) {
-            return false;
-        }
-    }
+    double u0 = (map.uT + 0.5 * map.uA + 0.5 * map.uC) * m.scaleU - 0.5 + HALF_STEP;
+    double v0 = (map.vT + 0.5 * map.vA + 0.5 * map.vC) * m.scaleV - 0.5 + HALF_STEP;
     if (!(std::fabs(u0) < MAX_TEXELS) || !(std::fabs(v0) < MAX_TEXELS)) {
         return false;
     }
     out.u0 = fixed(u0);
-    out.ux = fixed(steps[0]);
-    out.uy = fixed(steps[1]);
+    out.ux = m.ux;
+    out.uy = m.uy;
     out.v0 = fixed(v0);
-    out.vx = fixed(steps[2]);
-    out.vy = fixed(steps[3]);
+    out.vx = m.vx;
+    out.vy = m.vy;
     constexpr int64_t STEP = int64_t(1) << 32;
     out.aligned = out.ux == STEP && out.uy == 0 && out.vx == 0 &&
                   (out.vy == STEP || out.vy == -STEP) && (uint32_t(out.u0) >> 24) == 0 &&
@@ -118,7 +147,7 @@ bool prepareTextured(const Affine& transform, const TexturedQuad& quad, Prepared
 }
 
 void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceView& target,
-               const PixelRect& clip, const SpanKernels& kernels) {
+               const PixelRect& clip, const SpanKernels& kernels, bool framed) {
     PixelRect area = clip.intersection(target.bounds());
     if (!quad.texture) {
         quad.coverage.forEachSpan(area, [&](int y, int x0, int x1) {
@@ -127,6 +156,13 @@ void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceV
         return;
     }
     if (!texels.isValid()) {
+        return;
+    }
+    // The frame puts texel (0, 0) of the level one texel in.
+    const int64_t shift = framed ? int64_t(1) << 32 : 0;
+    const TexelSteps steps{quad.u0 + shift, quad.ux, quad.uy, quad.v0 + shift, quad.vx, quad.vy};
+    if (framed && kernels.framed) {
+        kernels.framed(quad.coverage, area, steps, texels, target, quad.shade);
         return;
     }
     // Runs are handed to the kernel in batches; rows never overlap, so their order is free.
@@ -140,18 +176,15 @@ void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceV
         }
     };
     quad.coverage.forEachSpan(area, [&](int y, int x0, int x1) {
-        uint8_t* dst = target.row(y) + ptrdiff_t(x0) * 4;
-        int n = x1 - x0;
-        int64_t u = quad.u0 + quad.ux * x0 + quad.uy * y;
-        int64_t v = quad.v0 + quad.vx * x0 + quad.vy * y;
+        TexturedSpan span = spanAt(steps, target, y, x0, x1);
         if (quad.aligned) {
-            int64_t tx = u >> 32, ty = v >> 32;
-            if (tx >= 0 && tx + n <= texels.width && ty >= 0 && ty < texels.height) {
-                kernels.aligned(dst, texels.row(int(ty)) + tx * 4, n, quad.shade);
+            int64_t tx = span.u >> 32, ty = span.v >> 32;
+            if (tx >= 0 && tx + span.count <= texels.width && ty >= 0 && ty < texels.height) {
+                kernels.aligned(span.dst, texels.row(int(ty)) + tx * 4, span.count, quad.shade);
                 return;
             }
         }
-        batch[batched++] = {dst, n, u, v, quad.ux, quad.vx};
+        batch[batched++] = span;
         if (batched == BATCH) {
             flush();
         }

@@ -5,6 +5,7 @@
 #include "engine/core/Affine.h"
 #include "engine/core/Color.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TexelMap.h"
 #include "engine/render/software/Coverage.h"
 #include "engine/render/software/SpanKernels.h"
 
@@ -23,13 +24,32 @@ struct PreparedQuad {
     bool aligned = false;
 };
 
-// False when the quad would draw nothing.
+// The texel set-up of the last textured quad prepared with it, for the next one that
+// differs from it only in position: a stroke's prints share everything else.
+struct ShapeMemo {
+    // What it was worked out for: the transform's linear part, the quad's rectangles and
+    // flips and the texture's size, compared bit for bit.
+    float linear[4] = {};
+    float rects[8] = {};
+    bool flipX = false, flipY = false;
+    int width = 0, height = 0;
+    bool valid = false;
+
+    TexelMapShape shape;
+    int level = 0;
+    double scaleU = 1, scaleV = 1;
+    int64_t ux = 0, uy = 0, vx = 0, vy = 0;
+};
+
+// False when the quad would draw nothing. `memo`, when given, is used and updated.
 bool prepareSolid(const Affine& transform, const Rect& rect, Color4B color, BlendFunc blend,
                   PreparedQuad& out);
-bool prepareTextured(const Affine& transform, const TexturedQuad& quad, PreparedQuad& out);
+bool prepareTextured(const Affine& transform, const TexturedQuad& quad, PreparedQuad& out,
+                     ShapeMemo* memo = nullptr);
 
-// Draws into `target` within `clip`; `texels` is level `quad.level` of the texture.
+// Draws into `target` within `clip`; `texels` is level `quad.level` of the texture, or,
+// when `framed`, its FramedTexels copy (only for a quad that is not aligned).
 void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceView& target,
-               const PixelRect& clip, const SpanKernels& kernels);
+               const PixelRect& clip, const SpanKernels& kernels, bool framed = false);
 
 } // namespace engine::raster

@@ -33,16 +33,29 @@ void SoftwareRenderer::endRecording() {
 
 void SoftwareRenderer::drawSolidRect(const Affine& transform, const Rect& rect, Color4B color,
                                      BlendFunc blend) {
+    if (!recording_) {
+        if (raster::prepareSolid(transform, rect, color, blend, scratch_)) {
+            drawScratch();
+        }
+        return;
+    }
     DrawCommand c;
     c.transform = transform;
     c.quad.dest = rect;
     c.quad.color = color;
     c.quad.blend = blend;
-    raster::PreparedQuad& q = preparing_ ? preparing_->emplace_back() : scratch_;
-    record(std::move(c), raster::prepareSolid(transform, rect, color, blend, q));
+    record(std::move(c),
+           raster::prepareSolid(transform, rect, color, blend, preparing_->emplace_back()));
 }
 
 void SoftwareRenderer::drawTexturedQuad(const Affine& transform, const TexturedQuad& quad) {
+    if (!recording_) {
+        // Drawn at once (prints into a canvas): nothing of the draw is kept but its pixels.
+        if (raster::prepareTextured(transform, quad, scratch_, &shape_)) {
+            drawScratch();
+        }
+        return;
+    }
     DrawCommand c;
     c.transform = transform;
     c.quad = quad;
@@ -50,30 +63,38 @@ void SoftwareRenderer::drawTexturedQuad(const Affine& transform, const TexturedQ
         c.textureName = quad.texture->getName();
         c.textureVersion = quad.texture->getVersion();
     }
-    raster::PreparedQuad& q = preparing_ ? preparing_->emplace_back() : scratch_;
-    record(std::move(c), raster::prepareTextured(transform, quad, q));
+    record(std::move(c), raster::prepareTextured(transform, quad, preparing_->emplace_back()));
 }
 
-// The quad just prepared is the last of the prepared list, or the scratch quad.
+// The quad just prepared is the last of the prepared list.
 void SoftwareRenderer::record(DrawCommand&& c, bool drawable) {
-    const raster::PreparedQuad& q = preparing_ ? preparing_->back() : scratch_;
     c.clip = getClip();
-    c.bounds = drawable ? q.coverage.bounds().intersection(c.clip) : PixelRect{};
-    if (recording_) {
-        // Renderer hands out const textures; holding one only counts a reference.
-        c.keep = Ptr<Texture>(const_cast<Texture*>(c.quad.texture));
-        recording_->push_back(std::move(c));
-    } else if (!c.bounds.isEmpty()) {
-        drawNow(q, c.bounds);
+    c.bounds = drawable ? preparing_->back().coverage.bounds().intersection(c.clip) : PixelRect{};
+    // Renderer hands out const textures; holding one only counts a reference.
+    c.keep = Ptr<Texture>(const_cast<Texture*>(c.quad.texture));
+    recording_->push_back(std::move(c));
+}
+
+void SoftwareRenderer::drawScratch() {
+    PixelRect bounds = scratch_.coverage.bounds().intersection(getClip());
+    if (!bounds.isEmpty()) {
+        drawNow(scratch_, bounds);
     }
 }
 
 void SoftwareRenderer::drawNow(const raster::PreparedQuad& quad, const PixelRect& bounds) {
     TexelView texels;
+    bool framed = false;
     if (quad.texture) {
-        texels = MipmapCache::shared().level(*quad.texture, quad.level);
+        if (!quad.aligned && quad.level > 0) {
+            texels = framed_.of(*quad.texture, quad.level);
+            framed = texels.isValid();
+        }
+        if (!framed) {
+            texels = MipmapCache::shared().level(*quad.texture, quad.level);
+        }
     }
-    raster::rasterize(quad, texels, target_, bounds, raster::activeSpanKernels());
+    raster::rasterize(quad, texels, target_, bounds, raster::activeSpanKernels(), framed);
     damage_ = damage_.unionWith(bounds.intersection(target_.bounds()));
 }
 

@@ -7,6 +7,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Surface.h"
+#include "engine/render/software/FramedTexels.h"
 #include "engine/render/software/QuadRaster.h"
 
 #include <vector>
@@ -50,14 +51,21 @@ public:
 
 private:
     void record(DrawCommand&& command, bool drawable);
+    // Draws the quad just prepared in scratch_, within the clip.
+    void drawScratch();
     void drawNow(const raster::PreparedQuad& quad, const PixelRect& bounds);
 
     SurfaceView target_;
     std::vector<PixelRect> clips_;
     DrawList* recording_ = nullptr;
     PreparedList* preparing_ = nullptr;
-    // The quad being prepared when drawing immediately.
+    // The quad being prepared when drawing at once.
     raster::PreparedQuad scratch_;
+    // The small level drawn last, framed (prints drawn immediately, one brush again and
+    // again).
+    raster::FramedTexels framed_;
+    // The texel set-up of the last quad drawn at once.
+    raster::ShapeMemo shape_;
     PixelRect damage_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "engine/render/Surface.h"
 #include "engine/render/software/BlendMath.h"
+#include "engine/render/software/Coverage.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,13 +25,27 @@ struct Shade {
 // A run of `count` pixels of a textured quad. Sample positions are in texels, 32.32
 // fixed point, already shifted so that the integer part is the lower of the two texels
 // blended and the top 8 fraction bits are the weight of the upper one. (du, dv) steps
-// from one pixel to the next; it is the same for every run of a quad.
+// from one pixel to the next; it is the same for every run of a quad. No default values:
+// a quad's batch of runs is filled as it goes, not cleared first.
 struct TexturedSpan {
-    uint8_t* dst = nullptr;
-    int count = 0;
-    int64_t u = 0, v = 0;
-    int64_t du = 0, dv = 0;
+    uint8_t* dst;
+    int count;
+    int64_t u, v;
+    int64_t du, dv;
 };
+
+// Where a quad samples its texture (see TexturedSpan) at pixel (x, y): u0 + ux x + uy y,
+// likewise v.
+struct TexelSteps {
+    int64_t u0, ux, uy;
+    int64_t v0, vx, vy;
+};
+
+// The run of pixels x0 <= x < x1 of row y of `target`.
+inline TexturedSpan spanAt(const TexelSteps& s, const SurfaceView& target, int y, int x0, int x1) {
+    return {target.row(y) + ptrdiff_t(x0) * 4, x1 - x0, s.u0 + s.ux * x0 + s.uy * y,
+            s.v0 + s.vx * x0 + s.vy * y,       s.ux,    s.vx};
+}
 
 // Bilinear sample with clamp-to-edge at a 32.32 position (see TexturedSpan).
 inline void sampleBilinear(const TexelView& t, int64_t u, int64_t v, uint8_t* out) {
@@ -60,6 +75,12 @@ struct SpanKernels {
     // Texels that land one to one on pixels: no filtering.
     void (*aligned)(uint8_t* dst, const uint8_t* src, int count, const Shade& shade);
     void (*solid)(uint8_t* dst, int count, const Shade& shade);
+    // Every run of a small quad at once, straight from its coverage within `area`, from a
+    // level framed with its edge texels (FramedTexels) so that nearly every sample lies
+    // inside it: a chalk print of a few short runs. Null in a set that takes such quads
+    // through `textured`.
+    void (*framed)(const Coverage& coverage, const PixelRect& area, const TexelSteps& steps,
+                   const TexelView& texels, const SurfaceView& target, const Shade& shade);
 };
 
 const SpanKernels& scalarSpanKernels();

@@ -91,10 +91,16 @@ void solid(uint8_t* dst, int count, const Shade& shade) {
     _mm256_zeroupper();
 }
 
+void framed(const Coverage& coverage, const PixelRect& area, const TexelSteps& steps,
+            const TexelView& t, const SurfaceView& target, const Shade& shade) {
+    SimdKernels<Avx2>::framed(coverage, area, steps, t, target, shade);
+    _mm256_zeroupper();
+}
+
 } // namespace
 
 const SpanKernels* avx2SpanKernels() {
-    static const SpanKernels kernels{"avx2", textured, aligned, solid};
+    static const SpanKernels kernels{"avx2", textured, aligned, solid, framed};
     static const bool supported = __builtin_cpu_supports("avx2");
     return supported ? &kernels : nullptr;
 }

@@ -8,7 +8,8 @@ namespace engine::raster {
 
 const SpanKernels* neonSpanKernels() {
     static const SpanKernels kernels{"neon", SimdKernels<Neon>::textured,
-                                     SimdKernels<Neon>::aligned, SimdKernels<Neon>::solid};
+                                     SimdKernels<Neon>::aligned, SimdKernels<Neon>::solid,
+                                     SimdKernels<Neon>::framed};
     return &kernels;
 }
 

@@ -104,7 +104,7 @@ void solidAny(uint8_t* dst, int count, const Shade& s) {
 } // namespace
 
 const SpanKernels& scalarSpanKernels() {
-    static const SpanKernels kernels{"scalar", texturedAny, alignedAny, solidAny};
+    static const SpanKernels kernels{"scalar", texturedAny, alignedAny, solidAny, nullptr};
     return kernels;
 }
 

@@ -230,6 +230,18 @@ void clampedRun(const TexturedSpan& span, int i0, int i1, const TexelView& t, Na
     }
 }
 
+// The column and row weights in lanes from the fractions of PIXELS samples (see
+// Narrow::firstFractions); along a texture row the row weight is fixed.
+template <class V, bool Level>
+inline void weightsOf(typename V::Reg frac, typename V::Reg levelWy, typename V::Reg& wx,
+                      typename V::Reg& wy) {
+    auto w = V::template srli32<24>(frac);
+    w = V::packs32(w, w);
+    w = V::unpacklo16(w, w);
+    wx = V::unpacklo32(w, w);
+    wy = Level ? levelWy : V::unpackhi32(w, w);
+}
+
 // Pixels [i0, i1) of a span whose samples all lie inside the texture, PIXELS at a time.
 // The weights come from the fractions' top bytes, kept and stepped in a register. Along
 // a texture row (Level) the pair of rows and their weights are fixed for the whole run.
@@ -255,12 +267,9 @@ void insideRun(const TexturedSpan& span, int i0, int i1, const TexelView& t,
         if constexpr (!Level) {
             v += N * dv;
         }
-        auto w = V::template srli32<24>(frac);
+        typename V::Reg wx, wy;
+        weightsOf<V, Level>(frac, levelWy, wx, wy);
         frac = V::add32(frac, k.step);
-        w = V::packs32(w, w);
-        w = V::unpacklo16(w, w);
-        auto wx = V::unpacklo32(w, w);
-        auto wy = Level ? levelWy : V::unpackhi32(w, w);
         if constexpr (M != BlendMode::Copy) {
             // Blocks of transparent texels sample to transparent: the target stays.
             if (V::allZero(V::texelPairs(p, 0)) && V::allZero(V::texelPairs(p, stride))) {
@@ -273,7 +282,29 @@ void insideRun(const TexturedSpan& span, int i0, int i1, const TexelView& t,
         insideRun<Narrow, M, Modulate, Level>(span, i, i1, t, k.narrow(), levelRow,
                                               V::lowLane(levelWy));
     } else if (i < i1) {
-        clampedRun<M, Modulate>(span, i, i1, t, k.color2);
+        // The odd last pixel: both lanes sample it, one is stored.
+        const uint8_t* row = Level ? levelRow : data + (v >> 32) * stride;
+        const uint8_t* p[2] = {row + (u >> 32) * 4, row + (u >> 32) * 4};
+        typename V::Reg wx, wy;
+        weightsOf<V, Level>(frac, levelWy, wx, wy);
+        auto s16 = sample<V>(p, stride, wx, wy);
+        if constexpr (Modulate) {
+            s16 = div255x<V>(V::mullo16(s16, k.color));
+        }
+        V::storePixel16(dst, blend16<V, M>(s16, V::loadPixel16(dst)));
+    }
+}
+
+// The pixels of a span before a and from b on, where samples need the clamp; inside a
+// small framed level there are none.
+template <BlendMode M, bool Modulate>
+inline void clampedEnds(const TexturedSpan& span, int a, int b, const TexelView& t,
+                        Narrow::Reg color) {
+    if (a > 0) {
+        clampedRun<M, Modulate>(span, 0, a, t, color);
+    }
+    if (b < span.count) {
+        clampedRun<M, Modulate>(span, b, span.count, t, color);
     }
 }
 
@@ -297,7 +328,7 @@ void texturedRow(const TexturedSpan& span, const TexelView& t, const RunConstant
         while (b > a && !insideX(t, span.u + span.du * (b - 1))) {
             --b;
         }
-        clampedRun<M, Modulate>(span, 0, a, t, k.color2);
+        clampedEnds<M, Modulate>(span, a, b, t, k.color2);
         const uint8_t* row = t.data + y * t.stride;
         if (wide<V>(b - a)) {
             insideRun<V, M, Modulate, true>(span, a, b, t, k, row, V::splat16(int(fy)));
@@ -305,7 +336,6 @@ void texturedRow(const TexturedSpan& span, const TexelView& t, const RunConstant
             insideRun<Narrow, M, Modulate, true>(span, a, b, t, k.narrow(), row,
                                                  Narrow::splat16(int(fy)));
         }
-        clampedRun<M, Modulate>(span, b, n, t, k.color2);
         return;
     }
     while (a < b && !inside(t, span.u + span.du * a, span.v + span.dv * a)) {
@@ -314,13 +344,12 @@ void texturedRow(const TexturedSpan& span, const TexelView& t, const RunConstant
     while (b > a && !inside(t, span.u + span.du * (b - 1), span.v + span.dv * (b - 1))) {
         --b;
     }
-    clampedRun<M, Modulate>(span, 0, a, t, k.color2);
+    clampedEnds<M, Modulate>(span, a, b, t, k.color2);
     if (wide<V>(b - a)) {
         insideRun<V, M, Modulate, false>(span, a, b, t, k, nullptr, V::zero());
     } else {
         insideRun<Narrow, M, Modulate, false>(span, a, b, t, k.narrow(), nullptr, Narrow::zero());
     }
-    clampedRun<M, Modulate>(span, b, n, t, k.color2);
 }
 
 // --- the kernel table -------------------------------------------------------------------
@@ -373,6 +402,64 @@ template <class V> struct SimdKernels {
             return texturedMode<BlendMode::Erase>(spans, count, t, shade);
         default:
             return texturedMode<BlendMode::Copy>(spans, count, t, shade);
+        }
+    }
+
+    // Flattened: a print's runs are a few pixels each, so calls per run would cost as much
+    // as the pixels.
+    template <BlendMode M, bool Modulate>
+    [[gnu::flatten]] static void framedRuns(const Coverage& coverage, const PixelRect& area,
+                                            const TexelSteps& s, const TexelView& t,
+                                            const SurfaceView& target, const Shade& shade) {
+        const RunConstants<V> k(shade, s.ux, s.vx);
+        coverage.forEachSpan(area, [&](int y, int x0, int x1) {
+            TexturedSpan span = spanAt(s, target, y, x0, x1);
+            int last = span.count - 1;
+            // Samples step evenly along a run: when both ends are inside, all are.
+            if (!inside(t, span.u, span.v) ||
+                !inside(t, span.u + span.du * last, span.v + span.dv * last)) {
+                texturedRow<V, M, Modulate>(span, t, k);
+            } else if (wide<V>(span.count)) {
+                insideRun<V, M, Modulate, false>(span, 0, span.count, t, k, nullptr, V::zero());
+            } else {
+                insideRun<Narrow, M, Modulate, false>(span, 0, span.count, t, k.narrow(), nullptr,
+                                                      Narrow::zero());
+            }
+        });
+    }
+
+    template <BlendMode M>
+    static void framedMode(const Coverage& coverage, const PixelRect& area, const TexelSteps& s,
+                           const TexelView& t, const SurfaceView& target, const Shade& shade) {
+        if (shade.modulate) {
+            framedRuns<M, true>(coverage, area, s, t, target, shade);
+        } else {
+            framedRuns<M, false>(coverage, area, s, t, target, shade);
+        }
+    }
+
+    static void framed(const Coverage& coverage, const PixelRect& area, const TexelSteps& s,
+                       const TexelView& t, const SurfaceView& target, const Shade& shade) {
+        if constexpr (V::PIXELS > Narrow::PIXELS) {
+            // As in textured: a quad too narrow for a wide run stays in the narrow registers.
+            if (!wide<V>(area.width())) {
+                return SimdKernels<Narrow>::framed(coverage, area, s, t, target, shade);
+            }
+        }
+        if (t.width < 2 || t.height < 2 || shade.mode == BlendMode::Generic) {
+            coverage.forEachSpan(area, [&](int y, int x0, int x1) {
+                TexturedSpan span = spanAt(s, target, y, x0, x1);
+                scalarSpanKernels().textured(&span, 1, t, shade);
+            });
+            return;
+        }
+        switch (shade.mode) {
+        case BlendMode::Over:
+            return framedMode<BlendMode::Over>(coverage, area, s, t, target, shade);
+        case BlendMode::Erase:
+            return framedMode<BlendMode::Erase>(coverage, area, s, t, target, shade);
+        default:
+            return framedMode<BlendMode::Copy>(coverage, area, s, t, target, shade);
         }
     }
 
