@@ -26,18 +26,20 @@ Size sanitised(const Size& s) {
     return {std::max(0.0f, s.width), std::max(0.0f, s.height)};
 }
 
-// The text up to its MAX_LENGTH-th character (code point), never cutting one in two.
+// The text up to its MAX_LENGTH-th character as the decoder counts them (each ill-formed
+// part one U+FFFD), never cutting one in two.
 std::string capped(const std::string& text) {
     if (text.size() <= Label::MAX_LENGTH) {
         return text;
     }
     size_t characters = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-        if (startsCharacter && ++characters > Label::MAX_LENGTH) {
+    for (size_t pos = 0; pos < text.size();) {
+        size_t start = pos;
+        nextCodePoint(text, pos);
+        if (++characters > Label::MAX_LENGTH) {
             log("Label: a text of %zu bytes is cut to its first %zu characters", text.size(),
                 Label::MAX_LENGTH);
-            return text.substr(0, i);
+            return text.substr(0, start);
         }
     }
     return text;

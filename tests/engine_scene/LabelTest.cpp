@@ -334,6 +334,10 @@ TEST_F(Labels, ShowAtMostAScreenOfCharacters) {
     EXPECT_EQ(label->getString(), exact);
     label->setString(exact + "b");
     EXPECT_EQ(label->getString(), exact);
+
+    // Stray continuation bytes are each a character to show (U+FFFD), so they are capped too.
+    label->setString(std::string(1 << 16, '\x80'));
+    EXPECT_EQ(decodeUtf8(label->getString()).size(), Label::MAX_LENGTH);
 }
 
 TEST_F(Labels, ShareGlyphsThroughTheAtlas) {
