@@ -330,7 +330,7 @@ void texturedRow(const TexturedSpan& span, const TexelView& t, const RunConstant
 // of a sample depends only on the texture row. Each texture row is filtered once over a
 // chunk of pixels and blended vertically into every run that reads it, two to four runs
 // when the texture is enlarged. sample()'s arithmetic in sample()'s order: the same bits.
-constexpr int CHUNK = 32;
+constexpr int CHUNK = 64;
 
 // Per pixel of a chunk: the byte offset of the left texel of its pair, and the right
 // texel's weight in each channel's lane, as weight registers hold it.
