@@ -16,6 +16,7 @@ namespace {
 
 constexpr engine::Size designResolution{1024, 768};
 constexpr const char* commonDirectory = "images";
+constexpr int FRAMES_PER_SECOND = 60;
 
 int distance(const tagResource& r, float frameHeight) {
     return std::abs(static_cast<int>(r.size.height - frameHeight));
@@ -24,13 +25,14 @@ int distance(const tagResource& r, float frameHeight) {
 } // namespace
 
 void BoardApp::initGLContextAttrs() {
-    setSurfaceAttributes({8, 8, 8, 8, 24, 8});
+    // The engine's own: 8-bit RGBA, a 24-bit depth and an 8-bit stencil buffer.
+    setSurfaceAttributes(engine::SurfaceAttributes{});
 }
 
 bool BoardApp::applicationDidFinishLaunching() {
     auto& runner = engine::SceneRunner::instance();
     runner.setDisplayStats(false);
-    runner.setAnimationInterval(1.0 / 60);
+    runner.setAnimationInterval(1.0 / FRAMES_PER_SECOND);
     initMultipleResolutionSupport(runner);
     // Before anything is written: what a crash left half-written goes first.
     engine::FileUtils::removeStaleTemporaryFiles(

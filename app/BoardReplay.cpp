@@ -4,6 +4,14 @@
 
 using engine::Ptr;
 
+namespace {
+
+// The export button's top-right corner, in from the screen's.
+constexpr float EXPORT_RIGHT_INSET = 40;
+constexpr float EXPORT_TOP_INSET = 70;
+
+} // namespace
+
 Ptr<BoardReplay> BoardReplay::create(float width, float height, DrawingCanvas* canvas,
                                      DrawingLog log) {
     if (!canvas) {
@@ -32,7 +40,7 @@ void BoardReplay::setOnExport(std::function<void()> callback) {
     }
     button->setAnchorPoint({1, 1});
     engine::Size size = getContentSize();
-    button->setPosition(size.width - 40, size.height - 70);
+    button->setPosition(size.width - EXPORT_RIGHT_INSET, size.height - EXPORT_TOP_INSET);
     button->setTouchCallback([this](engine::Widget*, engine::Widget::TouchEventType type) {
         if (type != engine::Widget::TouchEventType::Ended || stopping_) {
             return;

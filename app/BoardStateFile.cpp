@@ -20,6 +20,9 @@ constexpr size_t MAX_WORD_BYTES = 64;
 // A state never holds more; a claim beyond it is damage, not a picture to allocate.
 constexpr size_t MAX_PNG_BYTES = size_t(64) << 20;
 constexpr size_t MAX_LOG_BYTES = size_t(64) << 20;
+constexpr int LAST_MODULE_TYPE = static_cast<int>(MenuModules::ModuleType::WritingWords);
+// More sticks than any tray holds.
+constexpr int MAX_CHALK_INDEX = 99;
 
 uint64_t checksum(const uint8_t* data, size_t size) {
     // FNV-1a: enough to tell a damaged file from an intact one.
@@ -154,9 +157,10 @@ std::optional<BoardStateFile::Contents> BoardStateFile::decode(const std::vector
         error = "damaged header";
         return std::nullopt;
     }
-    if (state.moduleType < 0 || state.moduleType > 8 || state.chalkIndex < BoardState::SPONGE ||
-        state.chalkIndex > 99 || pictures < 1 || pictures > 1 + MAX_SNAPSHOTS ||
-        state.historyIndex < 0 || static_cast<size_t>(state.historyIndex) > pictures - 1) {
+    if (state.moduleType < 0 || state.moduleType > LAST_MODULE_TYPE ||
+        state.chalkIndex < BoardState::SPONGE || state.chalkIndex > MAX_CHALK_INDEX ||
+        pictures < 1 || pictures > 1 + MAX_SNAPSHOTS || state.historyIndex < 0 ||
+        static_cast<size_t>(state.historyIndex) > pictures - 1) {
         error = "numbers out of range";
         return std::nullopt;
     }

@@ -5,6 +5,13 @@
 
 namespace SaveMenuReplays {
 
+namespace {
+
+// The button's corner, in from the slot's lower-right corner.
+constexpr float CORNER_INSET = 4;
+
+} // namespace
+
 void addButtons(SettingsSaveMenu& menu, std::function<void(int slot)> watch) {
     engine::Node* grid = menu.getGrid();
     if (!grid) {
@@ -26,7 +33,7 @@ void addButtons(SettingsSaveMenu& menu, std::function<void(int slot)> watch) {
                                            -thumbnail->getAnchorPoint().y * size.height);
         button->setScale(SCALE);
         button->setAnchorPoint({1, 0});
-        button->setPosition(corner + engine::Vec2(-4, 4));
+        button->setPosition(corner + engine::Vec2(-CORNER_INSET, CORNER_INSET));
         button->setTag(TAG_BASE + slot);
         button->setTouchCallback([watch, slot](engine::Widget*, engine::Widget::TouchEventType t) {
             if (t == engine::Widget::TouchEventType::Ended && watch) {

@@ -68,10 +68,14 @@ ToolLayout ToolLayout::compute(Size visible, const ToolSizes& sizes, float inset
         bottomTop = y + std::max(sizes.eraser.height, sizes.actions.height) * s;
     }
     out.freeBottom = bottomTop;
+    float barScale = out.actions.scale;
+    out.actionsBox =
+        Rect(out.actions.position.x - sizes.actions.width * barScale, out.actions.position.y,
+             sizes.actions.width * barScale, sizes.actions.height * barScale);
 
     // Top: the picker in one row right of the title; else in two rows, below the title
     // when they would meet it, scaled when a row is wider than the screen.
-    Rect title(40, H - sizes.title.height, sizes.title.width, sizes.title.height);
+    Rect title(TITLE_X, H - sizes.title.height, sizes.title.width, sizes.title.height);
     bool titleShown = sizes.title.width > 0 && sizes.title.height > 0;
     out.titleShown = titleShown;
     auto pickerBox = [&](Size size, Vec2 topRight, float scale) {

@@ -25,6 +25,9 @@ struct ToolPlace {
 };
 
 struct ToolLayout {
+    // The board's title hangs from the screen's top edge, this far from its left edge.
+    static constexpr float TITLE_X = 40;
+
     ToolPlace chalks;  // anchor (0, 0)
     ToolPlace eraser;  // anchor (0.5, 0)
     ToolPlace actions; // anchor (1, 0)
@@ -36,6 +39,8 @@ struct ToolLayout {
     // picker at the top, for a learning module's own controls.
     float freeBottom = 0;
     float freeTop = 0;
+    // Where the action bar rests, the tool under a module's controls at the bottom right.
+    engine::Rect actionsBox;
 
     // `inset` and `restY` are where the frame type puts the action bar and the picker:
     // that far in from the right edge and up from the bottom (down from the top).

@@ -19,6 +19,18 @@ constexpr char WAIT_KEY[] = "trace-stars";
 constexpr uint8_t CHALK_THRESHOLD = 8;
 constexpr uint8_t MODEL_THRESHOLD = 96;
 
+// The row holds as many stars as the best score, lit for the score earned, this far
+// right of the model's ink and this far apart.
+constexpr int ROW_STARS = TraceScoring::THRESHOLDS[0].stars;
+constexpr float ROW_OFFSET = 30;
+constexpr float STAR_GAP = 6;
+// Each star grows in after the one before it, overshoots and settles; the row fades out.
+constexpr float POP_STAGGER_SECONDS = 0.15f;
+constexpr float POP_GROW_SECONDS = 0.18f;
+constexpr float POP_OVERSHOOT = 1.25f;
+constexpr float POP_SETTLE_SECONDS = 0.1f;
+constexpr float FADE_SECONDS = 0.4f;
+
 } // namespace
 
 Ptr<TraceStars> TraceStars::create(DrawingCanvas* canvas) {
@@ -123,28 +135,30 @@ void TraceStars::show(int count, const PixelMask& model) {
     auto row = engine::Node::create();
     row->setCascadeOpacityEnabled(true);
     float x = 0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < ROW_STARS; ++i) {
         auto star = engine::Sprite::create(i < count ? STAR_ON : STAR_OFF);
         if (!star) {
             continue;
         }
         star->setAnchorPoint({0, 1});
         star->setPosition(x, 0);
-        x += star->getContentSize().width + 6;
+        x += star->getContentSize().width + STAR_GAP;
         // One after the other, growing in with a little bounce.
         star->setScale(0);
-        star->runAction(engine::Sequence::create({engine::DelayTime::create(0.15f * i),
-                                                  engine::ScaleTo::create(0.18f, 1.25f),
-                                                  engine::ScaleTo::create(0.1f, 1.0f)}));
+        star->runAction(
+            engine::Sequence::create({engine::DelayTime::create(POP_STAGGER_SECONDS * i),
+                                      engine::ScaleTo::create(POP_GROW_SECONDS, POP_OVERSHOOT),
+                                      engine::ScaleTo::create(POP_SETTLE_SECONDS, 1.0f)}));
         row->addChild(star);
     }
-    row->setPosition(static_cast<float>(right + 30), static_cast<float>(model.height - top));
+    row->setPosition(static_cast<float>(right) + ROW_OFFSET,
+                     static_cast<float>(model.height - top));
     row->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(SHOW_SECONDS), engine::FadeOut::create(0.4f),
+        {engine::DelayTime::create(SHOW_SECONDS), engine::FadeOut::create(FADE_SECONDS),
          engine::CallFunc::create([this] { stars_ = nullptr; }), engine::RemoveSelf::create()}));
     addChild(row);
     stars_ = row.get();
     if (Settings::isSoundEnabled()) {
-        engine::AudioEngine::getInstance().playEffect(SOUND, false, 1.0f, 0.0f, 1.0f);
+        engine::AudioEngine::getInstance().playEffect(SOUND);
     }
 }

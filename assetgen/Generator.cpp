@@ -3,8 +3,6 @@
 #include "assetgen/Generator.h"
 
 #include "assetgen/AppIcon.h"
-#include "assetgen/Catalogue.h"
-#include "assetgen/ContactSheet.h"
 #include "assetgen/ImageSets.h"
 #include "assetgen/PngWriter.h"
 #include "assetgen/Sound.h"
@@ -16,6 +14,7 @@
 #include <exception>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -113,7 +112,7 @@ void installInputs(const GeneratorOptions& o, Failures& failures) {
     for (const char* table : {"fr.json", "en.json"}) {
         copyInto(o.languagesDir / table, o.outputDir / "languages" / table, failures);
     }
-    copyInto(o.labelFont, o.outputDir / labelFontName, failures);
+    copyInto(o.fonts.label, o.outputDir / labelFontName, failures);
     copyInto(o.labelFontLicence, o.outputDir / labelFontLicenceName, failures);
 }
 
@@ -122,20 +121,15 @@ void installInputs(const GeneratorOptions& o, Failures& failures) {
 bool generate(const GeneratorOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     Failures failures;
-    const Typeface label(options.labelFont.string());
-    const Typeface cursive(options.cursiveFont.string());
-    const Typeface print(options.printFont.string());
-    if (!label.isLoaded() || !cursive.isLoaded() || !print.isLoaded()) {
+    const LoadedFonts faces(options.fonts);
+    if (!faces.isLoaded()) {
         return false;
     }
-    const Fonts fonts{label, cursive, print};
-    Catalogue catalogue;
-    try {
-        catalogue = buildCatalogue(fonts);
-    } catch (const std::exception& e) {
-        failures.add(e.what());
+    const std::optional<Catalogue> found = faces.catalogue();
+    if (!found) {
         return false;
     }
+    const Catalogue& catalogue = *found;
 
     std::set<std::string> names;
     for (const Picture& p : catalogue) {
@@ -178,10 +172,6 @@ bool generate(const GeneratorOptions& options) {
     }
     if (!writeStarSound(options.outputDir / "sounds" / "stars.wav")) {
         failures.add("could not write sounds/stars.wav");
-    }
-    if (!failures.any() &&
-        !writeContactSheet(catalogue, options.outputDir, options.contactSheet, fonts)) {
-        failures.add("could not write the contact sheet " + options.contactSheet.string());
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

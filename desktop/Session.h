@@ -72,7 +72,7 @@ public:
     // The --screenshot and --dump-scene files, when asked for. False if one failed.
     bool writeOutputs();
 
-    // What opens an address for real (the window's platform); unset, addresses are
+    // What opens an address for real (the window's xdgOpen); unset, addresses are
     // only logged. Set before launch.
     void setUrlOpener(std::function<bool(const std::string&)> opener) {
         urlOpener_ = std::move(opener);

@@ -9,6 +9,7 @@
 #include "desktop/Session.h"
 #include "desktop/SessionRecorder.h"
 #include "desktop/WindowIcon.h"
+#include "desktop/XdgOpen.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/gles2/Gles2Backend.h"
@@ -524,8 +525,7 @@ int WindowHost::run(const Options& options) {
             code = NO_DISPLAY;
         } else {
             Session session(options);
-            session.setUrlOpener(
-                [](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+            session.setUrlOpener(xdgOpen);
             session.setHostFactory([](std::shared_ptr<host::HostLogSink> log) {
                 return DesktopHost::create(std::move(log));
             });

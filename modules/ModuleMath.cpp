@@ -389,7 +389,7 @@ void ModuleMath::resize(Size size) {
     layOut();
 }
 
-void ModuleMath::fitBetween(float bottom, float top) {
+void ModuleMath::fitBetween(float bottom, float top, const Rect&) {
     freeBottom_ = bottom;
     freeTop_ = top;
     updateFromSettings();

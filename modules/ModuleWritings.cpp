@@ -15,6 +15,8 @@ using engine::Widget;
 namespace {
 
 constexpr float ARROWS_Y = 100;
+// The next arrow's right edge stands this far in from the board's, clear of every frame.
+constexpr float ARROWS_RIGHT = 100;
 constexpr float ARROWS_GAP = 10;
 // Kept free right of a word model.
 constexpr float WORD_MARGIN = 10;
@@ -42,37 +44,44 @@ bool ModuleWritings::initContent(int width, int height, Kind type) {
 
     nextButton_ = Button::create("module_button_next.png");
     nextButton_->setAnchorPoint({0.5f, 0});
-    float arrowWidth = nextButton_->getContentSize().width;
-    nextButton_->setPosition(w - 100 - 0.5f * arrowWidth, ARROWS_Y);
     nextButton_->setTouchCallback([this](Widget* s, TouchType t) { nextTouched(s, t); });
     addChild(nextButton_);
 
-    // The same arrow mirrored, half an arrow's width to the left of the other.
+    // The same arrow, mirrored.
     prevButton_ = Button::create("module_button_next.png");
     prevButton_->setFlippedX(true);
     prevButton_->setAnchorPoint({0.5f, 0});
-    prevButton_->setPosition(w - 100 - 2 * arrowWidth, ARROWS_Y);
     prevButton_->setTouchCallback([this](Widget* s, TouchType t) { prevTouched(s, t); });
     addChild(prevButton_);
+    placeArrows(w, ARROWS_Y);
 
     setType(type);
     return true;
 }
 
-void ModuleWritings::fitBetween(float bottom, float) {
+void ModuleWritings::fitBetween(float, float, const engine::Rect& actions) {
     if (!nextButton_ || !prevButton_) {
         return;
     }
-    // Where the tools stand higher than designed (a narrow screen), the arrows go above
-    // them, against the right edge, out of the models' way.
-    float y = bottom + ARROWS_GAP;
-    if (y <= ARROWS_Y) {
+    float w = getContentSize().width;
+    if (actions.maxY() <= ARROWS_Y) {
+        placeArrows(w, ARROWS_Y);
         return;
     }
-    float w = getContentSize().width;
+    // Where a narrow screen stacks the tools up to the arrows, they go above the action
+    // bar, close together and flush with its right edge, out of the models' way.
     float arrowWidth = nextButton_->getContentSize().width;
-    nextButton_->setPosition(w - ARROWS_GAP - 0.5f * arrowWidth, y);
-    prevButton_->setPosition(w - 2 * ARROWS_GAP - 1.5f * arrowWidth, y);
+    float right = std::min(w - ARROWS_GAP, actions.maxX());
+    float y = actions.maxY() + ARROWS_GAP;
+    nextButton_->setPosition(right - 0.5f * arrowWidth, y);
+    prevButton_->setPosition(right - ARROWS_GAP - 1.5f * arrowWidth, y);
+}
+
+void ModuleWritings::placeArrows(float width, float y) {
+    // The mirrored arrow stands half an arrow's width to the left of the other.
+    float arrowWidth = nextButton_->getContentSize().width;
+    nextButton_->setPosition(width - ARROWS_RIGHT - 0.5f * arrowWidth, y);
+    prevButton_->setPosition(width - ARROWS_RIGHT - 2 * arrowWidth, y);
 }
 
 void ModuleWritings::setType(Kind type) {
@@ -136,10 +145,8 @@ bool ModuleWritings::showExercise(const ModuleExercise& exercise) {
 
 void ModuleWritings::resize(engine::Size size) {
     Modules::resize(size);
-    float arrowWidth = nextButton_ ? nextButton_->getContentSize().width : 0;
     if (nextButton_ && prevButton_) {
-        nextButton_->setPosition(size.width - 100 - 0.5f * arrowWidth, ARROWS_Y);
-        prevButton_->setPosition(size.width - 100 - 2 * arrowWidth, ARROWS_Y);
+        placeArrows(size.width, ARROWS_Y);
     }
     // The ruling was stretched to the new board: the same model is laid on it again,
     // and the chalk copied from it stays.

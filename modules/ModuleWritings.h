@@ -28,7 +28,7 @@ public:
     void setType(Kind type) override;
     // The same model again on the resized board, without wiping the chalk.
     void resize(engine::Size size) override;
-    void fitBetween(float bottom, float top) override;
+    void fitBetween(float bottom, float top, const engine::Rect& actions) override;
     // The kind with the letter or digit shown, or the word.
     ModuleExercise getShownExercise() const override;
     // A word must be one of the device's list; it is taken out of the word pool.
@@ -53,6 +53,8 @@ private:
     void showModel();
     // The current word on its line, shrunk where the board is too narrow for it.
     engine::Ptr<engine::Node> fittedWord() const;
+    // The two arrows at the bottom right of a board `width` wide, their bottom at `y`.
+    void placeArrows(float width, float y);
 
     int index_ = 0;
     // The word shown, drawn from the pool.

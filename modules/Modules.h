@@ -31,11 +31,13 @@ public:
     virtual void updateFromSettings() {}
     // The screen changed size: the module takes the new one, keeping its model.
     virtual void resize(engine::Size size) { setContentSize(size); }
-    // The band of the screen the board's tools leave free, from `bottom` up to `top`; a
-    // module whose controls would meet the tools there moves them into it.
-    virtual void fitBetween(float bottom, float top) {
+    // The band of the screen the board's tools leave free, from `bottom` up to `top`, and
+    // where the action bar rests at the bottom right; a module whose controls would meet
+    // the tools there moves them into it.
+    virtual void fitBetween(float bottom, float top, const engine::Rect& actions) {
         (void)bottom;
         (void)top;
+        (void)actions;
     }
     // The model on screen, as the board keeps it between runs.
     virtual ModuleExercise getShownExercise() const {

@@ -83,13 +83,13 @@ void Settings::setBackgroundDark(bool dark) {
     setBool(SETTINGS_BACKGROUND_DARK, dark);
 }
 int Settings::getFrameType() {
-    return getInt(SETTINGS_FRAME_TYPE, 2);
+    return getInt(SETTINGS_FRAME_TYPE, FRAME_LARGE);
 }
 void Settings::setFrameType(int type) {
     setInt(SETTINGS_FRAME_TYPE, type);
 }
 int Settings::getBackgroundType() {
-    return getInt(SETTINGS_BACKGROUND_TYPE, 1);
+    return getInt(SETTINGS_BACKGROUND_TYPE, RULING_PLAIN);
 }
 void Settings::setBackgroundType(int type) {
     setInt(SETTINGS_BACKGROUND_TYPE, type);

@@ -1,6 +1,7 @@
 // The app's persistent preferences: every key of the key-value store with its default,
-// the chalk limits, the chalk-colour list codec and the font name. Nothing is cached:
-// every getter reads the store, every setter writes and flushes it at once.
+// the numbers the frame and background types are stored as, the chalk limits, the
+// chalk-colour list codec and the font name. Nothing is cached: every getter reads the
+// store, every setter writes and flushes it at once.
 #pragma once
 
 #include "engine/core/Color.h"
@@ -58,10 +59,23 @@ public:
     // --- board ------------------------------------------------------------------------
     static bool isBackgroundDark();
     static void setBackgroundDark(bool dark);
-    // 0: no frame, 1: small frame, 2: large frame with the title.
+    // Frame types as stored; settings already written rely on these numbers.
+    static constexpr int FRAME_NONE = 0;
+    static constexpr int FRAME_SMALL = 1;
+    // The large frame carries the title.
+    static constexpr int FRAME_LARGE = 2;
     static int getFrameType();
     static void setFrameType(int type);
-    // 0 and 1: plain board; 2 to 5: one of the rulings.
+    // Background types as stored, as fixed: the board's ruling. NONE and PLAIN both
+    // show the plain board; NONE is what taking a module's ruling away leaves, and the
+    // settings page shows no ruling chosen for it.
+    static constexpr int RULING_NONE = 0;
+    static constexpr int RULING_PLAIN = 1;
+    static constexpr int RULING_SMALL_GRID = 2;
+    static constexpr int RULING_LARGE_GRID = 3;
+    // Lines to trace letters on, drawn the way the device's language writes them.
+    static constexpr int RULING_HANDWRITING = 4;
+    static constexpr int RULING_LINES = 5;
     static int getBackgroundType();
     static void setBackgroundType(int type);
 

@@ -22,9 +22,9 @@ std::string text(const std::string& key) {
 
 int BackgroundPage::frameTypeToIndex(int frameType) {
     switch (frameType) {
-    case 1:
+    case Settings::FRAME_SMALL:
         return 0;
-    case 0:
+    case Settings::FRAME_NONE:
         return 2;
     default:
         return 1;
@@ -34,11 +34,11 @@ int BackgroundPage::frameTypeToIndex(int frameType) {
 int BackgroundPage::indexToFrameType(int index) {
     switch (index) {
     case 0:
-        return 1;
+        return Settings::FRAME_SMALL;
     case 1:
-        return 2;
+        return Settings::FRAME_LARGE;
     default:
-        return 0;
+        return Settings::FRAME_NONE;
     }
 }
 
@@ -60,11 +60,12 @@ Ptr<SettingsView> BackgroundPage::create(const std::string& title) {
 
     page->addColomn();
     int type = Settings::getBackgroundType();
-    for (int n = 1; n <= RULING_COUNT; ++n) {
-        // Picture n shows ruling n, drawn in the file numbered from 0.
+    for (int n = Settings::RULING_PLAIN; n <= Settings::RULING_LINES; ++n) {
+        // Picture n shows background type n, drawn in the file numbered from the plain board.
         page->addButton(text("settings_background_grid_" + std::to_string(n)),
-                        "settings_background_grid_" + std::to_string(n - 1) + ".png", RULING_WIDTH,
-                        RULING_RADIO_ID, n, type == n);
+                        "settings_background_grid_" + std::to_string(n - Settings::RULING_PLAIN) +
+                            ".png",
+                        RULING_WIDTH, RULING_RADIO_ID, n, type == n);
     }
     page->updateFrame();
     return page;

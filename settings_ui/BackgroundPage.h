@@ -13,15 +13,14 @@ public:
     static constexpr char FRAME_RADIO_ID[] = "Background Frame";
     static constexpr char COLOR_RADIO_ID[] = "Background Color";
     static constexpr char RULING_RADIO_ID[] = "Background";
-    static constexpr int RULING_COUNT = 5;
 
     // The framed page under `title`, every control showing the stored value.
     static engine::Ptr<SettingsView> create(const std::string& title);
     // Writes the choice of a control: for a radio group `tag` is the item's index, for a
-    // ruling picture its number (1 to 5).
+    // ruling picture its background type (Settings::RULING_PLAIN to RULING_LINES).
     static void store(const std::string& radioID, int tag);
 
-    // Frame size items, in order: small (type 1), big (2), none (0). An unknown stored
+    // Frame size items, in order: small, big (the large frame), none. An unknown stored
     // type shows as big, an unknown item stores none.
     static int frameTypeToIndex(int frameType);
     static int indexToFrameType(int index);

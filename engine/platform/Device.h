@@ -1,5 +1,5 @@
-// What the app asks of the device: its language and handing an address to the
-// platform's mail program or browser.
+// What the app asks of the device: its language and handing an address to the mail
+// program or browser, through the opener the host installs.
 #pragma once
 
 #include <functional>
@@ -18,10 +18,10 @@ public:
     // start with two letters is refused with a log line.
     static void setLanguageOverride(const std::string& code);
 
-    // Hands the address to the platform (desktop: xdg-open, run without a shell, the
-    // address one argument). False and a log line when it cannot be handed over.
+    // Hands the address to the host's opener: its answer, or false and a log line when
+    // no opener is installed.
     static bool openURL(const std::string& url);
-    // Takes the place of the platform in openURL while set (headless runs, tests).
+    // The host's opener (the desktop session's, the phone's); unset, nothing is opened.
     using OpenURLHandler = std::function<bool(const std::string& url)>;
     static void setOpenURLHandler(OpenURLHandler handler);
 

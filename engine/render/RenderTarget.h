@@ -48,6 +48,7 @@ public:
     // For drawing by hand between begin() and end(): node->visit(*target->getRenderer(),
     // target->getDrawContext()) is what renderNode does. Null while the target is closed.
     Renderer* getRenderer() { return drawing_.get(); }
+    // One pixel per point, whatever the screen's density.
     DrawContext getDrawContext() const { return {}; }
     // Every pixel to a straight colour (premultiplied when stored).
     void clear(Color4B color);

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-bool FramePainter::draw(Node* scene, const Affine& view, int width, int height, Node* overlay) {
+bool FramePainter::draw(Node* scene, const DrawContext& frame, int width, int height,
+                        Node* overlay) {
     if (width <= 0 || height <= 0) {
         return false;
     }
@@ -21,9 +22,7 @@ bool FramePainter::draw(Node* scene, const Affine& view, int width, int height, 
     Renderer& recorder = backend_.beginFrameRecording(next, width_, height_);
     for (Node* root : {scene, overlay}) {
         if (root) {
-            DrawContext ctx;
-            ctx.transform = view;
-            root->visit(recorder, ctx);
+            root->visit(recorder, frame);
         }
     }
     backend_.endFrameRecording();

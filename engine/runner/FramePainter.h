@@ -14,6 +14,7 @@
 namespace engine {
 
 class Node;
+struct DrawContext;
 
 struct FrameStats {
     uint64_t framesDrawn = 0; // frames in which pixels were redrawn
@@ -26,10 +27,11 @@ class FramePainter {
 public:
     explicit FramePainter(RenderBackend& backend) : backend_(backend) {}
 
-    // Draws `scene` (may be null: a black frame), then `overlay` above it, through `view`
-    // into a frame of width x height pixels, rows bottom-up. False when nothing changed
-    // and no pixel was drawn.
-    bool draw(Node* scene, const Affine& view, int width, int height, Node* overlay = nullptr);
+    // Draws `scene` (may be null: a black frame), then `overlay` above it, from the
+    // frame's context (its view transform and density) into a frame of width x height
+    // pixels, rows bottom-up. False when nothing changed and no pixel was drawn.
+    bool draw(Node* scene, const DrawContext& frame, int width, int height,
+              Node* overlay = nullptr);
     // The next frame redraws every pixel.
     void invalidate() { fullRedraw_ = true; }
     // The last frame drawn, top row first; empty before the first frame.

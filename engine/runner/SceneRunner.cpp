@@ -78,6 +78,13 @@ Affine SceneRunner::getViewTransform() const {
     return Affine::scaling(s, s) * Affine::translation(-o.x, -o.y);
 }
 
+DrawContext SceneRunner::getFrameDrawContext() const {
+    DrawContext frame;
+    frame.transform = getViewTransform();
+    frame.pixelsPerPoint = getFrameScale();
+    return frame;
+}
+
 Vec2 SceneRunner::convertFramePixelToPoint(Vec2 pixel) const {
     float s = getFrameScale();
     Vec2 o = getVisibleOrigin();
@@ -118,7 +125,7 @@ void SceneRunner::tick(float dt) {
 
 bool SceneRunner::drawFrame() {
     return framePainter_->draw(
-        runningScene_.get(), getViewTransform(), static_cast<int>(std::lround(frameSize_.width)),
+        runningScene_.get(), getFrameDrawContext(), static_cast<int>(std::lround(frameSize_.width)),
         static_cast<int>(std::lround(frameSize_.height)), hostOverlay_.get());
 }
 

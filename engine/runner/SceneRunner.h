@@ -6,6 +6,7 @@
 #include "engine/action/Scheduler.h"
 #include "engine/core/Geometry.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/DrawContext.h"
 #include "engine/render/Image.h"
 #include "engine/runner/BackgroundWorker.h"
 #include "engine/scene/Scene.h"
@@ -45,6 +46,8 @@ public:
     float getFrameScale() const;
     // Design points to frame pixels (y up from the bottom of the frame).
     Affine getViewTransform() const;
+    // What the scene is drawn from: the view transform at the frame's density.
+    DrawContext getFrameDrawContext() const;
     // A host's window pixel (y down from the top) to design points.
     Vec2 convertFramePixelToPoint(Vec2 pixel) const;
     float getContentScaleFactor() const { return contentScaleFactor_; }

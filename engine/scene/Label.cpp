@@ -7,7 +7,6 @@
 #include "engine/render/FontFace.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/Renderer.h"
-#include "engine/runner/SceneRunner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +75,6 @@ void Label::setString(const std::string& text) {
     if (std::string shown = capped(text); shown != text_) {
         text_ = std::move(shown);
         layout();
-        markContentChanged();
     }
 }
 
@@ -85,7 +83,6 @@ void Label::setDimensions(const Size& dimensions) {
     if (!(d == dimensions_)) {
         dimensions_ = d;
         layout();
-        markContentChanged();
     }
 }
 
@@ -94,16 +91,12 @@ void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
         hAlignment_ = h;
         vAlignment_ = v;
         layout();
-        markContentChanged();
     }
 }
 
 void Label::setTextColor(const Color4B& color) {
     setColor({color.r, color.g, color.b});
-    if (color.a != textAlpha_) {
-        textAlpha_ = color.a;
-        markContentChanged();
-    }
+    textAlpha_ = color.a;
 }
 
 float Label::getLineHeight() const {
@@ -138,7 +131,7 @@ void Label::wrapParagraph(const std::vector<Item>& items, size_t begin, size_t e
             }
             x = right;
         }
-        lines.push_back({start, lineEnd});
+        lines.push_back({start, lineEnd, 0, 0});
         start = next;
         if (lineEnd != end) {
             while (start < end && items[start].isSpace()) {
@@ -187,28 +180,27 @@ std::vector<Label::Item> Label::shape(std::vector<size_t>& paragraphEnds) const 
 }
 
 void Label::layout() {
-    const float frameScale = SceneRunner::instance().getFrameScale();
-    layoutFrameScale_ = frameScale;
     glyphs_.clear();
+    glyphsPixelsPerPoint_ = 0;
 
     std::vector<size_t> paragraphEnds;
-    const std::vector<Item> items = shape(paragraphEnds);
-    std::vector<Line> lines;
+    items_ = shape(paragraphEnds);
+    lines_.clear();
     size_t begin = 0;
     for (size_t end : paragraphEnds) {
-        wrapParagraph(items, begin, end, lines);
+        wrapParagraph(items_, begin, end, lines_);
         begin = end;
     }
-    lineCount_ = int(lines.size());
+    lineCount_ = int(lines_.size());
 
     std::vector<float> widths;
     float textWidth = 0;
-    for (const Line& line : lines) {
-        widths.push_back(lineWidth(items, line));
+    for (const Line& line : lines_) {
+        widths.push_back(lineWidth(items_, line));
         textWidth = std::max(textWidth, widths.back());
     }
     const FontFace::LineMetrics metrics = face_->lineMetrics(fontSize_);
-    const float textHeight = float(lines.size()) * metrics.lineHeight;
+    const float textHeight = float(lines_.size()) * metrics.lineHeight;
     const Size box(dimensions_.width > 0 ? dimensions_.width : textWidth,
                    dimensions_.height > 0 ? dimensions_.height : textHeight);
     setContentSize(box);
@@ -219,46 +211,53 @@ void Label::layout() {
     } else if (vAlignment_ == TextVAlignment::BOTTOM) {
         top = textHeight;
     }
-    const float pixelSize = fontSize_ * frameScale;
-    GlyphAtlas& atlas = GlyphAtlas::getInstance();
-    for (size_t k = 0; k < lines.size(); ++k) {
-        float pen = 0;
+    for (size_t k = 0; k < lines_.size(); ++k) {
+        Line& line = lines_[k];
+        line.left = 0;
         if (hAlignment_ == TextHAlignment::CENTER) {
-            pen = (box.width - widths[k]) / 2;
+            line.left = (box.width - widths[k]) / 2;
         } else if (hAlignment_ == TextHAlignment::RIGHT) {
-            pen = box.width - widths[k];
+            line.left = box.width - widths[k];
         }
+        line.baseline = top - metrics.ascender - float(k) * metrics.lineHeight;
+    }
+}
+
+void Label::placeGlyphs(float pixelsPerPoint) {
+    glyphs_.clear();
+    glyphsPixelsPerPoint_ = pixelsPerPoint;
+    const float pixelSize = fontSize_ * pixelsPerPoint;
+    GlyphAtlas& atlas = GlyphAtlas::getInstance();
+    for (const Line& line : lines_) {
+        float pen = line.left;
         // Whole pixels for pen and baseline keep glyphs as crisp as they were rendered.
-        const float baseline =
-            std::round((top - metrics.ascender - float(k) * metrics.lineHeight) * frameScale);
-        for (size_t i = lines[k].begin; i < lines[k].end; ++i) {
-            const Item& item = items[i];
-            pen += i > lines[k].begin ? item.kerning : 0;
+        const float baseline = std::round(line.baseline * pixelsPerPoint);
+        for (size_t i = line.begin; i < line.end; ++i) {
+            const Item& item = items_[i];
+            pen += i > line.begin ? item.kerning : 0;
             const GlyphAtlas::Glyph& glyph = atlas.find(*face_, pixelSize, item.glyph);
             if (glyph.page) {
-                Vec2 origin(std::round(pen * frameScale) + glyph.offset.x,
+                Vec2 origin(std::round(pen * pixelsPerPoint) + glyph.offset.x,
                             baseline + glyph.offset.y);
                 glyphs_.push_back(
                     {glyph.page, glyph.source,
-                     Rect(origin / frameScale, glyph.source.size * (1 / frameScale))});
+                     Rect(origin / pixelsPerPoint, glyph.source.size * (1 / pixelsPerPoint))});
             }
             pen += item.advance;
         }
     }
 }
 
-bool Label::needsLayout() const {
-    if (layoutFrameScale_ != SceneRunner::instance().getFrameScale()) {
-        return true;
-    }
-    return std::any_of(glyphs_.begin(), glyphs_.end(),
-                       [](const PlacedGlyph& g) { return g.page->getName() == 0; });
+bool Label::glyphsFit(float pixelsPerPoint) const {
+    return glyphsPixelsPerPoint_ == pixelsPerPoint &&
+           std::none_of(glyphs_.begin(), glyphs_.end(),
+                        [](const PlacedGlyph& g) { return g.page->getName() == 0; });
 }
 
 void Label::draw(Renderer& renderer, const DrawContext& ctx) {
-    // A new screen density or a lost graphics context needs glyphs rendered again.
-    if (needsLayout()) {
-        layout();
+    // Glyphs are rendered for the surface drawn into, and again after a lost context.
+    if (!glyphsFit(ctx.pixelsPerPoint)) {
+        placeGlyphs(ctx.pixelsPerPoint);
     }
     TexturedQuad quad;
     quad.color = Color4B(ctx.color, static_cast<uint8_t>((ctx.opacity * textAlpha_ + 127) / 255));

@@ -1,6 +1,6 @@
 // A node showing UTF-8 text in a TrueType/OpenType font: measured and laid out in
 // points, wrapped and aligned in optional dimensions, drawn from the shared glyph atlas
-// at the screen's density. The node colour is the text colour.
+// at the density of the surface it is drawn into. The node colour is the text colour.
 #pragma once
 
 #include "engine/render/Texture.h"
@@ -76,16 +76,20 @@ private:
     };
     struct Line {
         size_t begin, end; // items of the line, trailing spaces included
+        float left;        // pen position of its first glyph, in points
+        float baseline;    // in points from the bottom of the content
     };
 
-    // Measures, wraps, aligns and places the glyphs; sets the content size.
+    // Measures, wraps and aligns the lines; sets the content size.
     void layout();
+    // Renders and places the glyphs of the lines laid out for a surface of that density.
+    void placeGlyphs(float pixelsPerPoint);
+    bool glyphsFit(float pixelsPerPoint) const;
     // The text's glyphs with advances and kerning, and where each paragraph ends.
     std::vector<Item> shape(std::vector<size_t>& paragraphEnds) const;
     void wrapParagraph(const std::vector<Item>& items, size_t begin, size_t end,
                        std::vector<Line>& lines) const;
     float lineWidth(const std::vector<Item>& items, const Line& line) const;
-    bool needsLayout() const;
 
     FontFace* face_ = nullptr;
     std::string fontFile_;
@@ -96,9 +100,11 @@ private:
     TextVAlignment vAlignment_ = TextVAlignment::TOP;
     uint8_t textAlpha_ = 255;
 
-    std::vector<PlacedGlyph> glyphs_;
+    std::vector<Item> items_;
+    std::vector<Line> lines_;
     int lineCount_ = 0;
-    float layoutFrameScale_ = 0; // pixels per point the glyphs were rasterised at
+    std::vector<PlacedGlyph> glyphs_;
+    float glyphsPixelsPerPoint_ = 0; // the density they were rendered at; 0 before
 };
 
 } // namespace engine

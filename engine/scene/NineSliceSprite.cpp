@@ -81,7 +81,6 @@ void NineSliceSprite::setTexture(const Ptr<Texture>& texture) {
     fileName_.clear();
     capInsets_ = Rect();
     setContentSize(getOriginalSize());
-    changed();
 }
 
 Size NineSliceSprite::getOriginalSize() const {
@@ -90,7 +89,6 @@ Size NineSliceSprite::getOriginalSize() const {
 
 void NineSliceSprite::setCapInsets(const Rect& insets) {
     capInsets_ = insets;
-    changed();
 }
 
 void NineSliceSprite::setBlendFunc(const BlendFunc& blend) {
@@ -99,7 +97,6 @@ void NineSliceSprite::setBlendFunc(const BlendFunc& blend) {
         return;
     }
     blend_ = blend;
-    changed();
 }
 
 void NineSliceSprite::draw(Renderer& renderer, const DrawContext& ctx) {

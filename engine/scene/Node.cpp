@@ -55,30 +55,19 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     ignoreAnchor_ = ignore;
 }
 void Node::setVisible(bool v) {
-    if (visible_ != v) {
-        visible_ = v;
-        changed();
-    }
+    visible_ = v;
 }
 void Node::setOpacity(uint8_t o) {
-    if (opacity_ != o) {
-        opacity_ = o;
-        changed();
-    }
+    opacity_ = o;
 }
 void Node::setColor(const Color3B& c) {
-    if (!(color_ == c)) {
-        color_ = c;
-        changed();
-    }
+    color_ = c;
 }
 void Node::setCascadeOpacityEnabled(bool on) {
     cascadeOpacity_ = on;
-    changed();
 }
 void Node::setCascadeColorEnabled(bool on) {
     cascadeColor_ = on;
-    changed();
 }
 
 uint8_t Node::getDisplayedOpacity() const {
@@ -129,7 +118,6 @@ void Node::insertChild(const Ptr<Node>& child, int z) {
     child->parent_ = this;
     children_.push_back(child);
     childrenSorted_ = false;
-    changed();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -162,7 +150,6 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (it != children_.end()) {
         child->parent_ = nullptr;
         children_.erase(it);
-        changed();
     }
 }
 
@@ -204,7 +191,6 @@ void Node::setLocalZOrder(int z) {
     if (parent_) {
         orderOfArrival_ = nextOrderOfArrival();
         parent_->childrenSorted_ = false;
-        parent_->changed();
     }
 }
 
@@ -351,7 +337,7 @@ void Node::visit(Renderer& renderer, const DrawContext& parent) {
     if (!visible_) {
         return;
     }
-    DrawContext ctx;
+    DrawContext ctx = parent;
     ctx.transform = parent.transform * getNodeToParentTransform();
     ctx.opacity = opacity_;
     ctx.color = color_;

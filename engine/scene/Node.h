@@ -152,14 +152,8 @@ public:
     // Calls fn for every node of the subtree, hidden ones included, in drawing order.
     void forEachInDrawOrder(const std::function<void(Node*)>& fn);
 
-    // Bumped whenever what the node draws changes without its geometry changing.
-    uint64_t getContentVersion() const { return contentVersion_; }
-    void markContentChanged() { ++contentVersion_; }
-
 protected:
     void sortChildrenIfNeeded() const;
-    // Whether setters should mark drawn content as changed.
-    void changed() { ++contentVersion_; }
 
 private:
     void detachChild(Node* child, bool cleanup);
@@ -186,7 +180,6 @@ private:
     uint64_t orderOfArrival_ = 0;
 
     bool running_ = false;
-    uint64_t contentVersion_ = 0;
 };
 
 } // namespace engine

@@ -58,17 +58,14 @@ void Sprite::setTexture(const Ptr<Texture>& texture) {
 void Sprite::setTextureRect(const Rect& rect) {
     rect_ = rect;
     setContentSize(rect.size);
-    changed();
 }
 
 void Sprite::setFlippedX(bool flipped) {
     flipX_ = flipped;
-    changed();
 }
 
 void Sprite::setFlippedY(bool flipped) {
     flipY_ = flipped;
-    changed();
 }
 
 void Sprite::setBlendFunc(const BlendFunc& blend) {
@@ -78,7 +75,6 @@ void Sprite::setBlendFunc(const BlendFunc& blend) {
         return;
     }
     blend_ = blend;
-    changed();
 }
 
 void Sprite::draw(Renderer& renderer, const DrawContext& ctx) {

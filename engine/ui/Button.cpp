@@ -36,19 +36,16 @@ bool Button::setImages(const std::string& normal, const std::string& pressed,
 bool Button::setNormalImage(const std::string& name) {
     bool ok = normal_.load(name);
     adaptContentSize();
-    markContentChanged();
     return ok;
 }
 
 bool Button::setPressedImage(const std::string& name) {
     bool ok = pressed_.load(name);
-    markContentChanged();
     return ok;
 }
 
 bool Button::setDisabledImage(const std::string& name) {
     bool ok = disabled_.load(name);
-    markContentChanged();
     return ok;
 }
 
@@ -69,10 +66,7 @@ const Picture& Button::getShownPicture() const {
 }
 
 void Button::setFlippedX(bool on) {
-    if (flippedX_ != on) {
-        flippedX_ = on;
-        markContentChanged();
-    }
+    flippedX_ = on;
 }
 
 void Button::onHighlightChanged() {

@@ -153,7 +153,6 @@ void ColorPicker::setPickedColor(Color3B color) {
     brightness_ = mx / 255.0;
     if (mx == 0) {
         // Black: hue and saturation stay as they were.
-        markContentChanged();
         return;
     }
     double delta = mx - mn;
@@ -170,7 +169,6 @@ void ColorPicker::setPickedColor(Color3B color) {
         h *= 60;
         hue_ = h < 0 ? h + 360 : h;
     }
-    markContentChanged();
 }
 
 Color3B ColorPicker::getPickedColor() const {
@@ -236,7 +234,6 @@ void ColorPicker::pick(Vec2 worldPoint) {
     } else {
         return;
     }
-    markContentChanged();
     if (!(getPickedColor() == before) && valueChanged_) {
         Ptr<ColorPicker> keep(this);
         engine::notify(valueChanged_, this, EventType::ValueChanged);

@@ -161,7 +161,6 @@ void ScrollView::setTouchEnabled(bool on) {
 
 void ScrollView::setClippingToBounds(bool on) {
     clipping_ = on;
-    markContentChanged();
 }
 
 bool ScrollView::isPointInView(Vec2 worldPoint) const {

@@ -27,13 +27,11 @@ bool Slider::init(const std::string& track, const std::string& thumb, const std:
 bool Slider::setTrackImage(const std::string& name) {
     bool ok = track_.load(name);
     adaptContentSize();
-    markContentChanged();
     return ok;
 }
 
 bool Slider::setProgressImage(const std::string& name) {
     bool ok = progress_.load(name);
-    markContentChanged();
     return ok;
 }
 
@@ -42,7 +40,6 @@ bool Slider::setThumbImages(const std::string& normal, const std::string& presse
     bool a = thumb_.load(normal);
     bool b = thumbPressed_.load(pressed);
     bool c = thumbDisabled_.load(disabled);
-    markContentChanged();
     return a && b && c;
 }
 
@@ -53,11 +50,7 @@ void Slider::adaptContentSize() {
 }
 
 void Slider::setPercent(int percent) {
-    percent = std::clamp(percent, 0, 100);
-    if (percent != percent_) {
-        percent_ = percent;
-        markContentChanged();
-    }
+    percent_ = std::clamp(percent, 0, 100);
 }
 
 int Slider::percentAt(Vec2 worldPoint) const {

@@ -56,7 +56,6 @@ void Widget::setEnabled(bool on) {
     if (!on) {
         setHighlighted(false);
     }
-    markContentChanged();
 }
 
 void Widget::setAutoSizing(bool on) {
@@ -75,7 +74,6 @@ void Widget::setHighlighted(bool on) {
     }
     highlighted_ = on;
     onHighlightChanged();
-    markContentChanged();
 }
 
 bool Widget::isVisibleInHierarchy() const {

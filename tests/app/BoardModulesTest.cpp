@@ -37,7 +37,7 @@ TEST_F(BoardModules, PickerRestsInTheTopRightCornerByFrameType) {
     ASSERT_NE(board()->menuModules, nullptr);
     EXPECT_TRUE(board()->menuModules->isVisible());
     EXPECT_EQ(board()->menuModules->getPosition(), Vec2(1024 - 35, 768));
-    Settings::setFrameType(1);
+    Settings::setFrameType(Settings::FRAME_SMALL);
     board()->updateFromSettings();
     EXPECT_EQ(board()->menuModules->getPosition(), Vec2(1024 - 30, 768 - 30));
 }
@@ -67,7 +67,7 @@ TEST_F(BoardModules, WritingKindsShareOneModule) {
 }
 
 TEST_F(BoardModules, AModuleShowsItsRulingAndClosingItBringsBackTheParentsChoice) {
-    // The ruling on show for a background type: none for the plain boards 0 and 1.
+    // The ruling on show for each background type: none for the two plain boards.
     auto shown = [&]() -> std::string {
         engine::Sprite* grid = board()->backgroundGridSprite;
         return grid->isVisible() ? grid->getFileName() : "";
@@ -82,13 +82,22 @@ TEST_F(BoardModules, AModuleShowsItsRulingAndClosingItBringsBackTheParentsChoice
         Close close;
     };
     const Case cases[] = {
-        {2, {Kind::WritingCapitals}, "grid_3_us.png", Close::PickNone},
-        {3, {Kind::MathAddition}, "", Close::PickNone},
-        {3, {Kind::WritingLowercase, Kind::MathDivision}, "", Close::PickNone},
-        {5, {Kind::MathMultiplication, Kind::WritingNumbers}, "grid_3_us.png", Close::PickNone},
-        {4, {Kind::WritingWords}, "grid_3_us.png", Close::SwitchModulesOff},
-        {2, {Kind::MathSubtraction}, "", Close::SwitchModulesOff},
-        {0, {Kind::WritingCapitals}, "grid_3_us.png", Close::SwitchModulesOff},
+        {Settings::RULING_SMALL_GRID, {Kind::WritingCapitals}, "grid_3_us.png", Close::PickNone},
+        {Settings::RULING_LARGE_GRID, {Kind::MathAddition}, "", Close::PickNone},
+        {Settings::RULING_LARGE_GRID,
+         {Kind::WritingLowercase, Kind::MathDivision},
+         "",
+         Close::PickNone},
+        {Settings::RULING_LINES,
+         {Kind::MathMultiplication, Kind::WritingNumbers},
+         "grid_3_us.png",
+         Close::PickNone},
+        {Settings::RULING_HANDWRITING,
+         {Kind::WritingWords},
+         "grid_3_us.png",
+         Close::SwitchModulesOff},
+        {Settings::RULING_SMALL_GRID, {Kind::MathSubtraction}, "", Close::SwitchModulesOff},
+        {Settings::RULING_NONE, {Kind::WritingCapitals}, "grid_3_us.png", Close::SwitchModulesOff},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stored " + std::to_string(c.stored) + ", last pick " +
@@ -114,9 +123,9 @@ TEST_F(BoardModules, AModuleShowsItsRulingAndClosingItBringsBackTheParentsChoice
 }
 
 TEST_F(BoardModules, NoneWithNothingShownChangesNothing) {
-    Settings::setBackgroundType(3);
+    Settings::setBackgroundType(Settings::RULING_LARGE_GRID);
     pick(Kind::None);
-    EXPECT_EQ(Settings::getBackgroundType(), 3);
+    EXPECT_EQ(Settings::getBackgroundType(), Settings::RULING_LARGE_GRID);
     EXPECT_EQ(board()->currentModule, nullptr);
 }
 
@@ -266,4 +275,38 @@ TEST_F(BoardModules, TheSumBarSpansTheWidestResultOfEveryLevel) {
             .size.width;
     };
     EXPECT_FLOAT_EQ(barWidth(834, 692), barWidth(100, 100));
+}
+
+TEST_F(BoardModules, TheWritingArrowsKeepTheirPlaceUnlessTheToolsBelowThemRise) {
+    auto onScreen = [](Node* n) {
+        return n->getNodeToWorldTransform().applyToRect(engine::Rect({0, 0}, n->getContentSize()));
+    };
+    struct Case {
+        engine::Size screen;
+        int frameType;
+        bool designed;
+    };
+    for (Case c : {Case{{1024, 768}, 0, true}, Case{{1024, 768}, 1, true},
+                   Case{{1024, 768}, 2, true}, Case{{768, 1024}, 1, false}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.screen.width << "x" << c.screen.height << " frame " << c.frameType);
+        test::AppHarness board(test::boardOptions(c.screen));
+        TabrioLayer* layer = test::boardOf(board);
+        Settings::setFrameType(c.frameType);
+        layer->updateFromSettings();
+        layer->menuModulesSelected(Kind::WritingWords);
+        auto* writing = dynamic_cast<ModuleWritings*>(layer->currentModule);
+        ASSERT_NE(writing, nullptr);
+        engine::Button* next = writing->getNextButton();
+        float arrow = next->getContentSize().width;
+        if (c.designed) {
+            float width = writing->getContentSize().width;
+            EXPECT_EQ(next->getPosition(), Vec2(width - 100 - arrow / 2, 100));
+        } else {
+            // Above the raised action bar, and no further right, clear of the frame.
+            engine::Rect bar = onScreen(layer->menuActions);
+            EXPECT_GT(onScreen(next).minY(), bar.maxY());
+            EXPECT_LE(onScreen(next).maxX(), bar.maxX() + 0.01f);
+        }
+    }
 }

@@ -132,7 +132,8 @@ TEST_F(BoardSharing, FrameTypeDecidesTheFrameInTheShareImage) {
         const uint8_t* p = image->row(10) + 10 * 4;
         return std::vector<uint8_t>(p, p + 4);
     };
-    auto none = cornerOf(0), small = cornerOf(1), large = cornerOf(2);
+    auto none = cornerOf(Settings::FRAME_NONE), small = cornerOf(Settings::FRAME_SMALL),
+         large = cornerOf(Settings::FRAME_LARGE);
     EXPECT_NE(none, small);
     EXPECT_NE(none, large);
 }

@@ -50,7 +50,8 @@ TEST(TabrioLayer, FirstStartShowsTheBlackBoardWithTheLargeFrameAndTitle) {
     ASSERT_NE(board, nullptr);
     Size visible(1024, 768);
 
-    EXPECT_EQ(Settings::getBackgroundType(), 0) << "the module flag's default resets the ruling";
+    EXPECT_EQ(Settings::getBackgroundType(), Settings::RULING_NONE)
+        << "the module flag's default resets the ruling";
     EXPECT_FALSE(Settings::modulesDidChangeBackground());
     EXPECT_EQ(board->backgroundColorSprite->getFileName(), "background_color_black.png");
     expectStretchedTo(board->backgroundColorSprite, visible);
@@ -120,11 +121,12 @@ TEST_P(FrameTypes, FrameAndTitleFollowTheFrameType) {
               Rect(1024 * c.fx, 768 * c.fy, 1024 - 2 * 1024 * c.fx, 768 - 2 * 768 * c.fy));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, FrameTypes,
-    ::testing::Values(FrameCase{0, nullptr, 0, 0, false},
-                      FrameCase{1, "background_border_small.png", 0.05f, 0.05f, false},
-                      FrameCase{2, "background_border.png", 0.08f, 0.1f, true}));
+const FrameCase FRAME_CASES[] = {
+    {Settings::FRAME_NONE, nullptr, 0, 0, false},
+    {Settings::FRAME_SMALL, "background_border_small.png", 0.05f, 0.05f, false},
+    {Settings::FRAME_LARGE, "background_border.png", 0.08f, 0.1f, true},
+};
+INSTANTIATE_TEST_SUITE_P(Types, FrameTypes, ::testing::ValuesIn(FRAME_CASES));
 
 struct RulingCase {
     int type;
@@ -152,10 +154,14 @@ TEST_P(Rulings, RulingPictureFollowsTheBackgroundType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, Rulings,
-    ::testing::Values(RulingCase{0, "en", nullptr}, RulingCase{1, "en", nullptr},
-                      RulingCase{2, "en", "grid_1.png"}, RulingCase{3, "en", "grid_2.png"},
-                      RulingCase{4, "fr", "grid_3_fr.png"}, RulingCase{4, "en", "grid_3_us.png"},
-                      RulingCase{4, "de", "grid_3_us.png"}, RulingCase{5, "en", "grid_4.png"}));
+    ::testing::Values(RulingCase{Settings::RULING_NONE, "en", nullptr},
+                      RulingCase{Settings::RULING_PLAIN, "en", nullptr},
+                      RulingCase{Settings::RULING_SMALL_GRID, "en", "grid_1.png"},
+                      RulingCase{Settings::RULING_LARGE_GRID, "en", "grid_2.png"},
+                      RulingCase{Settings::RULING_HANDWRITING, "fr", "grid_3_fr.png"},
+                      RulingCase{Settings::RULING_HANDWRITING, "en", "grid_3_us.png"},
+                      RulingCase{Settings::RULING_HANDWRITING, "de", "grid_3_us.png"},
+                      RulingCase{Settings::RULING_LINES, "en", "grid_4.png"}));
 
 TEST(TabrioLayer, GreenBoardLoadsTheGreenPictures) {
     StoredSettings stored([] { Settings::setBackgroundDark(false); });
@@ -169,7 +175,7 @@ TEST(TabrioLayer, GreenBoardLoadsTheGreenPictures) {
 TEST(TabrioLayer, UnchangedSettingsReloadNoPicture) {
     StoredSettings stored([] {
         Settings::modulesSetChangeBackground(false);
-        Settings::setBackgroundType(3);
+        Settings::setBackgroundType(Settings::RULING_LARGE_GRID);
     });
     test::AppHarness h(reusing(stored));
     TabrioLayer* board = test::boardOf(h);
@@ -193,8 +199,8 @@ TEST(TabrioLayer, ChangedSettingsApplyOnTheNextUpdate) {
     test::AppHarness h(test::boardOptions());
     TabrioLayer* board = test::boardOf(h);
     Settings::setBackgroundDark(false);
-    Settings::setFrameType(1);
-    Settings::setBackgroundType(5);
+    Settings::setFrameType(Settings::FRAME_SMALL);
+    Settings::setBackgroundType(Settings::RULING_LINES);
     board->updateFromSettings();
     EXPECT_EQ(board->backgroundColorSprite->getFileName(), "background_color_green.png");
     EXPECT_EQ(board->backgroundGridSprite->getFileName(), "grid_4.png");

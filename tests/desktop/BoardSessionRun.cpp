@@ -10,6 +10,19 @@ namespace test {
 
 rapidjson::Document runBoardSession(const std::filesystem::path& dir, const std::string& steps,
                                     const std::string& language) {
+    std::string error;
+    auto script = desktop::Script::parse("{\"steps\": [" + steps + "]}", error);
+    EXPECT_TRUE(script) << error;
+    if (!script) {
+        rapidjson::Document none;
+        none.SetObject();
+        return none;
+    }
+    return runBoardSession(dir, *script, language);
+}
+
+rapidjson::Document runBoardSession(const std::filesystem::path& dir, const desktop::Script& script,
+                                    const std::string& language) {
     desktop::Options o;
     o.mode = desktop::Options::Mode::Headless;
     o.language = language;
@@ -17,15 +30,10 @@ rapidjson::Document runBoardSession(const std::filesystem::path& dir, const std:
     o.dumpScenePath = (dir / "dump.json").string();
     o.screenshotPath = (dir / "shot.png").string();
     o.hostLogPath = (dir / "host.jsonl").string();
-    std::string error;
-    auto script = desktop::Script::parse("{\"steps\": [" + steps + "]}", error);
-    EXPECT_TRUE(script) << error;
     rapidjson::Document dump;
     dump.SetObject();
-    if (script) {
-        EXPECT_EQ(desktop::HeadlessRunner::run(o, *script), 0);
-        dump.Parse(readFile(o.dumpScenePath).c_str());
-    }
+    EXPECT_EQ(desktop::HeadlessRunner::run(o, script), 0);
+    dump.Parse(readFile(o.dumpScenePath).c_str());
     EXPECT_TRUE(dump.IsObject()) << "the session left no scene dump";
     return dump;
 }

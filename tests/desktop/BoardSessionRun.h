@@ -2,6 +2,8 @@
 // test's: the data folder, the final scene dump, screenshot and host log.
 #pragma once
 
+#include "desktop/Script.h"
+
 #include <filesystem>
 #include <rapidjson/document.h>
 #include <string>
@@ -12,6 +14,8 @@ namespace test {
 // empty object when the session left none.
 rapidjson::Document runBoardSession(const std::filesystem::path& dir, const std::string& steps,
                                     const std::string& language = "en");
+rapidjson::Document runBoardSession(const std::filesystem::path& dir, const desktop::Script& script,
+                                    const std::string& language);
 
 std::string readFile(const std::filesystem::path& path);
 

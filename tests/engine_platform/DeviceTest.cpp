@@ -1,18 +1,13 @@
 // The device language from the locale variables and the command line, and addresses
-// handed to the platform: through the hook, through xdg-open, or refused.
+// handed to the host's opener.
 #include "engine/platform/Device.h"
 
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
-#include "support/TempDir.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 using engine::Device;
 
@@ -83,7 +78,12 @@ TEST_F(DeviceTest, CommandLineOverrideWinsUntilCleared) {
     EXPECT_EQ(Device::getLanguageCode(), "de");
 }
 
-TEST_F(DeviceTest, OpenURLGoesThroughTheHandlerWhenSet) {
+TEST_F(DeviceTest, OpenURLAsksTheHostsOpenerAndSaysSoWhenThereIsNone) {
+    test::LogCapture log;
+    EXPECT_FALSE(Device::openURL("mailto:parents@example.org"));
+    EXPECT_TRUE(
+        log.contains("cannot open mailto:parents@example.org: the host installed no opener"));
+
     std::vector<std::string> opened;
     bool answer = true;
     Device::setOpenURLHandler([&](const std::string& url) {
@@ -93,73 +93,8 @@ TEST_F(DeviceTest, OpenURLGoesThroughTheHandlerWhenSet) {
     EXPECT_TRUE(Device::openURL("mailto:parents@example.org"));
     answer = false;
     EXPECT_FALSE(Device::openURL("https://example.org/app"));
-
-    test::LogCapture log;
-    EXPECT_FALSE(Device::openURL(""));
-    EXPECT_FALSE(Device::openURL("--help"));
-    EXPECT_EQ(log.count("not an address"), 2u);
     EXPECT_EQ(opened,
               (std::vector<std::string>{"mailto:parents@example.org", "https://example.org/app"}));
-}
-
-class DeviceOpener : public DeviceTest {
-protected:
-    // A PATH holding only our own xdg-open.
-    void installOpener(const std::string& content) {
-        std::string path = bin.write("xdg-open", content);
-        ::chmod(path.c_str(), 0755);
-        env.set("PATH", bin.path().c_str());
-    }
-    test::TempDir bin;
-};
-
-TEST_F(DeviceOpener, WithoutXdgOpenTheAddressIsLoggedAndRefused) {
-    env.set("PATH", bin.path().c_str());
-    test::LogCapture log;
-    EXPECT_FALSE(Device::openURL("https://example.org"));
-    EXPECT_TRUE(log.contains("xdg-open is not installed"));
-}
-
-TEST_F(DeviceOpener, AnOpenerThatCannotRunIsReportedAsFailure) {
-    installOpener("\x7f"
-                  "ELF not really");
-    test::LogCapture log;
-    EXPECT_FALSE(Device::openURL("https://example.org"));
-    EXPECT_TRUE(log.contains("cannot start"));
-}
-
-// Reads what the fake opener writes into a FIFO; blocks until it has written and closed.
-std::string readFifo(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    std::string got;
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        // Generous bound only so that a broken opener fails the test instead of hanging.
-        if (::poll(&p, 1, 60000) <= 0) {
-            ADD_FAILURE() << "the opener never wrote";
-            break;
-        }
-        char buf[256];
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            got.append(buf, static_cast<size_t>(n));
-        } else if (n == 0 && !got.empty()) {
-            break;
-        }
-    }
-    ::close(fd);
-    return got;
-}
-
-TEST_F(DeviceOpener, XdgOpenGetsTheAddressAsOneArgumentWithoutAShell) {
-    std::string fifo = bin.path() + "args";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    installOpener("#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" + fifo + "'\n");
-
-    const std::string url = "https://example.org/a b?x='1'&y=$(touch pwned);echo `id`";
-    ASSERT_TRUE(Device::openURL(url));
-    EXPECT_EQ(readFifo(fifo), "1|" + url + "|");
-    EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
 } // namespace

@@ -121,7 +121,7 @@ class FrameDamageOracle : public test::RenderFixture, public ::testing::WithPara
 protected:
     // The scene drawn by a painter of its own.
     static bool paint(FramePainter& painter, Node* scene) {
-        return painter.draw(scene, SceneRunner::instance().getViewTransform(), 64, 48);
+        return painter.draw(scene, SceneRunner::instance().getFrameDrawContext(), 64, 48);
     }
     static std::vector<uint8_t> bytesOf(const Image& image) {
         return {image.getData(), image.getData() + image.getDataSize()};

@@ -3,9 +3,11 @@
 #include "engine/core/Utf8.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/GlyphAtlas.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
+#include "support/PixelCompare.h"
 
 #include <algorithm>
 #include <tuple>
@@ -27,14 +29,31 @@ struct RecordingRenderer : Renderer {
     void popClip() override {}
 };
 
-// The quads of a label in its own space, as its parent would have it draw them.
-std::vector<TexturedQuad> quadsOf(Label& label) {
+// The quads of a label in its own space, as its parent would have it draw them onto a
+// surface of that density.
+std::vector<TexturedQuad> quadsOf(Label& label, float pixelsPerPoint = 1) {
     RecordingRenderer renderer;
     DrawContext ctx;
     ctx.color = label.getColor();
     ctx.opacity = label.getOpacity();
+    ctx.pixelsPerPoint = pixelsPerPoint;
     label.draw(renderer, ctx);
     return renderer.quads;
+}
+
+bool sameDrawing(const std::vector<TexturedQuad>& a, const std::vector<TexturedQuad>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.texture == y.texture && x.source == y.source && x.dest == y.dest &&
+               x.color == y.color;
+    });
+}
+
+int litPixels(const Image& frame) {
+    int n = 0;
+    for (size_t i = 0; i < frame.getDataSize(); i += 4) {
+        n += frame.getData()[i] > 0;
+    }
+    return n;
 }
 
 Rect inkBounds(const std::vector<TexturedQuad>& quads) {
@@ -83,15 +102,13 @@ TEST_F(Labels, KernPairsTheFontKerns) {
     EXPECT_LT(label("AV")->getContentSize().width, a + v - 1);
 }
 
-TEST_F(Labels, MeasureInPointsAndRasteriseAtTheScreenDensity) {
+TEST_F(Labels, MeasureInPointsAndRasteriseAtTheDensityTheyAreDrawnAt) {
     Ptr<Label> l = label(FRENCH);
     Size points = l->getContentSize();
     auto at1x = quadsOf(*l);
 
-    runner().setFrameSize({2048, 1536});
-    auto at2x = quadsOf(*l); // the label notices the new density when it draws
+    auto at2x = quadsOf(*l, 2); // the label notices the new density when it draws
     EXPECT_EQ(l->getContentSize(), points);
-    EXPECT_EQ(label(FRENCH)->getContentSize(), points);
     ASSERT_EQ(at2x.size(), at1x.size());
     for (size_t i = 0; i < at1x.size(); ++i) {
         // Twice the pixels over (nearly) the same points.
@@ -99,6 +116,51 @@ TEST_F(Labels, MeasureInPointsAndRasteriseAtTheScreenDensity) {
         EXPECT_NEAR(at2x[i].dest.size.height, at1x[i].dest.size.height, 1.5);
         EXPECT_NEAR(at2x[i].dest.midX(), at1x[i].dest.midX(), 1);
     }
+    EXPECT_TRUE(sameDrawing(quadsOf(*l), at1x)) << "and back";
+}
+
+TEST_F(Labels, RasteriseAtTheScreenDensityInTheFrame) {
+    // 30 points at two pixels a point show exactly the pixels of 60 points at one.
+    auto frameShowing = [&](float designWidth, float fontSize) {
+        runner().setDesignResolutionSize(designWidth, designWidth * 3 / 4);
+        runner().setFrameSize({2048, 1536});
+        scene->removeAllChildren();
+        Ptr<Node> parent = Node::create();
+        parent->setPosition(designWidth / 20, designWidth / 10);
+        Ptr<Label> l = label(FRENCH, fontSize);
+        l->setAnchorPoint({0, 0});
+        parent->addChild(l);
+        scene->addChild(parent);
+        runner().drawFrame();
+        return runner().captureFrame();
+    };
+    Ptr<Image> twoPerPoint = frameShowing(1024, 30);
+    Ptr<Image> onePerPoint = frameShowing(2048, 60);
+    ASSERT_TRUE(twoPerPoint && onePerPoint);
+    EXPECT_GT(litPixels(*twoPerPoint), 1000);
+    EXPECT_TRUE(test::samePixels(*twoPerPoint, *onePerPoint));
+}
+
+// A picture of its own (the share image, the replay's film) shows its text as crisp, and
+// the same, whatever the screen it was made on.
+TEST_F(Labels, RasteriseAtOnePixelAPointInARenderTargetWhateverTheScreen) {
+    auto targetShowing = [](Label& l) {
+        Ptr<RenderTarget> target = RenderTarget::create(400, 60);
+        target->renderNode(&l);
+        return target->newImage();
+    };
+    Ptr<Label> l = label(FRENCH, 24);
+    l->setAnchorPoint({0, 0});
+    l->setPosition(5, 10);
+    Ptr<Image> screenAt1x = targetShowing(*l);
+
+    runner().setFrameSize({2048, 1536});
+    RecordingRenderer frame;
+    l->visit(frame, runner().getFrameDrawContext()); // laid out for the screen meanwhile
+    Ptr<Image> screenAt2x = targetShowing(*l);
+    ASSERT_TRUE(screenAt1x && screenAt2x);
+    EXPECT_GT(test::inkPixels(*screenAt1x), 500);
+    EXPECT_TRUE(test::samePixels(*screenAt2x, *screenAt1x));
 }
 
 TEST_F(Labels, WrapAtSpacesWithinTheWidth) {
@@ -216,12 +278,12 @@ TEST_F(Labels, DrawInTheNodeColourAndOpacity) {
     EXPECT_EQ(renderer.quads.front().color, Color4B(10, 20, 30, 102));
 }
 
-TEST_F(Labels, MarkTheirContentChangedOnlyWhenItChanges) {
+TEST_F(Labels, DrawWhatTheirSettersChange) {
     Ptr<Label> l = label("un");
     const std::function<void()> changes[] = {
         [&] { l->setString("deux"); },
         [&] {
-            l->setDimensions({200, 0});
+            l->setDimensions({200, 100});
         },
         [&] { l->setAlignment(TextHAlignment::CENTER); },
         [&] { l->setVerticalAlignment(TextVAlignment::BOTTOM); },
@@ -229,16 +291,16 @@ TEST_F(Labels, MarkTheirContentChangedOnlyWhenItChanges) {
             l->setTextColor({1, 2, 3, 4});
         },
     };
-    for (const auto& change : changes) {
-        uint64_t before = l->getContentVersion();
-        change();
-        EXPECT_GT(l->getContentVersion(), before);
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        auto before = quadsOf(*l);
+        changes[i]();
+        EXPECT_FALSE(sameDrawing(quadsOf(*l), before)) << "change " << i;
     }
     float width = l->getContentSize().width;
-    uint64_t before = l->getContentVersion();
+    auto before = quadsOf(*l);
     l->setString("deux");
-    l->setDimensions({200, 0});
-    EXPECT_EQ(l->getContentVersion(), before);
+    l->setDimensions({200, 100});
+    EXPECT_TRUE(sameDrawing(quadsOf(*l), before));
     l->setDimensions({0, 0});
     EXPECT_LT(l->getContentSize().width, width); // back to the measured text
 }
@@ -276,10 +338,11 @@ TEST_F(Labels, ShowAtMostAScreenOfCharacters) {
 
 TEST_F(Labels, ShareGlyphsThroughTheAtlas) {
     Ptr<Label> first = label("papa");
+    auto a = quadsOf(*first);
     size_t pages = GlyphAtlas::getInstance().getPageCount();
     Ptr<Label> second = label("pap");
+    auto b = quadsOf(*second);
     EXPECT_EQ(GlyphAtlas::getInstance().getPageCount(), pages);
-    auto a = quadsOf(*first), b = quadsOf(*second);
     EXPECT_EQ(a[0].texture, b[0].texture);
     EXPECT_EQ(a[0].source, b[0].source);
     EXPECT_EQ(a[0].source, a[2].source); // both p

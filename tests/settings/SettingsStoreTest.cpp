@@ -45,11 +45,13 @@ const std::vector<Preference>& preferences() {
         PREFERENCE(SETTINGS_BACKGROUND_DARK, isBackgroundDark, setBackgroundDark, true, false),
         PREFERENCE(SETTINGS_SOUND_ENABLED, isSoundEnabled, setSoundEnabled, true, false),
         PREFERENCE(SETTINGS_UNDOREDO_ENABLED, isUndoRedoEnabled, setUndoRedoEnabled, false, true),
-        PREFERENCE(SETTINGS_FRAME_TYPE, getFrameType, setFrameType, 2, 0),
+        PREFERENCE(SETTINGS_FRAME_TYPE, getFrameType, setFrameType, Settings::FRAME_LARGE,
+                   Settings::FRAME_NONE),
         PREFERENCE(SETTINGS_WET_SPONGE, isWetSpongeEnabled, setWetSpongeEnabled, false, true),
         PREFERENCE(SETTINGS_MOVING_SPONGE, isSpongeMovingEnabled, setSpongeMovingEnabled, true,
                    false),
-        PREFERENCE(SETTINGS_BACKGROUND_TYPE, getBackgroundType, setBackgroundType, 1, 4),
+        PREFERENCE(SETTINGS_BACKGROUND_TYPE, getBackgroundType, setBackgroundType,
+                   Settings::RULING_PLAIN, Settings::RULING_HANDWRITING),
         PREFERENCE(SETTINGS_PARENT_MODE_ENABLED, isParentModeEnabled, setParentModeEnabled, false,
                    true),
         PREFERENCE(SETTINGS_SHARING_ENABLED, isSharingEnabled, setSharingEnabled, true, false),
@@ -105,6 +107,28 @@ TEST_F(SettingsStore, KeyConstantsHoldTheirOwnNames) {
     }
     EXPECT_STREQ(SETTINGS_CHALK_COLORS, "SETTINGS_CHALK_COLORS");
     EXPECT_STREQ(SETTINGS_CHALK_COLORS_SEPARATOR, ";");
+}
+
+TEST_F(SettingsStore, TypesKeepTheNumbersStoredSettingsHold) {
+    struct StoredType {
+        const char* name;
+        int constant;
+        int stored; // the number settings already written hold for it
+    };
+    const StoredType types[] = {
+        {"FRAME_NONE", Settings::FRAME_NONE, 0},
+        {"FRAME_SMALL", Settings::FRAME_SMALL, 1},
+        {"FRAME_LARGE", Settings::FRAME_LARGE, 2},
+        {"RULING_NONE", Settings::RULING_NONE, 0},
+        {"RULING_PLAIN", Settings::RULING_PLAIN, 1},
+        {"RULING_SMALL_GRID", Settings::RULING_SMALL_GRID, 2},
+        {"RULING_LARGE_GRID", Settings::RULING_LARGE_GRID, 3},
+        {"RULING_HANDWRITING", Settings::RULING_HANDWRITING, 4},
+        {"RULING_LINES", Settings::RULING_LINES, 5},
+    };
+    for (const StoredType& t : types) {
+        EXPECT_EQ(t.constant, t.stored) << t.name;
+    }
 }
 
 TEST_F(SettingsStore, FreshStoreGivesEveryDefault) {

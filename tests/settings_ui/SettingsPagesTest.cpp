@@ -123,7 +123,11 @@ struct FrameCase {
 };
 
 TEST_F(SettingsPagesTest, TheFrameSizeGroupMapsStoredTypesToItsItemsAndBack) {
-    const FrameCase shown[] = {{1, 0}, {2, 1}, {0, 2}, {7, 1}, {-1, 1}};
+    const FrameCase shown[] = {{Settings::FRAME_SMALL, 0},
+                               {Settings::FRAME_LARGE, 1},
+                               {Settings::FRAME_NONE, 2},
+                               {7, 1},
+                               {-1, 1}};
     for (const auto& c : shown) {
         Settings::setFrameType(c.storedType);
         open();
@@ -131,7 +135,7 @@ TEST_F(SettingsPagesTest, TheFrameSizeGroupMapsStoredTypesToItsItemsAndBack) {
         EXPECT_EQ(group(0)->getSeleted(), c.shownIndex) << c.storedType;
         EXPECT_EQ(group(0)->getRadioButtonID(), "Background Frame");
     }
-    const int stored[] = {1, 2, 0};
+    const int stored[] = {Settings::FRAME_SMALL, Settings::FRAME_LARGE, Settings::FRAME_NONE};
     for (int index = 0; index < 3; ++index) {
         int changes = settingsChanged;
         tapOn(group(0)->getButtons()[index]);
@@ -140,9 +144,9 @@ TEST_F(SettingsPagesTest, TheFrameSizeGroupMapsStoredTypesToItsItemsAndBack) {
     }
     // A tap on the item already chosen stores it again and reports it.
     tapOn(group(0)->getButtons()[2]);
-    EXPECT_EQ(Settings::getFrameType(), 0);
+    EXPECT_EQ(Settings::getFrameType(), Settings::FRAME_NONE);
     EXPECT_EQ(log->count("82"), 4u);
-    EXPECT_EQ(BackgroundPage::indexToFrameType(5), 0);
+    EXPECT_EQ(BackgroundPage::indexToFrameType(5), Settings::FRAME_NONE);
 }
 
 TEST_F(SettingsPagesTest, TheColourGroupShowsAndStoresWhetherTheBoardIsDark) {
@@ -160,10 +164,10 @@ TEST_F(SettingsPagesTest, TheColourGroupShowsAndStoresWhetherTheBoardIsDark) {
 }
 
 TEST_F(SettingsPagesTest, TheRulingPicturesShowTheStoredRulingAndStoreTheChosenOne) {
-    Settings::setBackgroundType(0);
+    Settings::setBackgroundType(Settings::RULING_NONE);
     open();
     choose(SettingsMenu::Background);
-    for (int tag = 1; tag <= 5; ++tag) {
+    for (int tag = Settings::RULING_PLAIN; tag <= Settings::RULING_LINES; ++tag) {
         ASSERT_NE(ruling(tag), nullptr);
         EXPECT_FALSE(ruling(tag)->getOn());
         EXPECT_EQ(ruling(tag)->getTitle(), text("settings_background_grid_" + std::to_string(tag)));
@@ -171,21 +175,21 @@ TEST_F(SettingsPagesTest, TheRulingPicturesShowTheStoredRulingAndStoreTheChosenO
                   "settings_background_grid_" + std::to_string(tag - 1) + ".png");
         EXPECT_EQ(ruling(tag)->getRadioButtonID(), "Background");
     }
-    tapOn(ruling(3));
-    EXPECT_EQ(Settings::getBackgroundType(), 3);
+    tapOn(ruling(Settings::RULING_LARGE_GRID));
+    EXPECT_EQ(Settings::getBackgroundType(), Settings::RULING_LARGE_GRID);
     EXPECT_EQ(settingsChanged, 1);
-    tapOn(ruling(5));
-    EXPECT_EQ(Settings::getBackgroundType(), 5);
+    tapOn(ruling(Settings::RULING_LINES));
+    EXPECT_EQ(Settings::getBackgroundType(), Settings::RULING_LINES);
     // The picture turned off is not reported as a choice.
     EXPECT_EQ(settingsChanged, 2);
-    for (int tag = 1; tag <= 5; ++tag) {
-        EXPECT_EQ(ruling(tag)->getOn(), tag == 5) << tag;
+    for (int tag = Settings::RULING_PLAIN; tag <= Settings::RULING_LINES; ++tag) {
+        EXPECT_EQ(ruling(tag)->getOn(), tag == Settings::RULING_LINES) << tag;
     }
 
     open();
     choose(SettingsMenu::Background);
-    EXPECT_TRUE(ruling(5)->getOn());
-    EXPECT_FALSE(ruling(3)->getOn());
+    EXPECT_TRUE(ruling(Settings::RULING_LINES)->getOn());
+    EXPECT_FALSE(ruling(Settings::RULING_LARGE_GRID)->getOn());
 }
 
 // --- About page ---------------------------------------------------------------------------
