@@ -149,7 +149,7 @@ void TabrioLayer::setToolTouchZones(Vec2 chalksAt, Vec2 eraserAt, Vec2 actionsAt
         {menuChalks, chalksAt}, {menuEraser, eraserAt}, {menuActions, actionsAt}};
     for (const auto& [tool, at] : tools) {
         if (tool) {
-            canvas->addDisabledTouches(TouchZones::rectOf(*tool, at));
+            canvas->addDisabledTouches(TouchZones::scaledRectOf(*tool, at));
         }
     }
     if (wetCanvas) {

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The window while drawing: runs the real window under Xvfb, draws a stroke of 60 moves
-# with xdotool at about 60 a second and reports the frames presented and the CPU the
-# program used per presented frame (user + system, from /proc). The same run without the
-# stroke gives what starting up and idling cost, which is taken off.
+# with xdotool at about 60 a second and reports, from the window's own --verbose line
+# for the stroke, the frames it presented, its work per frame as it times it (input,
+# clock, drawing and the upload into the window; the presents not counted) and how long
+# after arriving its touches were on the screen (median and max); and the CPU the whole
+# program used per presented frame (user + system of every thread, from /proc, in clock
+# ticks of 10 ms: the presents, the event handling and the save at the stroke's end are
+# in it), less what the same run without the stroke used.
 # Usage: bench/window_frames.sh [BUILD_DIR] [WxH ...]  (default build/release, 1024x768 2560x1600)
 set -euo pipefail
 
@@ -36,7 +40,9 @@ ticks=$(getconf CLK_TCK)
 # Clock ticks of user and system time the process has used.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
-# One run: prints "frames cpu_ms" for the stretch in which the stroke is (or would be) drawn.
+# One run: prints "frames cpu_ms" for the whole run and the CPU for the stretch in which the
+# stroke is (or would be) drawn, then the stroke's "touches frames work_ms_a_frame
+# median_ms max_ms".
 run() {
   local size=$1 draw=$2 w=${1%x*} h=${1#*x}
   rm -rf "$tmp/data" && mkdir -p "$tmp/data"
@@ -65,16 +71,20 @@ run() {
   after=$(cpu_ticks "$pid")
   kill -TERM "$pid"
   wait "$pid" || true
-  local frames
+  local frames stroke
   frames=$(sed -n 's/.*WindowHost: presented \([0-9]*\) frames.*/\1/p' "$tmp/log" | tail -1)
-  echo "${frames:-0} $(( (after - before) * 1000 / ticks ))"
+  stroke=$(sed -n 's/.*WindowHost: a stroke of \([0-9]*\) touches in \([0-9]*\) frames, \([0-9.]*\) ms of work a frame, shown median \([0-9.]*\) ms, max \([0-9]*\) ms.*/\1 \2 \3 \4 \5/p' \
+    "$tmp/log" | tail -1)
+  echo "${frames:-0} $(( (after - before) * 1000 / ticks )) ${stroke:-0 0 0 0 0}"
 }
 
-printf '%-10s %8s %10s %14s\n' size frames cpu_ms cpu_ms_per_frame
+printf '%-10s %8s %7s %15s %14s %15s %12s\n' size touches frames work_ms_a_frame \
+  cpu_ms_a_frame touch_median_ms touch_max_ms
 for size in "${sizes[@]}"; do
-  read -r idle_frames idle_ms < <(run "$size" 0)
-  read -r frames ms < <(run "$size" 1)
-  drawn=$((frames - idle_frames))
-  per=$(awk -v c=$((ms - idle_ms)) -v f=$drawn 'BEGIN { printf "%.2f", (f > 0 ? c / f : 0) }')
-  printf '%-10s %8d %10d %14s\n' "$size" "$drawn" $((ms - idle_ms)) "$per"
+  read -r idle_frames idle_ms _ < <(run "$size" 0)
+  read -r frames ms touches stroke_frames work median max < <(run "$size" 1)
+  awk -v size="$size" -v t="$touches" -v f="$stroke_frames" -v w="$work" \
+    -v c=$((ms - idle_ms)) -v d=$((frames - idle_frames)) -v med="$median" -v max="$max" 'BEGIN {
+      printf "%-10s %8d %7d %15.3f %14.2f %15.1f %12d\n", size, t, f, w, (d > 0 ? c / d : 0),
+        med, max }'
 done

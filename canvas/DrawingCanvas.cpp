@@ -29,7 +29,7 @@ Ptr<DrawingCanvas> DrawingCanvas::create(DrawingCanvas* other) {
         return nullptr;
     }
     Ptr<DrawingCanvas> canvas =
-        create(other->width_, other->height_, other->variableStrokeWidth_, other->angle_ > 0,
+        create(other->width_, other->height_, other->variableStrokeWidth_, other->angle_ != 0,
                other->soundEnabled_, other->getHistoryLength() > 0);
     if (!canvas) {
         return nullptr;

@@ -17,6 +17,9 @@ public:
     void add(const engine::Node& node);
     // That rectangle with the node moved to `position`.
     static engine::Rect rectOf(const engine::Node& node, engine::Vec2 position);
+    // The rectangle the node covers at its own scale, moved to `position`: where a screen
+    // shape shrinks a tool, its zone shrinks with it.
+    static engine::Rect scaledRectOf(const engine::Node& node, engine::Vec2 position);
     // Appends; what is there already stays.
     void append(const std::vector<engine::Rect>& rects);
     void reset() { rects_.clear(); }

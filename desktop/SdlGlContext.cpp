@@ -25,7 +25,7 @@ engine::gles2::GlContextFactory SdlGlContext::factoryFor(SDL_Window* window) {
             return nullptr;
         }
         SDL_GL_MakeCurrent(window, context);
-        // Swaps wait for the screen, as the software window's presents do.
+        // Swaps wait for the screen, which paces the window loop.
         SDL_GL_SetSwapInterval(1);
         return std::unique_ptr<engine::gles2::GlContext>(new SdlGlContext(window, context));
     };

@@ -2,17 +2,17 @@
 
 #include "desktop/CloseGate.h"
 #include "desktop/DesktopHost.h"
+#include "desktop/FrameTimings.h"
 #include "desktop/InputMapper.h"
 #include "desktop/KeyCommands.h"
 #include "desktop/SdlAudioBackend.h"
 #include "desktop/SdlGlContext.h"
+#include "desktop/SdlWindow.h"
 #include "desktop/Session.h"
 #include "desktop/SessionRecorder.h"
 #include "desktop/WindowIcon.h"
 #include "desktop/XdgOpen.h"
 #include "engine/platform/Log.h"
-#include "engine/render/Image.h"
-#include "engine/render/gles2/Gles2Backend.h"
 #include "engine/runner/FramePainter.h"
 #include "engine/runner/SceneRunner.h"
 
@@ -32,10 +32,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double FRAME_SECONDS = 1.0 / 60;
-const char* const TITLE = "Tabrio";
-// Smaller than this, the board's tools would crowd out the drawing.
-constexpr int MIN_WIDTH = 640;
-constexpr int MIN_HEIGHT = 480;
+// Presents that do not wait for the screen come no closer together than this: twice a
+// frame of the screen, so that each of its refreshes shows input at most half a frame
+// old, while input faster than that (a mouse of 1000 Hz) is drawn in batches.
+constexpr double PRESENT_SECONDS = FRAME_SECONDS / 2;
 // The desktop entry's StartupWMClass (X11) and its name (Wayland's application id).
 const char* const WINDOW_CLASS = "tabrio";
 const char* const DESKTOP_ID = "org.tabrio.Tabrio";
@@ -79,129 +79,6 @@ private:
     std::thread thread_;
 };
 
-struct SdlWindow {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int pixelsWide = 0, pixelsHigh = 0;
-    // The GLES2 renderer draws into the window's own context instead.
-    bool gles2 = false;
-
-    ~SdlWindow() {
-        if (texture) {
-            SDL_DestroyTexture(texture);
-        }
-        if (renderer) {
-            SDL_DestroyRenderer(renderer);
-        }
-        if (window) {
-            SDL_DestroyWindow(window);
-        }
-    }
-
-    bool open(const Options& o, std::string& error) {
-        Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
-                       (o.fullscreen || o.kiosk ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        gles2 = o.renderer == Options::Renderer::Gles2;
-        if (gles2) {
-            SdlGlContext::askForEs2();
-            flags |= SDL_WINDOW_OPENGL;
-        }
-        window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                  o.height, flags);
-        if (!window) {
-            error = SDL_GetError();
-            return false;
-        }
-        SDL_SetWindowMinimumSize(window, MIN_WIDTH, MIN_HEIGHT);
-        if (o.kiosk) {
-            // The desktop's shortcuts (switching windows, closing) reach the app instead.
-            SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
-        }
-        if (gles2) {
-            return fitDrawable(error);
-        }
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer) {
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        }
-        if (!renderer) {
-            error = SDL_GetError();
-            return false;
-        }
-        return fitDrawable(error);
-    }
-
-    // Takes the drawable's size in pixels (more than the window's points on a high-DPI
-    // screen) and a streaming texture as large. False when SDL cannot say or make one.
-    bool fitDrawable(std::string& error) {
-        int w = 0, h = 0;
-        if (gles2) {
-            // The GLES2 renderer draws into the window's own framebuffer: no texture.
-            SDL_GL_GetDrawableSize(window, &pixelsWide, &pixelsHigh);
-            return true;
-        }
-        if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
-            error = SDL_GetError();
-            return false;
-        }
-        if (texture && w == pixelsWide && h == pixelsHigh) {
-            return true;
-        }
-        if (texture) {
-            SDL_DestroyTexture(texture);
-        }
-        pixelsWide = w;
-        pixelsHigh = h;
-        // Bytes R, G, B, A in memory, as the engine keeps its pixels.
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                    pixelsWide, pixelsHigh);
-        if (!texture) {
-            error = SDL_GetError();
-            return false;
-        }
-        return true;
-    }
-
-    bool isFullscreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
-    void setFullscreen(bool on) {
-        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    }
-
-    // Window coordinates (points) to drawable pixels.
-    engine::Vec2 toPixels(float x, float y) const {
-        int w = 1, h = 1;
-        SDL_GetWindowSize(window, &w, &h);
-        return {x * pixelsWide / std::max(w, 1), y * pixelsHigh / std::max(h, 1)};
-    }
-
-    // `frame` (bottom row first, as the engine keeps it) goes up only where `changed`
-    // says, into a texture that keeps the same row order and is shown flipped.
-    void show(const uint8_t* frame, const std::vector<engine::PixelRect>& changed) {
-        if (gles2) {
-            auto* gpu = dynamic_cast<engine::Gles2Backend*>(
-                &engine::SceneRunner::instance().getRenderBackend());
-            if (gpu) {
-                gpu->presentFrame(pixelsWide, pixelsHigh);
-            }
-            SDL_GL_SwapWindow(window);
-            return;
-        }
-        for (const engine::PixelRect& r : changed) {
-            engine::PixelRect in = r.intersection({0, 0, pixelsWide, pixelsHigh});
-            if (!frame || in.isEmpty()) {
-                continue;
-            }
-            SDL_Rect area{in.x0, in.y0, in.width(), in.height()};
-            SDL_UpdateTexture(texture, &area, frame + (size_t(in.y0) * pixelsWide + in.x0) * 4,
-                              pixelsWide * 4);
-        }
-        SDL_RenderClear(renderer);
-        SDL_RenderCopyEx(renderer, texture, nullptr, nullptr, 0, nullptr, SDL_FLIP_VERTICAL);
-        SDL_RenderPresent(renderer);
-    }
-};
-
 class Loop {
 public:
     Loop(Session& session, SdlWindow& window, const Options& options, Uint32 userEvents)
@@ -220,7 +97,7 @@ public:
             SDL_PushEvent(&e);
         });
         auto last = Clock::now();
-        present(session_.frame(0));
+        show(session_.frame(0), last);
         std::vector<SDL_Event> events;
         while (!quit_) {
             waitForWork(last, events);
@@ -233,10 +110,7 @@ public:
                 handle(e);
             }
             events.clear();
-            bool drew = session_.draw();
-            if (drew || exposed_) {
-                present(drew);
-            }
+            show(session_.draw(), now);
             if (snapshot_) {
                 snapshot_ = false;
                 session_.writeOutputs();
@@ -249,19 +123,36 @@ public:
 
 private:
     // Sleeps until there is input, a timer is due, or (while something animates) the
-    // next frame is due. With vsync a drawn frame has already waited for the screen, so
-    // the wait is short; without it, this keeps an animation at the frame rate.
+    // next frame is due. A swap with vsync has already waited for the screen, so the
+    // wait is short; without it, this keeps an animation at the frame rate.
     void waitForWork(Clock::time_point last, std::vector<SDL_Event>& events) {
         double untilWork = engine::SceneRunner::instance().secondsUntilNextWork();
         double elapsed = std::chrono::duration<double>(Clock::now() - last).count();
         double wait = std::isinf(untilWork) ? untilWork : std::max(untilWork, FRAME_SECONDS);
-        int timeoutMs =
-            std::isinf(wait) ? -1 : static_cast<int>(std::ceil((wait - elapsed) * 1000));
+        takeEvents(std::isinf(wait) ? -1 : std::max(0, int(std::ceil((wait - elapsed) * 1000))),
+                   events);
+        // Without vsync input would be drawn as fast as it comes: what comes soon after
+        // the last present waits for the next and is drawn with it.
+        if (window_.presentWaitsForScreen()) {
+            return;
+        }
+        auto due = lastPresent_ + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(PRESENT_SECONDS));
+        for (auto now = Clock::now(); !events.empty() && now < due; now = Clock::now()) {
+            takeEvents(static_cast<int>(
+                           std::ceil(std::chrono::duration<double, std::milli>(due - now).count())),
+                       events);
+        }
+    }
+
+    // Waits up to `timeoutMs` (for ever if negative, not at all if 0) for an event, then
+    // takes every event queued.
+    static void takeEvents(int timeoutMs, std::vector<SDL_Event>& events) {
         SDL_Event e;
         bool got;
-        if (std::isinf(wait)) {
+        if (timeoutMs < 0) {
             got = SDL_WaitEvent(&e) == 1;
-        } else if (timeoutMs <= 0) {
+        } else if (timeoutMs == 0) {
             got = SDL_PollEvent(&e) == 1;
         } else {
             got = SDL_WaitEventTimeout(&e, timeoutMs) == 1;
@@ -277,6 +168,7 @@ private:
     double now() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
 
     void handle(const SDL_Event& e) {
+        eventArrived_ = e.common.timestamp;
         switch (e.type) {
         case SDL_QUIT:
             // Closing the window, or SIGINT/SIGTERM; in the kiosk only the signals.
@@ -320,7 +212,7 @@ private:
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            engine::Vec2 p(e.tfinger.x * window_.pixelsWide, e.tfinger.y * window_.pixelsHigh);
+            engine::Vec2 p(e.tfinger.x * window_.pixelsWide(), e.tfinger.y * window_.pixelsHigh());
             if (e.type == SDL_FINGERDOWN) {
                 mapper_.fingerDown(e.tfinger.touchId, e.tfinger.fingerId, p);
             } else if (e.type == SDL_FINGERMOTION) {
@@ -377,17 +269,17 @@ private:
     // manager's request): the board is laid out again for it, never stretched.
     void resized() {
         std::string error;
-        int oldWide = window_.pixelsWide, oldHigh = window_.pixelsHigh;
+        int oldWide = window_.pixelsWide(), oldHigh = window_.pixelsHigh();
         if (!window_.fitDrawable(error)) {
             engine::log("WindowHost: the window's new size cannot be shown: %s", error.c_str());
             quit_ = true;
             return;
         }
-        if (window_.pixelsWide != oldWide || window_.pixelsHigh != oldHigh) {
+        if (window_.pixelsWide() != oldWide || window_.pixelsHigh() != oldHigh) {
             // Fingers down were placed on the old layout.
             mapper_.cancelAll();
-            session_.resize(
-                {static_cast<float>(window_.pixelsWide), static_cast<float>(window_.pixelsHigh)});
+            session_.resize({static_cast<float>(window_.pixelsWide()),
+                             static_cast<float>(window_.pixelsHigh())});
         }
         exposed_ = true;
     }
@@ -437,23 +329,55 @@ private:
         ScriptStep::Kind kind = kinds[static_cast<int>(phase)];
         recorder_.touch(kind, id, board, now());
         session_.touch(kind, id, board);
+        touchesArrived_.push_back(eventArrived_);
+        if (phase == InputMapper::Phase::Down) {
+            strokeStarted_ = strokeStarted_ || fingersDown_ == 0;
+            ++fingersDown_;
+        } else if (phase != InputMapper::Phase::Move && --fingersDown_ == 0) {
+            strokeEnded_ = true;
+        }
     }
 
     // Only what the frame redrew goes to the window; an exposed window is shown again.
-    void present(bool drew) {
-        exposed_ = false;
-        ++presented_;
-        auto& runner = engine::SceneRunner::instance();
+    // The work of the pass that began at `start` is timed up to the present, and each
+    // touch of the pass is timed to the end of the present that shows it.
+    void show(bool drew, Clock::time_point start) {
         static const std::vector<engine::PixelRect> nothing;
-        bool fits = runner.getFrameSize() ==
-                    engine::Size(float(window_.pixelsWide), float(window_.pixelsHigh));
-        window_.show(window_.gles2 ? nullptr : runner.getFramePixels(),
-                     drew && fits ? runner.getFrameStats().lastFrameRects : nothing);
+        if (strokeStarted_) {
+            strokeStarted_ = false;
+            timings_.strokeStarted();
+        }
+        bool all = exposed_;
+        if (drew || all) {
+            exposed_ = false;
+            auto& runner = engine::SceneRunner::instance();
+            bool fits = runner.getFrameSize() ==
+                        engine::Size(float(window_.pixelsWide()), float(window_.pixelsHigh()));
+            window_.upload(fits ? runner.getFramePixels() : nullptr,
+                           drew ? runner.getFrameStats().lastFrameRects : nothing);
+        }
+        timings_.addWork(std::chrono::duration<double>(Clock::now() - start).count());
+        if (drew || all) {
+            window_.present(all);
+            lastPresent_ = Clock::now();
+            timings_.framePresented();
+        }
+        // A touch that changed nothing on the screen was never shown.
+        if (drew) {
+            Uint32 shown = SDL_GetTicks();
+            for (Uint32 arrived : touchesArrived_) {
+                timings_.touchShown(shown - arrived);
+            }
+        }
+        touchesArrived_.clear();
+        if (strokeEnded_) {
+            strokeEnded_ = false;
+            timings_.strokeEnded();
+        }
     }
 
     int finish() {
-        // For bench/window_frames.sh, which divides the CPU the window used by this.
-        engine::logDebug("WindowHost: presented %llu frames", presented_);
+        timings_.logFrames();
         int code = 0;
         if (!session_.writeOutputs()) {
             code = 1;
@@ -479,7 +403,13 @@ private:
     bool quit_ = false;
     bool exposed_ = false;
     bool snapshot_ = false;
-    unsigned long long presented_ = 0;
+    FrameTimings timings_;
+    Clock::time_point lastPresent_;
+    // When SDL received each touch of this pass (SDL_GetTicks).
+    std::vector<Uint32> touchesArrived_;
+    Uint32 eventArrived_ = 0;
+    int fingersDown_ = 0;
+    bool strokeStarted_ = false, strokeEnded_ = false;
 };
 
 // Before SDL starts: the desktop matches the window to its entry by the class, and
@@ -514,6 +444,11 @@ int WindowHost::run(const Options& options) {
         SDL_Quit();
         return NO_DISPLAY;
     }
+    if (driver == "x11") {
+        // The window's surface goes to the X server as it is (shared memory, only the
+        // rectangles put), not through a texture the size of the window.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     Uint32 userEvents = SDL_RegisterEvents(2);
     signal.setEventType(userEvents + 1);
     int code;
@@ -529,16 +464,16 @@ int WindowHost::run(const Options& options) {
             session.setHostFactory([](std::shared_ptr<host::HostLogSink> log) {
                 return DesktopHost::create(std::move(log));
             });
-            if (window.gles2) {
-                session.setGles2Contexts(SdlGlContext::factoryFor(window.window));
+            if (window.gles2()) {
+                session.setGles2Contexts(SdlGlContext::factoryFor(window.sdl()));
             }
-            if (!session.launch(
-                    {static_cast<float>(window.pixelsWide), static_cast<float>(window.pixelsHigh)},
-                    std::make_unique<SdlAudioBackend>(), error)) {
+            if (!session.launch({static_cast<float>(window.pixelsWide()),
+                                 static_cast<float>(window.pixelsHigh())},
+                                std::make_unique<SdlAudioBackend>(), error)) {
                 std::cerr << "tabrio: " << error << "\n";
                 code = session.alreadyOpen() ? Session::ALREADY_OPEN : 1;
             } else {
-                WindowIcon::apply(window.window);
+                WindowIcon::apply(window.sdl());
                 code = Loop(session, window, options, userEvents).run();
             }
         }

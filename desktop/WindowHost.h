@@ -1,6 +1,6 @@
-// The window host: an SDL2 window showing the software frame through a streaming
-// texture, mouse and touch input as fingers, focus and minimising as the app's host
-// reports, and a loop that sleeps while nothing changes.
+// The window host: an SDL2 window showing the frame (SdlWindow), mouse and touch input
+// as fingers, focus and minimising as the app's host reports, and a loop that sleeps
+// while nothing changes and draws input as soon as it comes.
 #pragma once
 
 #include "desktop/CommandLine.h"

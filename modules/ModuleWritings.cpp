@@ -18,6 +18,9 @@ constexpr float ARROWS_Y = 100;
 // The next arrow's right edge stands this far in from the board's, clear of every frame.
 constexpr float ARROWS_RIGHT = 100;
 constexpr float ARROWS_GAP = 10;
+// Raised arrows stay this far in from the board's right edge, clear of the widest frame's
+// wood (about 40 points): the frame is drawn over the module.
+constexpr float ARROWS_EDGE = 45;
 // Kept free right of a word model.
 constexpr float WORD_MARGIN = 10;
 
@@ -69,9 +72,9 @@ void ModuleWritings::fitBetween(float, float, const engine::Rect& actions) {
         return;
     }
     // Where a narrow screen stacks the tools up to the arrows, they go above the action
-    // bar, close together and flush with its right edge, out of the models' way.
+    // bar, close together and towards its right end, out of the models' way.
     float arrowWidth = nextButton_->getContentSize().width;
-    float right = std::min(w - ARROWS_GAP, actions.maxX());
+    float right = std::min(w - ARROWS_EDGE, actions.maxX());
     float y = actions.maxY() + ARROWS_GAP;
     nextButton_->setPosition(right - 0.5f * arrowWidth, y);
     prevButton_->setPosition(right - ARROWS_GAP - 1.5f * arrowWidth, y);

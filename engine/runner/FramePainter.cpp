@@ -17,8 +17,8 @@ bool FramePainter::draw(Node* scene, const DrawContext& frame, int width, int he
         height_ = height;
         fullRedraw_ = true;
     }
-    DrawList next;
-    next.reserve(previous_.size());
+    DrawList& next = next_;
+    next.clear();
     Renderer& recorder = backend_.beginFrameRecording(next, width_, height_);
     for (Node* root : {scene, overlay}) {
         if (root) {
@@ -47,7 +47,7 @@ bool FramePainter::draw(Node* scene, const DrawContext& frame, int width, int he
     for (DrawCommand& c : next) {
         c.keep = nullptr;
     }
-    previous_ = std::move(next);
+    previous_.swap(next_);
     return drew;
 }
 

@@ -48,6 +48,9 @@ private:
     int height_ = 0;
     bool hasFrame_ = false;
     DrawList previous_;
+    // Recorded into each frame, then swapped with the previous frame's: both keep their
+    // room, so a frame allocates no list.
+    DrawList next_;
     bool fullRedraw_ = true;
     FrameStats stats_;
 };

@@ -286,8 +286,9 @@ TEST_F(BoardModules, TheWritingArrowsKeepTheirPlaceUnlessTheToolsBelowThemRise) 
         int frameType;
         bool designed;
     };
-    for (Case c : {Case{{1024, 768}, 0, true}, Case{{1024, 768}, 1, true},
-                   Case{{1024, 768}, 2, true}, Case{{768, 1024}, 1, false}}) {
+    for (Case c :
+         {Case{{1024, 768}, 0, true}, Case{{1024, 768}, 1, true}, Case{{1024, 768}, 2, true},
+          Case{{768, 1024}, 1, false}, Case{{720, 1280}, 2, false}}) {
         SCOPED_TRACE(testing::Message()
                      << c.screen.width << "x" << c.screen.height << " frame " << c.frameType);
         test::AppHarness board(test::boardOptions(c.screen));
@@ -303,10 +304,11 @@ TEST_F(BoardModules, TheWritingArrowsKeepTheirPlaceUnlessTheToolsBelowThemRise) 
             float width = writing->getContentSize().width;
             EXPECT_EQ(next->getPosition(), Vec2(width - 100 - arrow / 2, 100));
         } else {
-            // Above the raised action bar, and no further right, clear of the frame.
+            // Above the raised action bar, and clear of the frame's wood.
             engine::Rect bar = onScreen(layer->menuActions);
             EXPECT_GT(onScreen(next).minY(), bar.maxY());
             EXPECT_LE(onScreen(next).maxX(), bar.maxX() + 0.01f);
+            EXPECT_LE(next->getBoundingBox().maxX(), writing->getContentSize().width - 45 + 0.01f);
         }
     }
 }

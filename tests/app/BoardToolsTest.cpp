@@ -142,3 +142,28 @@ TEST_F(BoardTools, HiddenToolsLeaveNoZonesWhereTheyWere) {
     EXPECT_EQ(board()->wetCanvas->getInnerCanvas()->getDisabledTouches(),
               board()->canvas->getDisabledTouches());
 }
+
+TEST(BoardToolZones, EachToolRefusesStrokesOverItsOwnBoxAtEveryScreenShape) {
+    for (engine::Size screen : {engine::Size{1024, 768}, engine::Size{480, 320},
+                                engine::Size{768, 1024}, engine::Size{720, 1280}}) {
+        SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height);
+        test::AppHarness h(test::boardOptions(screen));
+        h.seconds(0.5);
+        TabrioLayer* board = test::boardOf(h);
+        std::vector<engine::Rect> boxes;
+        for (engine::Node* tool : {static_cast<engine::Node*>(board->menuChalks),
+                                   static_cast<engine::Node*>(board->menuEraser),
+                                   static_cast<engine::Node*>(board->menuActions)}) {
+            boxes.push_back(tool->getBoundingBox());
+        }
+        std::vector<engine::Rect> zones = board->canvas->getDisabledTouches();
+        ASSERT_EQ(zones.size(), boxes.size());
+        for (size_t i = 0; i < zones.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(zones[i].minX(), boxes[i].minX(), 0.01f);
+            EXPECT_NEAR(zones[i].minY(), boxes[i].minY(), 0.01f);
+            EXPECT_NEAR(zones[i].maxX(), boxes[i].maxX(), 0.01f);
+            EXPECT_NEAR(zones[i].maxY(), boxes[i].maxY(), 0.01f);
+        }
+    }
+}

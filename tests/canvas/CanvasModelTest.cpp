@@ -210,3 +210,15 @@ TEST_F(CanvasModel, ACopyTakesTheConfigurationButNeitherPixelsNorSnapshots) {
     EXPECT_EQ(copy->getStrokeWidth(), 8.0f);
     EXPECT_EQ(picture(*copy).maxAlpha(), 0);
 }
+
+TEST_F(CanvasModel, ACopyKeepsAChalkTurnedEitherWay) {
+    for (float angle : {45.0f, -45.0f}) {
+        SCOPED_TRACE(angle);
+        Settings::chalkSetAngle(angle);
+        auto original = boardCanvas(64, 64);
+        ASSERT_EQ(original->getAngle(), angle);
+        auto copy = DrawingCanvas::create(original.get());
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->getAngle(), angle);
+    }
+}

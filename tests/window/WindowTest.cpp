@@ -1,8 +1,8 @@
 // Runs tabrio in a window under Xvfb and drags with xdotool's mouse: the demo chalk
 // follows, and on the board the drag leaves chalk along its path, as the scene dump and
-// the screenshot the app writes show. In the kiosk, closing the window asks the parental
-// gate first. Under a window manager, the window is resized under a drawing and keys act
-// on the board.
+// the screenshot the app writes show; the window shows the screenshot's pixels. In the
+// kiosk, closing the window asks the parental gate first. Under a window manager, the
+// window is resized under a drawing and keys act on the board.
 #include "X11Window.h"
 #include "engine/render/Image.h"
 #include "support/TempDir.h"
@@ -175,6 +175,32 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
+    // Whether the window shows the frame the app drew: the screenshot, pixel for pixel.
+    // Otherwise `mismatch` says how they differ.
+    bool showsTheScreenshot() {
+        auto frame = snapshot() ? engine::Image::createFromFile(shot) : nullptr;
+        if (!frame) {
+            mismatch = "no screenshot";
+            return false;
+        }
+        test::WindowPixels shown = test::windowPixels(std::stoul(window));
+        if (shown.width != frame->getWidth() || shown.height != frame->getHeight()) {
+            mismatch = "the window is " + std::to_string(shown.width) + " x " +
+                       std::to_string(shown.height);
+            return false;
+        }
+        int differ = 0;
+        for (int y = 0; y < shown.height; ++y) {
+            for (int x = 0; x < shown.width; ++x) {
+                const uint8_t* a = frame->row(y) + x * 4;
+                const uint8_t* b = shown.rgb.data() + (size_t(y) * shown.width + x) * 3;
+                differ += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+            }
+        }
+        mismatch = std::to_string(differ) + " pixels differ";
+        return differ == 0;
+    }
+
     bool running() { return ::waitpid(app, nullptr, WNOHANG) == 0; }
 
     int exitCode() {
@@ -186,7 +212,7 @@ protected:
 
     test::TempDir dir;
     std::string data = dir.path() + "data";
-    std::string shot, dump, window;
+    std::string shot, dump, window, mismatch;
     // The frame size the app is started with.
     std::string size = "800x600";
     pid_t app = -1;
@@ -288,8 +314,28 @@ TEST_F(Window, DraggingOnTheBoardLeavesChalkAlongThePath) {
     EXPECT_EQ(exitCode(), 0);
 }
 
+// The window is updated where a frame changed, and shown whole again where another
+// window had covered it.
+TEST_F(Window, TheWindowShowsEachFrameTheAppDraws) {
+    start(false);
+    EXPECT_TRUE(poll([&] { return showsTheScreenshot(); })) << "the first frame: " << mismatch;
+    auto blank = engine::Image::createFromFile(shot);
+    ASSERT_TRUE(blank);
+    drag();
+    ASSERT_TRUE(poll([&] {
+        auto now = snapshot() ? engine::Image::createFromFile(shot) : nullptr;
+        return now && chalkedAlongTheDrag(*now, *blank);
+    })) << "no chalk along the drag";
+    EXPECT_TRUE(poll([&] { return showsTheScreenshot(); })) << "after the drag: " << mismatch;
+    ASSERT_TRUE(test::coverAndUncover(std::stoul(window)));
+    EXPECT_TRUE(poll([&] { return showsTheScreenshot(); })) << "uncovered: " << mismatch;
+    ::kill(app, SIGTERM);
+    EXPECT_EQ(exitCode(), 0);
+}
+
 // The board in a window managed by a window manager (openbox): the window is resized
-// under a drawing, Escape closes an open menu and Ctrl+Z undoes a stroke.
+// under a drawing and made fullscreen with F11 and back, Escape closes an open menu and
+// Ctrl+Z undoes a stroke.
 class ManagedWindow : public Window {
 protected:
     void SetUp() override {
@@ -487,11 +533,25 @@ TEST_F(ManagedWindow, ResizingKeepsTheDrawingAndItsHistoryAndKeysActOnTheBoard) 
         ASSERT_TRUE(image);
         EXPECT_EQ(image->getWidth(), shape.w) << "the frame is the window's, not stretched";
         EXPECT_EQ(image->getHeight(), shape.h);
+        EXPECT_TRUE(poll([&] { return showsTheScreenshot(); }))
+            << shape.w << "x" << shape.h << ": " << mismatch;
         for (float x : {350.0f, 500.0f, 700.0f}) {
             EXPECT_TRUE(chalkAt(*image, x, 600)) << shape.w << "x" << shape.h << " at " << x;
             EXPECT_TRUE(chalkAt(*image, x, 300)) << shape.w << "x" << shape.h << " at " << x;
         }
     }
+
+    // F11 fills the screen, of the design's shape, and gives the window back.
+    key("F11");
+    width = 1600;
+    height = 1200;
+    settledDump(1024, 768);
+    EXPECT_TRUE(poll([&] { return showsTheScreenshot(); })) << "fullscreen: " << mismatch;
+    key("F11");
+    width = 800;
+    height = 1000;
+    settledDump(614.4f, 768);
+    EXPECT_TRUE(poll([&] { return showsTheScreenshot(); })) << "after fullscreen: " << mismatch;
 
     // Ctrl+Z takes the second line away and leaves the first.
     key("ctrl+z");

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace test {
 
@@ -44,6 +45,67 @@ std::pair<long, long> windowIconSize(unsigned long window) {
     }
     XCloseDisplay(display);
     return size;
+}
+
+WindowPixels windowPixels(unsigned long window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return {};
+    }
+    WindowPixels pixels;
+    XWindowAttributes attributes;
+    XImage* image = nullptr;
+    if (XGetWindowAttributes(display, window, &attributes)) {
+        image = XGetImage(display, window, 0, 0, unsigned(attributes.width),
+                          unsigned(attributes.height), AllPlanes, ZPixmap);
+    }
+    if (image) {
+        pixels.width = image->width;
+        pixels.height = image->height;
+        pixels.rgb.reserve(size_t(image->width) * image->height * 3);
+        auto channel = [](unsigned long pixel, unsigned long mask) {
+            int shift = __builtin_ctzl(mask);
+            return uint8_t((pixel & mask) >> shift);
+        };
+        for (int y = 0; y < image->height; ++y) {
+            for (int x = 0; x < image->width; ++x) {
+                unsigned long p = XGetPixel(image, x, y);
+                pixels.rgb.push_back(channel(p, image->red_mask));
+                pixels.rgb.push_back(channel(p, image->green_mask));
+                pixels.rgb.push_back(channel(p, image->blue_mask));
+            }
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return pixels;
+}
+
+bool coverAndUncover(unsigned long window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return false;
+    }
+    XWindowAttributes attributes;
+    int x = 0, y = 0;
+    Window child = 0;
+    bool found = XGetWindowAttributes(display, window, &attributes) &&
+                 XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
+    if (found) {
+        XSetWindowAttributes cover{};
+        cover.background_pixel = WhitePixel(display, DefaultScreen(display));
+        // Above the window, whatever the window manager would say.
+        cover.override_redirect = True;
+        Window over = XCreateWindow(display, attributes.root, x, y, unsigned(attributes.width),
+                                    unsigned(attributes.height), 0, CopyFromParent, InputOutput,
+                                    CopyFromParent, CWBackPixel | CWOverrideRedirect, &cover);
+        XMapRaised(display, over);
+        XSync(display, False);
+        XDestroyWindow(display, over);
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return found;
 }
 
 } // namespace test
