@@ -7,6 +7,7 @@
 // order of the colour channels changes nothing in our cost or in its, but a8b8g8r8 sends
 // pixman's transformed composites down slower paths.
 #include "engine/core/Affine.h"
+#include "engine/render/Image.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture.h"
 #include "engine/render/software/SoftwareRenderer.h"
@@ -17,11 +18,14 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mypaint-fixed-tiled-surface.h>
 #include <omp.h>
 #include <pixman.h>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -363,33 +367,18 @@ std::vector<Ptr<Texture>> boardLayers(int w, int h) {
     return layers;
 }
 
-// The layers are made at the board's design size, 1024 x 768. On a screen of that size
-// they land one to one on the pixels; on any other they are scaled, and every pixel of
-// every layer is filtered. The wet layer is drawn at the trace's opacity, as the board
-// draws a fading trace.
-constexpr int DESIGN_W = 1024, DESIGN_H = 768;
-constexpr int WET_LAYER = 3;
-constexpr uint8_t TRACE_ALPHA = 128;
+// One full-screen layer of a frame: the whole texture over the whole frame.
+struct FrameLayer {
+    Ptr<Texture> texture;
+    uint8_t alpha = 255;
+    bool flipY = false;
+};
 
-void BM_SixLayerFrame(benchmark::State& state) {
-    SceneRunner::destroyInstance();
-    int w = int(state.range(0)), h = int(state.range(1));
-    KernelChoice kernels(state.range(2));
+// A frame of layers composed after a clear to black, by us and by pixman (each layer
+// scaled and bilinear where its texture is not the frame's size, a layer drawn at an
+// opacity through a solid mask); the floor is the frame's bytes copied once per layer.
+void measureFrame(benchmark::State& state, int w, int h, const std::vector<FrameLayer>& layers) {
     Surface frame(w, h);
-    auto layers = boardLayers(DESIGN_W, DESIGN_H);
-    float sx = float(w) / DESIGN_W, sy = float(h) / DESIGN_H;
-    pixman_f_transform f;
-    pixman_f_transform_init_scale(&f, 1.0 / sx, 1.0 / sy);
-    pixman_transform scale;
-    pixman_transform_from_pixman_f_transform(&scale, &f);
-    std::vector<pixman_image_t*> images;
-    for (auto& l : layers) {
-        images.push_back(pixmanImageOf(*l));
-        if (w != DESIGN_W || h != DESIGN_H) {
-            pixman_image_set_transform(images.back(), &scale);
-            pixman_image_set_filter(images.back(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        }
-    }
     SoftwareRenderer r;
     r.setTarget(frame.view());
     PixelRect all{0, 0, w, h};
@@ -397,14 +386,14 @@ void BM_SixLayerFrame(benchmark::State& state) {
         DrawList list;
         SoftwareRenderer::PreparedList prepared;
         r.beginRecording(list, prepared);
-        for (size_t i = 0; i < layers.size(); ++i) {
+        for (const FrameLayer& l : layers) {
             TexturedQuad q;
-            q.texture = layers[i].get();
-            q.source = Rect(0, 0, float(DESIGN_W), float(DESIGN_H));
+            q.texture = l.texture.get();
+            q.source =
+                Rect(0, 0, float(l.texture->getPixelsWide()), float(l.texture->getPixelsHigh()));
             q.dest = Rect(0, 0, float(w), float(h));
-            if (i == WET_LAYER) {
-                q.color = Color4B(255, 255, 255, TRACE_ALPHA);
-            }
+            q.color = Color4B(l.alpha, l.alpha, l.alpha, l.alpha);
+            q.flipY = l.flipY;
             r.drawTexturedQuad(Affine::identity(), q);
         }
         r.endRecording();
@@ -415,22 +404,35 @@ void BM_SixLayerFrame(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     double oursNs = nanosecondsOf(ours);
-    pixman_color_t trace{TRACE_ALPHA * 257, TRACE_ALPHA * 257, TRACE_ALPHA * 257,
-                         TRACE_ALPHA * 257};
-    pixman_image_t* traceMask = pixman_image_create_solid_fill(&trace);
+    std::vector<pixman_image_t*> images, masks;
+    for (const FrameLayer& l : layers) {
+        int tw = l.texture->getPixelsWide(), th = l.texture->getPixelsHigh();
+        images.push_back(pixmanImageOf(*l.texture));
+        if (tw != w || th != h || l.flipY) {
+            pixman_f_transform f;
+            pixman_f_transform_init_scale(&f, double(tw) / w, double(th) / h * (l.flipY ? -1 : 1));
+            if (l.flipY) {
+                pixman_f_transform_translate(&f, nullptr, 0, th);
+            }
+            pixman_transform scale;
+            pixman_transform_from_pixman_f_transform(&scale, &f);
+            pixman_image_set_transform(images.back(), &scale);
+            pixman_image_set_filter(images.back(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        }
+        pixman_color_t c{uint16_t(l.alpha * 257), uint16_t(l.alpha * 257), uint16_t(l.alpha * 257),
+                         uint16_t(l.alpha * 257)};
+        masks.push_back(l.alpha == 255 ? nullptr : pixman_image_create_solid_fill(&c));
+    }
     double pixmanNs = nanosecondsOf([&] {
         pixman_color_t black{0, 0, 0, 0xFFFF};
         pixman_image_t* fill = pixman_image_create_solid_fill(&black);
         pixman_image_composite32(PIXMAN_OP_SRC, fill, nullptr, frame.image, 0, 0, 0, 0, 0, 0, w, h);
         pixman_image_unref(fill);
         for (size_t i = 0; i < images.size(); ++i) {
-            pixman_image_composite32(PIXMAN_OP_OVER, images[i],
-                                     i == WET_LAYER ? traceMask : nullptr, frame.image, 0, 0, 0, 0,
+            pixman_image_composite32(PIXMAN_OP_OVER, images[i], masks[i], frame.image, 0, 0, 0, 0,
                                      0, 0, w, h);
         }
     });
-    pixman_image_unref(traceMask);
-    // The floor: a frame's bytes copied once per layer.
     std::vector<uint8_t> layerBytes(frame.pixels.size());
     double copyNs = nanosecondsOf([&] {
         for (size_t i = 0; i < layers.size(); ++i) {
@@ -440,11 +442,82 @@ void BM_SixLayerFrame(benchmark::State& state) {
     for (pixman_image_t* i : images) {
         pixman_image_unref(i);
     }
+    for (pixman_image_t* m : masks) {
+        if (m) {
+            pixman_image_unref(m);
+        }
+    }
     state.counters["ms_per_frame"] = oursNs / 1e6;
     state.counters["pixman_x"] = pixmanNs / oursNs;
     state.counters["memcpy_x"] = oursNs / copyNs;
 }
+
+// The layers are made at the board's design size, 1024 x 768. On a screen of that size
+// they land one to one on the pixels; on any other they are scaled, and every pixel of
+// every layer is filtered. The wet layer is drawn at the trace's opacity, as the board
+// draws a fading trace.
+constexpr int DESIGN_W = 1024, DESIGN_H = 768;
+constexpr int WET_LAYER = 3;
+constexpr uint8_t TRACE_ALPHA = 128;
+
+void BM_SixLayerFrame(benchmark::State& state) {
+    SceneRunner::destroyInstance();
+    KernelChoice kernels(state.range(2));
+    std::vector<FrameLayer> layers;
+    for (Ptr<Texture>& t : boardLayers(DESIGN_W, DESIGN_H)) {
+        layers.push_back({t, layers.size() == WET_LAYER ? TRACE_ALPHA : uint8_t(255), false});
+    }
+    measureFrame(state, int(state.range(0)), int(state.range(1)), layers);
+}
 BENCHMARK(BM_SixLayerFrame)
+    ->ArgNames({"width", "height", "sse2"})
+    ->Args({1024, 768, 0})
+    ->Args({1024, 768, 1})
+    ->Args({2560, 1600, 0})
+    ->Args({2560, 1600, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The board's full-screen layers as the app stacks them on a screen of w x h: the board
+// colour, the child's drawing (a render target of the visible size in points, a tenth of
+// it chalked, drawn flipped as targets are), the board's noise and its border, the last
+// three the app's own pictures from the resource set it picks for the screen's height
+// (`set`). The border is one quad here, where the app cuts it in nine. The wet sponge,
+// off unless a parent turns it on, adds no layer.
+std::vector<FrameLayer> realBoardLayers(int w, int h, const std::string& set) {
+    float pointScale = std::max(w / float(DESIGN_W), h / float(DESIGN_H));
+    int canvasW = int(w / pointScale), canvasH = int(h / pointScale);
+    std::mt19937 rng(5);
+    Texels canvas(canvasW, canvasH);
+    for (int y = 0; y < canvasH; ++y) {
+        for (int x = 0; x < canvasW; ++x) {
+            if ((x / 40 + y / 30) % 10 == 0) {
+                setTexel(canvas, x, y, 255, 255, 255, uint8_t(rng() % 200));
+            }
+        }
+    }
+    auto picture = [&](const char* name) {
+        Ptr<Image> image =
+            Image::createFromFile(std::string(TABRIO_BUILD_RESOURCES) + "/" + set + "/" + name);
+        if (!image) {
+            std::fprintf(stderr, "no %s/%s: build the resources first\n", set.c_str(), name);
+            std::exit(1);
+        }
+        return Texture::createWithImage(*image);
+    };
+    return {{picture("background_color_black.png")},
+            {canvas.texture(), 255, true},
+            {picture("background_noise_black.png")},
+            {picture("background_border.png")}};
+}
+
+void BM_BoardFrame(benchmark::State& state) {
+    SceneRunner::destroyInstance();
+    KernelChoice kernels(state.range(2));
+    int w = int(state.range(0)), h = int(state.range(1));
+    // The app's choice for these heights: the 2048 x 1536 pictures for 1600 px.
+    measureFrame(state, w, h, realBoardLayers(w, h, h > 1152 ? "images-ipadhd" : "images-ipad"));
+}
+BENCHMARK(BM_BoardFrame)
     ->ArgNames({"width", "height", "sse2"})
     ->Args({1024, 768, 0})
     ->Args({1024, 768, 1})

@@ -97,9 +97,29 @@ void play(const std::vector<Op>& ops, const std::vector<Ptr<Texture>>& textures,
     }
 }
 
+void expectSimdMatchesPortable(const std::vector<Op>& ops,
+                               const std::vector<Ptr<Texture>>& textures,
+                               const test::TestSurface& start) {
+    test::TestSurface portable = start;
+    raster::useSpanKernels(&raster::scalarSpanKernels());
+    play(ops, textures, portable);
+    ASSERT_NE(portable.bytes(), start.bytes());
+    for (const raster::SpanKernels* kernels : raster::simdSpanKernels()) {
+        test::TestSurface simd = start;
+        raster::useSpanKernels(kernels);
+        play(ops, textures, simd);
+        for (int y = 0; y < start.height(); ++y) {
+            for (int x = 0; x < start.width(); ++x) {
+                ASSERT_EQ(simd.at(x, y), portable.at(x, y))
+                    << kernels->name << ", pixel " << x << "," << y;
+            }
+        }
+    }
+    raster::useSpanKernels(nullptr);
+}
+
 TEST(SimdTest, SimdKernelsDrawExactlyThePixelsOfThePortableOnes) {
-    const std::vector<const raster::SpanKernels*>& sets = raster::simdSpanKernels();
-    if (sets.empty()) {
+    if (raster::simdSpanKernels().empty()) {
         GTEST_SKIP() << "no SIMD kernels on this machine";
     }
     std::mt19937 rng(20240611);
@@ -127,22 +147,81 @@ TEST(SimdTest, SimdKernelsDrawExactlyThePixelsOfThePortableOnes) {
             start.set(x, y, {uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
         }
     }
-    test::TestSurface portable = start;
-    raster::useSpanKernels(&raster::scalarSpanKernels());
-    play(ops, textures, portable);
-    ASSERT_NE(portable.bytes(), start.bytes());
-    for (const raster::SpanKernels* kernels : sets) {
-        test::TestSurface simd = start;
-        raster::useSpanKernels(kernels);
-        play(ops, textures, simd);
-        for (int y = 0; y < 47; ++y) {
-            for (int x = 0; x < 61; ++x) {
-                ASSERT_EQ(simd.at(x, y), portable.at(x, y))
-                    << kernels->name << ", pixel " << x << "," << y;
+    expectSimdMatchesPortable(ops, textures, start);
+}
+
+// Upright quads on a target wider than the kernels' chunks of a row: enlarged, shrunk,
+// flipped, tinted and cut by a clip, over textures with transparent and opaque stretches,
+// as the board's layers are drawn on a screen larger or smaller than its design size.
+TEST(SimdTest, UprightQuadsAcrossWideRowsDrawThePixelsOfThePortableKernels) {
+    if (raster::simdSpanKernels().empty()) {
+        GTEST_SKIP() << "no SIMD kernels on this machine";
+    }
+    std::mt19937 rng(20270104);
+    std::vector<Ptr<Texture>> textures;
+    for (auto [w, h] : {std::pair{97, 23}, {2, 2}, {160, 40}}) {
+        std::vector<Color4B> texels;
+        for (int i = 0; i < w * h; ++i) {
+            int stretch = i % w / 11 % 4;
+            texels.push_back(stretch == 0 ? Color4B(0, 0, 0, 0)
+                             : stretch == 1
+                                 ? Color4B(uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), 255)
+                                 : randomPremultiplied(rng));
+        }
+        // A transparent band of rows, as a layer that is empty over part of the board.
+        std::fill_n(texels.begin() + w * (h / 3), w * (h / 4), Color4B(0, 0, 0, 0));
+        textures.push_back(test::makeTexture(w, h, texels));
+    }
+    struct Case {
+        float sx, sy;
+        Color4B color;
+        BlendFunc blend;
+        bool flipX, flipY, clipped;
+    };
+    const Color4B white(255, 255, 255, 255), trace(128, 128, 128, 128);
+    const BlendFunc over = BlendFunc::premultipliedOver();
+    const Case cases[] = {
+        {2.5f, 2.08f, white, over, false, false, false},
+        {1.25f, 1.04f, white, over, false, true, false},
+        {3.1f, 0.6f, trace, over, true, false, false},
+        {0.7f, 1.9f, white, over, false, false, true},
+        {2.5f, 2.08f, trace, {GL_ZERO, GL_ONE_MINUS_SRC_ALPHA}, false, true, false},
+        {1.7f, 1.3f, white, {GL_ONE, GL_ZERO}, true, true, true},
+    };
+    std::vector<Op> ops;
+    for (const Case& c : cases) {
+        for (int texture = 0; texture < int(textures.size()); ++texture) {
+            const Texture& t = *textures[size_t(texture)];
+            Op op;
+            op.texture = texture;
+            op.transform = Affine::translation(-7.3f, -2.6f) * Affine::scaling(c.sx, c.sy);
+            op.quad.dest = Rect(0, 0, float(t.getPixelsWide()), float(t.getPixelsHigh()));
+            op.quad.source = op.quad.dest;
+            op.quad.color = c.color;
+            op.quad.blend = c.blend;
+            op.quad.flipX = c.flipX;
+            op.quad.flipY = c.flipY;
+            if (c.clipped) {
+                Op clip;
+                clip.clip = 1;
+                clip.clipRect = Rect{61.5f, 3, 190, 50};
+                ops.push_back(clip);
+            }
+            ops.push_back(op);
+            if (c.clipped) {
+                Op pop;
+                pop.clip = -1;
+                ops.push_back(pop);
             }
         }
     }
-    raster::useSpanKernels(nullptr);
+    test::TestSurface start(301, 67);
+    for (int y = 0; y < start.height(); ++y) {
+        for (int x = 0; x < start.width(); ++x) {
+            start.set(x, y, randomPremultiplied(rng));
+        }
+    }
+    expectSimdMatchesPortable(ops, textures, start);
 }
 
 } // namespace

@@ -10,8 +10,9 @@ namespace engine {
 namespace {
 
 // Rows of a band: about this many bytes of target, so that a band stays in the L2 cache
-// while every layer is composed into it.
-constexpr int BAND_BYTES = 64 * 1024;
+// while every layer is composed into it, and spans enough rows that an enlarged layer's
+// filtered texture rows serve several target rows within it.
+constexpr int BAND_BYTES = 256 * 1024;
 
 } // namespace
 

@@ -352,12 +352,207 @@ void texturedRow(const TexturedSpan& span, const TexelView& t, const RunConstant
     }
 }
 
+// --- upright runs sharing their texel columns -------------------------------------------
+
+// The runs of an upright quad start at the same texel column and step along texture
+// rows, so every run blends the same columns with the same weights: the horizontal half
+// of a sample depends only on the texture row. Each texture row is filtered once over a
+// chunk of pixels and blended vertically into every run that reads it, two to four runs
+// when the texture is enlarged. sample()'s arithmetic in sample()'s order: the same bits.
+constexpr int CHUNK = 64;
+
+// Per pixel of a chunk: the byte offset of the left texel of its pair, and the right
+// texel's weight in each channel's lane, as weight registers hold it.
+struct ColumnTaps {
+    int32_t offset[CHUNK];
+    uint16_t weight[CHUNK * 4];
+};
+
+// A texture row filtered across the chunk, one 8-bit pixel per target pixel; left unmade
+// where the texels the chunk reads are all transparent.
+struct FilteredRow {
+    int64_t y = -1;
+    bool empty = false;
+    uint8_t pixels[CHUNK * 4];
+};
+
+// Whether bytes [0, count) are all zero; count is a whole number of texels.
+template <class V> bool allZeroBytes(const uint8_t* p, ptrdiff_t count) {
+    constexpr int BLOCK = 8 * V::PIXELS;
+    ptrdiff_t i = 0;
+    for (; i + BLOCK <= count; i += BLOCK) {
+        if (!V::allZero(V::loadRow(p + i))) {
+            return false;
+        }
+    }
+    for (; i < count; i += 4) {
+        uint32_t texel;
+        std::memcpy(&texel, p + i, 4);
+        if (texel != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+inline bool sharesColumns(const TexturedSpan* spans, int count) {
+    constexpr int64_t TEXEL = int64_t(1) << 32;
+    if (count < 2 || spans[0].dv != 0 || spans[0].count < 16) {
+        return false;
+    }
+    for (int i = 1; i < count; ++i) {
+        if (spans[i].u != spans[0].u || spans[i].count != spans[0].count) {
+            return false;
+        }
+    }
+    // Rows are shared only when consecutive runs lie at most a texel apart.
+    int64_t apart = spans[1].v - spans[0].v;
+    return apart >= -TEXEL && apart <= TEXEL;
+}
+
+// Pixels [0, count) of the chunk, PIXELS at a time: the taps are padded to a whole register.
+template <class V>
+void filterRow(const TexelView& t, int64_t y, const ColumnTaps& taps, int count, uint8_t* out) {
+    constexpr int N = V::PIXELS;
+    const auto zero = V::zero();
+    const auto k128 = V::splat16(128);
+    const uint8_t* row = t.data + y * t.stride;
+    for (int i = 0; i < count; i += N) {
+        const uint8_t* p[N];
+        for (int j = 0; j < N; ++j) {
+            p[j] = row + taps.offset[i + j];
+        }
+        auto pairs = V::texelPairs(p, 0);
+        if (V::allZero(pairs)) {
+            V::storePixels16(out + 4 * i, zero);
+            continue;
+        }
+        auto wx = V::loadRow(reinterpret_cast<const uint8_t*>(taps.weight + 4 * i));
+        auto h = lerp256<V>(V::unpacklo8(pairs, zero), V::unpackhi8(pairs, zero), wx);
+        V::storePixels16(out + 4 * i, V::template srli16<8>(V::add16(h, k128)));
+    }
+}
+
+template <class V>
+inline typename V::Reg vertical(typename V::Reg lower, typename V::Reg upper, typename V::Reg wy) {
+    return V::template srli16<8>(V::add16(lerp256<V>(lower, upper, wy), V::splat16(128)));
+}
+
+// Blends the rows' samples, with the upper row at weight fy, into count pixels of dst.
+template <class V, BlendMode M, bool Modulate>
+void blendRows(uint8_t* dst, const uint8_t* lower, const uint8_t* upper, int count, int fy,
+               const Shade& shade) {
+    constexpr int STEP = 2 * V::PIXELS;
+    const auto zero = V::zero();
+    const auto wy = V::splat16(fy);
+    const auto color = V::colorLanes(shade.color);
+    const auto alphaMask = V::splat32(int(0xFF000000u));
+    int i = 0;
+    for (; i + STEP <= count; i += STEP, dst += 4 * STEP, lower += 4 * STEP, upper += 4 * STEP) {
+        auto a = V::loadRow(lower);
+        auto b = V::loadRow(upper);
+        if constexpr (M != BlendMode::Copy) {
+            if (V::allZero(a) && V::allZero(b)) {
+                continue;
+            }
+        }
+        auto lo = vertical<V>(V::unpacklo8(a, zero), V::unpacklo8(b, zero), wy);
+        auto hi = vertical<V>(V::unpackhi8(a, zero), V::unpackhi8(b, zero), wy);
+        if constexpr (!Modulate && M == BlendMode::Over) {
+            // Opaque rows sample to opaque texels, which replace the target.
+            if (V::allEqual32(V::and_(V::and_(a, b), alphaMask), alphaMask)) {
+                V::storeRow(dst, V::packus16(lo, hi));
+                continue;
+            }
+        }
+        auto d = V::loadRow(dst);
+        lo = shade16<V, M, Modulate>(lo, V::unpacklo8(d, zero), color);
+        hi = shade16<V, M, Modulate>(hi, V::unpackhi8(d, zero), color);
+        V::storeRow(dst, V::packus16(lo, hi));
+    }
+    if constexpr (V::PIXELS > Narrow::PIXELS) {
+        blendRows<Narrow, M, Modulate>(dst, lower, upper, count - i, fy, shade);
+    } else {
+        for (; i < count; ++i, dst += 4, lower += 4, upper += 4) {
+            auto s16 = vertical<Narrow>(Narrow::loadPixel16(lower), Narrow::loadPixel16(upper), wy);
+            Narrow::storePixel16(
+                dst, shade16<Narrow, M, Modulate>(s16, Narrow::loadPixel16(dst), color));
+        }
+    }
+}
+
+template <class V, BlendMode M, bool Modulate>
+void sharedColumnRuns(const TexturedSpan* spans, int count, const TexelView& t,
+                      const Shade& shade) {
+    ColumnTaps taps;
+    FilteredRow rows[2];
+    // The filtered row y, made in the slot that does not hold `keep`, the other row the
+    // run needs.
+    int chunk = 0, padded = 0;
+    auto filtered = [&](int64_t y, int64_t keep) -> FilteredRow& {
+        for (FilteredRow& r : rows) {
+            if (r.y == y) {
+                return r;
+            }
+        }
+        FilteredRow& r = rows[0].y == keep ? rows[1] : rows[0];
+        r.y = y;
+        // An enlarged texture's chunk reads fewer texels than it has pixels: looking at
+        // them first passes over transparent rows for less than filtering them.
+        const uint8_t* row = t.data + y * t.stride;
+        int32_t first = std::min(taps.offset[0], taps.offset[chunk - 1]);
+        int32_t last = std::max(taps.offset[0], taps.offset[chunk - 1]);
+        r.empty = allZeroBytes<V>(row + first, last - first + 8);
+        if (!r.empty) {
+            filterRow<V>(t, y, taps, padded, r.pixels);
+        }
+        return r;
+    };
+    const int n = spans[0].count;
+    const int64_t du = spans[0].du;
+    for (int c0 = 0; c0 < n; c0 += CHUNK) {
+        chunk = std::min(CHUNK, n - c0);
+        padded = (chunk + V::PIXELS - 1) / V::PIXELS * V::PIXELS;
+        int64_t u = spans[0].u + du * c0;
+        for (int i = 0; i < chunk; ++i, u += du) {
+            int64_t x = u >> 32, fx = uint32_t(u) >> 24;
+            clampTap(x, fx, t.width - 2);
+            taps.offset[i] = int32_t(x * 4);
+            uint64_t lanes = uint64_t(fx) * 0x0001000100010001u;
+            std::memcpy(taps.weight + 4 * i, &lanes, 8);
+        }
+        std::fill(taps.offset + chunk, taps.offset + padded, 0);
+        std::fill(taps.weight + 4 * chunk, taps.weight + 4 * padded, uint16_t(0));
+        rows[0].y = rows[1].y = -1;
+        for (int s = 0; s < count; ++s) {
+            int64_t y = spans[s].v >> 32, fy = uint32_t(spans[s].v) >> 24;
+            clampTap(y, fy, t.height - 2);
+            FilteredRow& lower = filtered(y, y + 1);
+            FilteredRow& upper = filtered(y + 1, y);
+            if (lower.empty && upper.empty && M != BlendMode::Copy) {
+                continue;
+            }
+            for (FilteredRow* r : {&lower, &upper}) {
+                if (r->empty) {
+                    std::memset(r->pixels, 0, size_t(chunk) * 4);
+                    r->empty = false;
+                }
+            }
+            blendRows<V, M, Modulate>(spans[s].dst + ptrdiff_t(c0) * 4, lower.pixels, upper.pixels,
+                                      chunk, int(fy), shade);
+        }
+    }
+}
+
 // --- the kernel table -------------------------------------------------------------------
 
 template <class V> struct SimdKernels {
     template <BlendMode M, bool Modulate>
     static void texturedRuns(const TexturedSpan* spans, int count, const TexelView& t,
                              const Shade& shade) {
+        if (sharesColumns(spans, count)) {
+            return sharedColumnRuns<V, M, Modulate>(spans, count, t, shade);
+        }
         const RunConstants<V> k(shade, spans[0].du, spans[0].dv);
         for (int i = 0; i < count; ++i) {
             texturedRow<V, M, Modulate>(spans[i], t, k);
