@@ -2,8 +2,8 @@
 // must be those of drawing every quad in turn. Each kernel set, with layers whose opaque
 // texels lie near and across tile edges, enlarged, shrunk, flipped, tinted and clipped.
 #include "PixelTestSupport.h"
-#include "engine/render/software/OpaqueTiles.h"
 #include "engine/render/software/SpanKernels.h"
+#include "engine/render/software/TexelTiles.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ Ptr<Texture> blockTexture(std::mt19937& rng, int w, int h) {
         if (block % 2 == 0) {
             // Edges on the tiles of the map of opaque texels, where a sample straddling
             // two tiles reads one opaque and one not.
-            constexpr int TILE = raster::OpaqueTiles::TILE;
+            constexpr int TILE = raster::TexelTiles::TILE;
             x0 = x0 / TILE * TILE;
             y0 = y0 / TILE * TILE;
             x1 = std::max(x0 + 1, std::min(w, (x1 + TILE - 1) / TILE * TILE));

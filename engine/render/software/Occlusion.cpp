@@ -9,6 +9,9 @@ namespace engine::raster {
 namespace {
 
 constexpr double ONE = 4294967296.0; // 1.0 in 32.32
+// Pixels of a row that a layer's tiles hide or pass over: narrower stretches cost more in
+// splitting the runs of the layers around them than they save.
+constexpr int MIN_STRETCH = 64;
 
 // The first x of [x0, x1) where `holds` does (x1 if none), for a test that is false and
 // then true along the row, starting from an estimate that is off by a pixel or two.
@@ -118,26 +121,32 @@ void BandOcclusion::visible(const PixelRect& area, std::vector<PixelRect>& out) 
     close(area.y1);
 }
 
+bool upright(const PreparedQuad& quad) {
+    // Each pixel's texel column depends on x alone and its row on y alone.
+    return quad.texture && quad.vx == 0 && quad.uy == 0;
+}
+
 bool mayHide(const PreparedQuad& quad) {
     const Shade& s = quad.shade;
     if (!quad.texture) {
         return s.mode == BlendMode::Copy || (s.mode == BlendMode::Over && s.color[3] == 255);
     }
-    // A tint that keeps alpha at 255 keeps opaque texels opaque. Upright: each pixel's
-    // texel column depends on x alone and its row on y alone.
-    return s.mode == BlendMode::Over && s.color[3] == 255 && quad.vx == 0 && quad.uy == 0;
+    // A tint that keeps alpha at 255 keeps opaque texels opaque.
+    return upright(quad) && s.mode == BlendMode::Over && s.color[3] == 255;
 }
 
-void hideUnder(const PreparedQuad& quad, const OpaqueTiles* tiles, const PixelRect& area,
-               BandOcclusion& occlusion) {
-    if (!quad.texture) {
-        quad.coverage.forEachSpan(area, [&](int y, int x0, int x1) { occlusion.hide(y, x0, x1); });
+bool mayPassOver(const PreparedQuad& quad) {
+    // Clear samples, tinted or not, leave the target as it is in these modes.
+    return upright(quad) &&
+           (quad.shade.mode == BlendMode::Over || quad.shade.mode == BlendMode::Erase);
+}
+
+void hideReading(TexelTiles::Kind kind, const PreparedQuad& quad, const TexelTiles& tiles,
+                 const PixelRect& area, BandOcclusion& occlusion) {
+    if (tiles.width() == 0) {
         return;
     }
-    if (!tiles || tiles->width() == 0) {
-        return;
-    }
-    const int w = tiles->width(), h = tiles->height();
+    const int w = tiles.width(), h = tiles.height();
     const int64_t u0 = quad.u0, ux = quad.ux;
     auto column = [&](int x) { return (u0 + ux * int64_t(x)) >> 32; };
     constexpr int64_t NONE_BELOW = std::numeric_limits<int64_t>::min();
@@ -146,8 +155,8 @@ void hideUnder(const PreparedQuad& quad, const OpaqueTiles* tiles, const PixelRe
     quad.coverage.forEachSpan(area, [&](int y, int x0, int x1) {
         int64_t row = (quad.v0 + quad.vy * int64_t(y)) >> 32;
         runs.clear();
-        tiles->opaqueColumns(int(std::clamp<int64_t>(row, 0, h - 1)),
-                             int(std::clamp<int64_t>(row + 1, 0, h - 1)), runs);
+        tiles.columns(kind, int(std::clamp<int64_t>(row, 0, h - 1)),
+                      int(std::clamp<int64_t>(row + 1, 0, h - 1)), runs);
         for (const ColumnRun& r : runs) {
             // Pixels whose lower tap column c has both c and c + 1, clamped to the
             // texture, in the run: at the texture's edges the clamp keeps any c beyond.
@@ -176,9 +185,20 @@ void hideUnder(const PreparedQuad& quad, const OpaqueTiles* tiles, const PixelRe
             } else if (column(x0) < lo || column(x0) > hi) {
                 continue;
             }
-            occlusion.hide(y, a, b);
+            if (b - a >= MIN_STRETCH) {
+                occlusion.hide(y, a, b);
+            }
         }
     });
+}
+
+void hideUnder(const PreparedQuad& quad, const TexelTiles* tiles, const PixelRect& area,
+               BandOcclusion& occlusion) {
+    if (!quad.texture) {
+        quad.coverage.forEachSpan(area, [&](int y, int x0, int x1) { occlusion.hide(y, x0, x1); });
+    } else if (tiles) {
+        hideReading(TexelTiles::OPAQUE, quad, *tiles, area, occlusion);
+    }
 }
 
 } // namespace engine::raster

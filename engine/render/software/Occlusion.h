@@ -5,8 +5,8 @@
 #pragma once
 
 #include "engine/render/PixelRect.h"
-#include "engine/render/software/OpaqueTiles.h"
 #include "engine/render/software/QuadRaster.h"
+#include "engine/render/software/TexelTiles.h"
 
 #include <array>
 #include <vector>
@@ -38,11 +38,18 @@ private:
 // or is opaque over, or an upright textured quad drawn over at full opacity, whose
 // opaque texels then hide what is under them.
 bool mayHide(const PreparedQuad& quad);
+// Whether an upright textured quad leaves the target as it is where it samples clear
+// texels (over or erasing, at any tint).
+bool mayPassOver(const PreparedQuad& quad);
 
 // Hides the pixels of `area` that the quad replaces, whatever was there. For a textured
 // quad those are the pixels whose every bilinear tap, clamped to the edge, reads a texel
-// in an opaque tile of `tiles`, the map of `texels`.
-void hideUnder(const PreparedQuad& quad, const OpaqueTiles* tiles, const PixelRect& area,
+// in an opaque tile of `tiles`, the map of its texels.
+void hideUnder(const PreparedQuad& quad, const TexelTiles* tiles, const PixelRect& area,
                BandOcclusion& occlusion);
+// Hides the pixels of `area` where an upright textured quad reads only texels of tiles
+// of `kind`: under opaque ones nothing shows, over clear ones it draws nothing.
+void hideReading(TexelTiles::Kind kind, const PreparedQuad& quad, const TexelTiles& tiles,
+                 const PixelRect& area, BandOcclusion& occlusion);
 
 } // namespace engine::raster

@@ -3,7 +3,7 @@
 
 #include "engine/render/DrawBounds.h"
 #include "engine/render/MipmapCache.h"
-#include "engine/render/software/OpaqueTiles.h"
+#include "engine/render/software/TexelTiles.h"
 
 #include <cmath>
 
@@ -140,21 +140,24 @@ void SoftwareRenderer::drawList(const DrawList& list, const PreparedList& prepar
             texels[i] = MipmapCache::shared().level(*q.texture, q.level);
         }
     }
-    // Draws that may hide what lies under them, with the opaque tiles of their texels.
-    std::vector<const raster::OpaqueTiles*> tiles(list.size());
-    std::vector<bool> hides(list.size());
+    // Draws that may hide what lies under them or pass over pixels, with the opaque and
+    // clear tiles of their texels.
+    std::vector<const raster::TexelTiles*> tiles(list.size());
+    std::vector<bool> hides(list.size()), passes(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         const raster::PreparedQuad& q = prepared[i];
-        if (!list[i].bounds.intersects(area) || !raster::mayHide(q)) {
+        if (!list[i].bounds.intersects(area)) {
             continue;
         }
-        if (q.texture) {
+        hides[i] = raster::mayHide(q);
+        passes[i] = raster::mayPassOver(q);
+        if (q.texture && (hides[i] || passes[i])) {
             if (!texels[i].isValid()) {
+                hides[i] = passes[i] = false;
                 continue;
             }
-            tiles[i] = &raster::OpaqueTileCache::shared().of(*q.texture, q.level, texels[i]);
+            tiles[i] = &raster::TexelTileCache::shared().of(*q.texture, q.level, texels[i]);
         }
-        hides[i] = true;
     }
     visible_.resize(list.size());
     const raster::SpanKernels& kernels = raster::activeSpanKernels();
@@ -169,7 +172,15 @@ void SoftwareRenderer::drawList(const DrawList& list, const PreparedList& prepar
             if (clip.isEmpty()) {
                 continue;
             }
-            occlusion_.visible(clip, visible_[i]);
+            if (passes[i]) {
+                // Nor where it samples clear texels only.
+                passed_ = occlusion_;
+                raster::hideReading(raster::TexelTiles::CLEAR, prepared[i], *tiles[i], clip,
+                                    passed_);
+                passed_.visible(clip, visible_[i]);
+            } else {
+                occlusion_.visible(clip, visible_[i]);
+            }
             if (hides[i] && !visible_[i].empty()) {
                 raster::hideUnder(prepared[i], tiles[i], clip, occlusion_);
             }

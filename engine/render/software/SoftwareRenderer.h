@@ -44,7 +44,8 @@ public:
     // Rows are done in bands small enough to stay in the cache, each band cleared and
     // then taking every draw in turn, so six full-screen layers cost one pass over the
     // region's pixels, not seven. Neither the clear nor a draw touches pixels that a
-    // draw above it replaces with opaque ones (BandOcclusion).
+    // draw above it replaces with opaque ones (BandOcclusion), and an upright layer
+    // passes over the stretches where its texels are clear (TexelTiles).
     void drawList(const DrawList& list, const PreparedList& prepared, const PixelRect& region,
                   Color4B background);
 
@@ -69,9 +70,10 @@ private:
     // The texel set-up of the last quad drawn at once.
     raster::ShapeMemo shape_;
     PixelRect damage_;
-    // Kept from one playback to the next: per band, the hidden pixels, and what is left
-    // to draw of each draw and of the clear.
-    raster::BandOcclusion occlusion_;
+    // Kept from one playback to the next: per band, the hidden pixels (and those of one
+    // draw that passes over clear texels), and what is left to draw of each draw and of
+    // the clear.
+    raster::BandOcclusion occlusion_, passed_;
     std::vector<std::vector<PixelRect>> visible_;
     std::vector<PixelRect> background_;
 };

@@ -1,5 +1,6 @@
-// Which tiles of a texture level are wholly opaque, so that a frame knows without reading
-// the texels where an upright layer hides what lies under it. One map per texture level,
+// Which tiles of a texture level are wholly opaque and which wholly clear (every byte
+// zero), so that a frame knows without reading the texels where an upright layer hides
+// what lies under it and where it draws nothing. One map per texture level,
 // kept for the texture's current version: a new version rescans only the tiles its
 // writes touched when the texture says which (TextureDamage), else every tile.
 #pragma once
@@ -21,7 +22,7 @@ struct ColumnRun {
     int x0, x1;
 };
 
-class OpaqueTiles {
+class TexelTiles {
 public:
     static constexpr int TILE = 8;
 
@@ -29,33 +30,34 @@ public:
     void scan(const TexelView& level, const PixelRect& texels);
     int width() const { return width_; }
     int height() const { return height_; }
-    // The columns whose texels are opaque in both texel rows y0 and y1 (inside the level),
-    // as runs in order, appended to `out`.
-    void opaqueColumns(int y0, int y1, std::vector<ColumnRun>& out) const;
+    enum Kind : uint8_t { MIXED, OPAQUE, CLEAR };
+    // The columns whose texels are all of `kind` in both texel rows y0 and y1 (inside the
+    // level), as runs in order, appended to `out`.
+    void columns(Kind kind, int y0, int y1, std::vector<ColumnRun>& out) const;
 
 private:
     void rebuildRuns(int tileRow);
 
     int width_ = 0, height_ = 0;
     int tilesWide_ = 0, tilesHigh_ = 0;
-    std::vector<uint8_t> opaque_;
-    // The opaque tiles of each tile row, merged into runs of texel columns.
-    std::vector<std::vector<ColumnRun>> runs_;
+    std::vector<Kind> kinds_;
+    // The opaque and the clear tiles of each tile row, merged into runs of texel columns.
+    std::vector<std::vector<ColumnRun>> opaque_, clear_;
 };
 
-class OpaqueTileCache {
+class TexelTileCache {
 public:
     // Shared by every renderer; main thread only, like textures.
-    static OpaqueTileCache& shared();
+    static TexelTileCache& shared();
 
     // The map of level `level` of `texture`, whose texels are `texels` now.
-    const OpaqueTiles& of(const Texture& texture, int level, const TexelView& texels);
+    const TexelTiles& of(const Texture& texture, int level, const TexelView& texels);
 
 private:
     struct Entry {
         unsigned name = 0;
         uint64_t version = 0;
-        OpaqueTiles tiles;
+        TexelTiles tiles;
     };
     struct Key {
         const Texture* texture;
