@@ -54,6 +54,22 @@ template <typename F> bool poll(F done) {
     return false;
 }
 
+// Brightness of a window pixel of the screenshot, y down.
+int brightness(const engine::Image& image, int x, int y) {
+    const uint8_t* p = image.row(y) + x * 4;
+    return p[0] + p[1] + p[2];
+}
+
+// Along the drag the chalk has whitened the board; beside it the board is unchanged.
+bool chalkedAlongTheDrag(const engine::Image& now, const engine::Image& blank) {
+    bool chalked = true;
+    for (int i = 1; i < 10; ++i) {
+        int x = 200 + 40 * i, y = 150 + 30 * i;
+        chalked = chalked && brightness(now, x, y) > brightness(blank, x, y) + 30;
+    }
+    return chalked && brightness(now, 560, 200) == brightness(blank, 560, 200);
+}
+
 class Window : public ::testing::Test {
 protected:
     // Starts the app showing the demo scene or the board, and waits for its window.
@@ -114,6 +130,15 @@ protected:
         }
         command += " mouseup 1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    // Drags, and waits until the app's screenshot shows chalk along the drag.
+    bool dragLeavesChalk(const engine::Image& blank) {
+        drag();
+        return poll([&] {
+            auto now = snapshot() ? engine::Image::createFromFile(shot) : nullptr;
+            return now && chalkedAlongTheDrag(*now, blank);
+        });
     }
 
     void TearDown() override {
@@ -284,32 +309,12 @@ const rapidjson::Value* gateKey(const rapidjson::Value& gate, int tag) {
     return nullptr;
 }
 
-// Brightness of a window pixel of the screenshot, y down.
-int brightness(const engine::Image& image, int x, int y) {
-    const uint8_t* p = image.row(y) + x * 4;
-    return p[0] + p[1] + p[2];
-}
-
-// Along the drag the chalk has whitened the board; beside it the board is unchanged.
-bool chalkedAlongTheDrag(const engine::Image& now, const engine::Image& blank) {
-    bool chalked = true;
-    for (int i = 1; i < 10; ++i) {
-        int x = 200 + 40 * i, y = 150 + 30 * i;
-        chalked = chalked && brightness(now, x, y) > brightness(blank, x, y) + 30;
-    }
-    return chalked && brightness(now, 560, 200) == brightness(blank, 560, 200);
-}
-
 TEST_F(Window, DraggingOnTheBoardLeavesChalkAlongThePath) {
     start(false);
     ASSERT_TRUE(snapshot()) << "the app wrote no scene dump";
     auto blank = engine::Image::createFromFile(shot);
     ASSERT_TRUE(blank);
-    drag();
-    EXPECT_TRUE(poll([&] {
-        auto now = snapshot() ? engine::Image::createFromFile(shot) : nullptr;
-        return now && chalkedAlongTheDrag(*now, *blank);
-    })) << "no chalk along the drag";
+    EXPECT_TRUE(dragLeavesChalk(*blank)) << "no chalk along the drag";
     ::kill(app, SIGTERM);
     EXPECT_EQ(exitCode(), 0);
 }
@@ -321,11 +326,7 @@ TEST_F(Window, TheWindowShowsEachFrameTheAppDraws) {
     EXPECT_TRUE(poll([&] { return showsTheScreenshot(); })) << "the first frame: " << mismatch;
     auto blank = engine::Image::createFromFile(shot);
     ASSERT_TRUE(blank);
-    drag();
-    ASSERT_TRUE(poll([&] {
-        auto now = snapshot() ? engine::Image::createFromFile(shot) : nullptr;
-        return now && chalkedAlongTheDrag(*now, *blank);
-    })) << "no chalk along the drag";
+    ASSERT_TRUE(dragLeavesChalk(*blank)) << "no chalk along the drag";
     EXPECT_TRUE(poll([&] { return showsTheScreenshot(); })) << "after the drag: " << mismatch;
     ASSERT_TRUE(test::coverAndUncover(std::stoul(window)));
     EXPECT_TRUE(poll([&] { return showsTheScreenshot(); })) << "uncovered: " << mismatch;
@@ -619,11 +620,7 @@ TEST_F(Window, ADrawingIsThereAgainWhenTheClosedWindowIsOpenedAgain) {
     ASSERT_TRUE(snapshot()) << "the app wrote no scene dump";
     auto blank = engine::Image::createFromFile(shot);
     ASSERT_TRUE(blank);
-    drag();
-    ASSERT_TRUE(poll([&] {
-        auto now = snapshot() ? engine::Image::createFromFile(shot) : nullptr;
-        return now && chalkedAlongTheDrag(*now, *blank);
-    })) << "no chalk along the drag";
+    ASSERT_TRUE(dragLeavesChalk(*blank)) << "no chalk along the drag";
     ::kill(app, SIGTERM);
     ASSERT_EQ(exitCode(), 0);
 
