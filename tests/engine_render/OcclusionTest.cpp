@@ -1,6 +1,7 @@
-// A frame played from a list leaves out what opaque draws above would replace; the pixels
-// must be those of drawing every quad in turn. Each kernel set, with layers whose opaque
-// texels lie near and across tile edges, enlarged, shrunk, flipped, tinted and clipped.
+// A frame played from a list leaves out what opaque draws above would replace and where
+// a layer's texels are clear; the pixels must be those of drawing every quad in turn.
+// Each kernel set, with layers whose opaque and clear texels lie near and across tile
+// edges, enlarged, shrunk, flipped, tinted and clipped.
 #include "PixelTestSupport.h"
 #include "engine/render/software/SpanKernels.h"
 #include "engine/render/software/TexelTiles.h"
