@@ -3,6 +3,7 @@
 
 #include "engine/render/DrawBounds.h"
 #include "engine/render/MipmapCache.h"
+#include "engine/render/software/TexelTiles.h"
 
 #include <cmath>
 
@@ -139,15 +140,59 @@ void SoftwareRenderer::drawList(const DrawList& list, const PreparedList& prepar
             texels[i] = MipmapCache::shared().level(*q.texture, q.level);
         }
     }
+    // Draws that may hide what lies under them or pass over pixels, with the opaque and
+    // clear tiles of their texels.
+    std::vector<const raster::TexelTiles*> tiles(list.size());
+    std::vector<bool> hides(list.size()), passes(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const raster::PreparedQuad& q = prepared[i];
+        if (!list[i].bounds.intersects(area)) {
+            continue;
+        }
+        hides[i] = raster::mayHide(q);
+        passes[i] = raster::mayPassOver(q);
+        if (q.texture && (hides[i] || passes[i])) {
+            if (!texels[i].isValid()) {
+                hides[i] = passes[i] = false;
+                continue;
+            }
+            tiles[i] = &raster::TexelTileCache::shared().of(*q.texture, q.level, texels[i]);
+        }
+    }
+    visible_.resize(list.size());
     const raster::SpanKernels& kernels = raster::activeSpanKernels();
     int bandRows = std::max(4, BAND_BYTES / (area.width() * 4));
     for (int y = area.y0; y < area.y1; y += bandRows) {
         PixelRect band{area.x0, y, area.x1, std::min(y + bandRows, area.y1)};
-        fill(band, background);
-        for (size_t i = 0; i < list.size(); ++i) {
+        // From the top draw down: each draw is drawn where no draw above it hides it.
+        occlusion_.reset(band);
+        for (size_t i = list.size(); i-- > 0;) {
             PixelRect clip = list[i].bounds.intersection(band);
-            if (!clip.isEmpty()) {
-                raster::rasterize(prepared[i], texels[i], target_, clip, kernels);
+            visible_[i].clear();
+            if (clip.isEmpty()) {
+                continue;
+            }
+            if (passes[i]) {
+                // Nor where it samples clear texels only.
+                passed_ = occlusion_;
+                raster::hideReading(raster::TexelTiles::CLEAR, prepared[i], *tiles[i], clip,
+                                    passed_);
+                passed_.visible(clip, visible_[i]);
+            } else {
+                occlusion_.visible(clip, visible_[i]);
+            }
+            if (hides[i] && !visible_[i].empty()) {
+                raster::hideUnder(prepared[i], tiles[i], clip, occlusion_);
+            }
+        }
+        background_.clear();
+        occlusion_.visible(band, background_);
+        for (const PixelRect& r : background_) {
+            fill(r, background);
+        }
+        for (size_t i = 0; i < list.size(); ++i) {
+            for (const PixelRect& r : visible_[i]) {
+                raster::rasterize(prepared[i], texels[i], target_, r, kernels);
             }
         }
     }

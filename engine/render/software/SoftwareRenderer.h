@@ -8,6 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Surface.h"
 #include "engine/render/software/FramedTexels.h"
+#include "engine/render/software/Occlusion.h"
 #include "engine/render/software/QuadRaster.h"
 
 #include <vector>
@@ -42,7 +43,9 @@ public:
     // Fills `region` of the target with `background`, then plays recorded draws into it.
     // Rows are done in bands small enough to stay in the cache, each band cleared and
     // then taking every draw in turn, so six full-screen layers cost one pass over the
-    // region's pixels, not seven.
+    // region's pixels, not seven. Neither the clear nor a draw touches pixels that a
+    // draw above it replaces with opaque ones (BandOcclusion), and an upright layer
+    // passes over the stretches where its texels are clear (TexelTiles).
     void drawList(const DrawList& list, const PreparedList& prepared, const PixelRect& region,
                   Color4B background);
 
@@ -67,6 +70,12 @@ private:
     // The texel set-up of the last quad drawn at once.
     raster::ShapeMemo shape_;
     PixelRect damage_;
+    // Kept from one playback to the next: per band, the hidden pixels (and those of one
+    // draw that passes over clear texels), and what is left to draw of each draw and of
+    // the clear.
+    raster::BandOcclusion occlusion_, passed_;
+    std::vector<std::vector<PixelRect>> visible_;
+    std::vector<PixelRect> background_;
 };
 
 } // namespace engine
