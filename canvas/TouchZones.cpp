@@ -6,18 +6,24 @@
 
 #include <algorithm>
 
-engine::Rect TouchZones::rectOf(const engine::Node& node, engine::Vec2 position) {
-    const engine::Vec2& anchor = node.getAnchorPoint();
-    const engine::Size& size = node.getContentSize();
+namespace {
+
+// The box of `size` whose anchor point lies at `position`.
+engine::Rect anchoredBox(engine::Vec2 anchor, engine::Size size, engine::Vec2 position) {
     return {position.x - anchor.x * size.width, position.y - anchor.y * size.height, size.width,
             size.height};
 }
 
+} // namespace
+
+engine::Rect TouchZones::rectOf(const engine::Node& node, engine::Vec2 position) {
+    return anchoredBox(node.getAnchorPoint(), node.getContentSize(), position);
+}
+
 engine::Rect TouchZones::scaledRectOf(const engine::Node& node, engine::Vec2 position) {
-    const engine::Vec2& anchor = node.getAnchorPoint();
-    float width = node.getContentSize().width * node.getScaleX();
-    float height = node.getContentSize().height * node.getScaleY();
-    return {position.x - anchor.x * width, position.y - anchor.y * height, width, height};
+    const engine::Size& size = node.getContentSize();
+    return anchoredBox(node.getAnchorPoint(),
+                       {size.width * node.getScaleX(), size.height * node.getScaleY()}, position);
 }
 
 void TouchZones::add(const engine::Node& node) {

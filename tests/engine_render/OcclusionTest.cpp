@@ -2,6 +2,7 @@
 // a layer's texels are clear; the pixels must be those of drawing every quad in turn.
 // Each kernel set, with layers whose opaque and clear texels lie near and across tile
 // edges, enlarged, shrunk, flipped, tinted and clipped.
+#include "EachKernelSet.h"
 #include "PixelTestSupport.h"
 #include "engine/render/software/SpanKernels.h"
 #include "engine/render/software/TexelTiles.h"
@@ -15,24 +16,9 @@ using test::TestSurface;
 
 namespace {
 
-class OcclusionTest : public ::testing::TestWithParam<std::string> {
-protected:
-    void SetUp() override {
-        const raster::SpanKernels* kernels = GetParam() == "Portable" ? &raster::scalarSpanKernels()
-                                             : GetParam() == "Sse2"   ? raster::sse2SpanKernels()
-                                             : GetParam() == "Avx2"   ? raster::avx2SpanKernels()
-                                                                      : raster::neonSpanKernels();
-        if (!kernels) {
-            GTEST_SKIP() << GetParam() << " is not available on this machine";
-        }
-        raster::useSpanKernels(kernels);
-    }
-    void TearDown() override { raster::useSpanKernels(nullptr); }
-};
+class OcclusionTest : public test::EachKernelSet {};
 
-INSTANTIATE_TEST_SUITE_P(Kernels, OcclusionTest,
-                         ::testing::Values("Portable", "Sse2", "Avx2", "Neon"),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Kernels, OcclusionTest, test::kernelSets(), test::kernelSetName);
 
 // Opaque blocks of random size and place over a mostly clear texture, some with one
 // texel a little short of opaque, some texels partly covered.

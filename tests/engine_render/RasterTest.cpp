@@ -1,4 +1,5 @@
 // Pixel arithmetic of the software renderer on tiny fixtures, under every kernel set.
+#include "EachKernelSet.h"
 #include "PixelTestSupport.h"
 #include "engine/render/software/SpanKernels.h"
 
@@ -27,23 +28,9 @@ TexturedQuad quadOf(const Ptr<Texture>& t, Rect dest, Color4B color = WHITE,
 }
 
 // Every test runs with each set of kernels the machine has.
-class RasterTest : public ::testing::TestWithParam<std::string> {
-protected:
-    void SetUp() override {
-        const raster::SpanKernels* kernels = GetParam() == "Portable" ? &raster::scalarSpanKernels()
-                                             : GetParam() == "Sse2"   ? raster::sse2SpanKernels()
-                                             : GetParam() == "Avx2"   ? raster::avx2SpanKernels()
-                                                                      : raster::neonSpanKernels();
-        if (!kernels) {
-            GTEST_SKIP() << GetParam() << " is not available on this machine";
-        }
-        raster::useSpanKernels(kernels);
-    }
-    void TearDown() override { raster::useSpanKernels(nullptr); }
-};
+class RasterTest : public test::EachKernelSet {};
 
-INSTANTIATE_TEST_SUITE_P(Kernels, RasterTest, ::testing::Values("Portable", "Sse2", "Avx2", "Neon"),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Kernels, RasterTest, test::kernelSets(), test::kernelSetName);
 
 struct BlendCase {
     uint32_t src, dst;
