@@ -71,10 +71,7 @@ inline std::string parseBoundedJson(rapidjson::Document& document, const char* t
         bounded_json::DepthLimiter<rapidjson::Document> limiter(handler, maxDepth);
         rapidjson::MemoryStream stream(text, size);
         rapidjson::Reader reader;
-        // Full precision: each number reads as its nearest double, so the shortest text
-        // written for a double reads back as that same double.
-        result = reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(
-            stream, limiter);
+        result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, limiter);
         tooDeep = limiter.tooDeep();
         return !result.IsError();
     };

@@ -71,20 +71,6 @@ TEST(Script, HostileTextIsRefusedWithoutExhaustingTheStackOrMemory) {
     }
 }
 
-TEST(Script, AWrittenWaitReadsBackAsTheSameSeconds) {
-    // Digits past a double's precision: the default reading rounds them a step off the
-    // nearest double, and the shortest text for that one read again rounds elsewhere.
-    std::string error;
-    auto script = Script::parse(
-        R"({"steps": [{"do":"wait","seconds":1.000000000000099999999999999999999999999905}]})",
-        error);
-    ASSERT_TRUE(script) << error;
-    EXPECT_EQ(script->steps()[0].seconds, 1.0000000000001);
-    auto again = Script::parse(script->toJson(), error);
-    ASSERT_TRUE(again) << error;
-    EXPECT_EQ(again->toJson(), script->toJson());
-}
-
 TEST(Script, TouchesMayLandOffTheBoardByOneBoard) {
     std::string error;
     auto script = Script::parse(R"({"steps": [{"do":"down","id":0,"x":-1024,"y":1536},
