@@ -71,6 +71,26 @@ TEST(Script, HostileTextIsRefusedWithoutExhaustingTheStackOrMemory) {
     }
 }
 
+TEST(Script, AWrittenWaitReadsBackAsTheSameSeconds) {
+    // Digits past a double's precision read as the nearest double, and its shortest text
+    // reads back as the same one.
+    std::string error;
+    auto script = Script::parse(
+        R"({"steps": [{"do":"wait","seconds":1.000000000000099999999999999999999999999905}]})",
+        error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->steps()[0].seconds, 1.0000000000001);
+    auto again = Script::parse(script->toJson(), error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->toJson(), script->toJson());
+
+    // Long runs of digits read as any other number.
+    std::string zeros(3000, '0');
+    script = Script::parse(R"({"steps": [{"do":"wait","seconds":0.)" + zeros + "1}]}", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->steps()[0].seconds, 0.0);
+}
+
 TEST(Script, TouchesMayLandOffTheBoardByOneBoard) {
     std::string error;
     auto script = Script::parse(R"({"steps": [{"do":"down","id":0,"x":-1024,"y":1536},
