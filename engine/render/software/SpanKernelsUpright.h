@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace engine::raster {
 namespace {
@@ -29,12 +30,14 @@ template <class V> constexpr int slotPixel(int p) {
     return p - q + 4 * (r / 2) + 2 * (q / N) + r % 2;
 }
 
-// Per slot of a chunk: the byte offset of the left texel of its pair, and the right
-// texel's weight in each channel's lane, as weight registers hold it.
+// Per slot of a chunk: the byte offset of the left texel of its pair, and the weights of
+// the left and the right texel in each channel's lane, as weight registers hold them.
 struct ColumnTaps {
     int32_t offset[CHUNK];
-    uint16_t weight[CHUNK * 4];
-    // The bytes of a texture row the chunk reads: [first, last).
+    uint16_t left[CHUNK * 4], right[CHUNK * 4];
+    // The slots in use, a whole number of blocks; the bytes of a texture row the chunk
+    // reads: [first, last).
+    int padded;
     int32_t first, last;
 };
 
@@ -107,31 +110,64 @@ inline bool sharesColumns(const TexturedSpan* spans, int count) {
 // The taps of pixels [0, count) of a chunk whose first sample is at u, in slot order; the
 // slots past count, up to a whole block, read the first texel at no weight.
 template <class V>
-int columnTaps(int64_t u, int64_t du, int count, const TexelView& t, ColumnTaps& taps) {
+void columnTaps(int64_t u, int64_t du, int count, const TexelView& t, ColumnTaps& taps) {
     constexpr int BLOCK = 2 * V::PIXELS;
-    int padded = (count + BLOCK - 1) / BLOCK * BLOCK;
-    for (int p = 0; p < padded; ++p) {
+    taps.padded = (count + BLOCK - 1) / BLOCK * BLOCK;
+    for (int p = 0; p < taps.padded; ++p) {
         int i = slotPixel<V>(p);
-        int64_t x = 0, fx = 0;
+        int64_t x = 0, fx = 0, lx = 0;
         if (i < count) {
             int64_t at = u + du * i;
             x = at >> 32;
             fx = uint32_t(at) >> 24;
             clampTap(x, fx, t.width - 2);
+            lx = 256 - fx;
         }
         taps.offset[p] = int32_t(x * 4);
         uint64_t lanes = uint64_t(fx) * 0x0001000100010001u;
-        std::memcpy(taps.weight + 4 * p, &lanes, 8);
+        std::memcpy(taps.right + 4 * p, &lanes, 8);
+        lanes = uint64_t(lx) * 0x0001000100010001u;
+        std::memcpy(taps.left + 4 * p, &lanes, 8);
     }
     int64_t x0 = u >> 32, x1 = (u + du * (count - 1)) >> 32;
     int64_t lowest = std::clamp<int64_t>(std::min(x0, x1), 0, t.width - 2);
     int64_t highest = std::clamp<int64_t>(std::max(x0, x1), 0, t.width - 2);
     taps.first = int32_t(lowest * 4);
     taps.last = int32_t(highest * 4 + 8);
-    return padded;
 }
 
-// The horizontal half of the samples of every slot, PIXELS at a time.
+// The taps of the chunks worked out last, for the next that samples the same columns: a
+// frame's pictures of one size drawn over the same pixels share them, and so do the
+// bands of one layer. Main thread only, like the textures.
+template <class V> const ColumnTaps& tapsOf(int64_t u, int64_t du, int count, const TexelView& t) {
+    struct Entry {
+        int64_t u, du;
+        int count, width;
+        ColumnTaps taps;
+    };
+    // A frame's layers of two sizes, a few chunks each.
+    constexpr size_t ENTRIES = 8;
+    static std::vector<Entry> memo;
+    static size_t next = 0;
+    for (Entry& e : memo) {
+        if (e.u == u && e.du == du && e.count == count && e.width == t.width) {
+            return e.taps;
+        }
+    }
+    if (memo.size() < ENTRIES) {
+        memo.emplace_back();
+        next = memo.size() - 1;
+    }
+    Entry& e = memo[next];
+    next = (next + 1) % ENTRIES;
+    e.u = u;
+    e.du = du;
+    e.count = count;
+    e.width = t.width;
+    columnTaps<V>(u, du, count, t, e.taps);
+    return e.taps;
+}
+
 // Texture rows are fetched from memory this many rows before they are filtered: the
 // runs go down the texture a row or less at a time, and a fetch started while the rows
 // above are blended is not waited for.
@@ -140,8 +176,8 @@ constexpr int FETCH_AHEAD = 2;
 // The horizontal half of the samples of every slot, PIXELS at a time; `ahead` is the row
 // to fetch for later, or null.
 template <class V>
-void filterRow(const uint8_t* row, const uint8_t* ahead, const ColumnTaps& taps, int padded,
-               uint16_t* out) {
+void filterRow(const uint8_t* row, const uint8_t* ahead, const ColumnTaps& taps, uint16_t* out) {
+    const int padded = taps.padded;
     constexpr int N = V::PIXELS;
     // A cache line holds 16 texels, read by at least 16 pixels.
     constexpr int FETCH_EVERY = 16;
@@ -156,10 +192,14 @@ void filterRow(const uint8_t* row, const uint8_t* ahead, const ColumnTaps& taps,
             p[j] = row + taps.offset[i + j];
         }
         auto pairs = V::texelPairs(p, 0);
-        auto wx = V::loadRow(reinterpret_cast<const uint8_t*>(taps.weight + 4 * i));
-        auto h = lerp256<V>(V::unpacklo8(pairs, zero), V::unpackhi8(pairs, zero), wx);
+        // a (256 - w) + b w in two products: the sum lies in 0..65280, so it comes out
+        // right in 16-bit lanes, as lerp256's.
+        auto left = V::mullo16(V::unpacklo8(pairs, zero),
+                               V::loadRow(reinterpret_cast<const uint8_t*>(taps.left + 4 * i)));
+        auto right = V::mullo16(V::unpackhi8(pairs, zero),
+                                V::loadRow(reinterpret_cast<const uint8_t*>(taps.right + 4 * i)));
         V::storeRow(reinterpret_cast<uint8_t*>(out + 4 * i),
-                    V::template srli16<8>(V::add16(h, k128)));
+                    V::template srli16<8>(V::add16(V::add16(left, right), k128)));
     }
 }
 
@@ -218,9 +258,8 @@ void sharedColumnRuns(const TexturedSpan* spans, int count, const TexelView& t,
                       const Shade& shade) {
     // Only an untinted layer drawn over is replaced by opaque rows.
     constexpr bool SEES_OPAQUE = M == BlendMode::Over && !Modulate;
-    ColumnTaps taps;
+    const ColumnTaps* taps = nullptr;
     FilteredRow rows[2];
-    int padded = 0;
     // The filtered row y, made in the slot that does not hold `keep`, the other row the
     // run needs.
     auto filtered = [&](int64_t y, int64_t keep) -> FilteredRow& {
@@ -234,13 +273,13 @@ void sharedColumnRuns(const TexturedSpan* spans, int count, const TexelView& t,
         // An enlarged texture's chunk reads fewer texels than it has pixels: looking at
         // them first passes over transparent rows for less than filtering them.
         const uint8_t* row = t.data + y * t.stride;
-        r.empty = allZeroBytes<V>(row + taps.first, taps.last - taps.first);
-        r.opaque =
-            SEES_OPAQUE && !r.empty && allOpaqueTexels<V>(row + taps.first, taps.last - taps.first);
+        const uint8_t* first = row + taps->first;
+        r.empty = allZeroBytes<V>(first, taps->last - taps->first);
+        r.opaque = SEES_OPAQUE && !r.empty && allOpaqueTexels<V>(first, taps->last - taps->first);
         if (!r.empty) {
             const uint8_t* ahead =
                 y + FETCH_AHEAD < t.height ? row + FETCH_AHEAD * t.stride : nullptr;
-            filterRow<V>(row, ahead, taps, padded, r.lanes);
+            filterRow<V>(row, ahead, *taps, r.lanes);
         }
         return r;
     };
@@ -248,7 +287,7 @@ void sharedColumnRuns(const TexturedSpan* spans, int count, const TexelView& t,
     const int64_t du = spans[0].du;
     for (int c0 = 0; c0 < n; c0 += CHUNK) {
         int chunk = std::min(CHUNK, n - c0);
-        padded = columnTaps<V>(spans[0].u + du * c0, du, chunk, t, taps);
+        taps = &tapsOf<V>(spans[0].u + du * c0, du, chunk, t);
         rows[0].y = rows[1].y = -1;
         for (int s = 0; s < count; ++s) {
             int64_t y = spans[s].v >> 32, fy = uint32_t(spans[s].v) >> 24;
@@ -260,7 +299,7 @@ void sharedColumnRuns(const TexturedSpan* spans, int count, const TexelView& t,
             }
             for (FilteredRow* r : {&lower, &upper}) {
                 if (r->empty) {
-                    std::memset(r->lanes, 0, size_t(padded) * 8);
+                    std::memset(r->lanes, 0, size_t(taps->padded) * 8);
                     r->empty = false;
                 }
             }
