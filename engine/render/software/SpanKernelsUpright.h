@@ -8,9 +8,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace engine::raster {
 namespace {
@@ -138,32 +138,36 @@ void columnTaps(int64_t u, int64_t du, int count, const TexelView& t, ColumnTaps
 
 // The taps of the chunks worked out last, for the next that samples the same columns: a
 // frame's pictures of one size drawn over the same pixels share them, and so do the
-// bands of one layer. Main thread only, like the textures.
+// bands of one layer. The entry used longest ago makes way, so that the runs of a layer
+// cut into pieces of its own do not push out the chunks every band shares. Main thread
+// only, like the textures.
 template <class V> const ColumnTaps& tapsOf(int64_t u, int64_t du, int count, const TexelView& t) {
     struct Entry {
         int64_t u, du;
         int count, width;
+        uint64_t used;
         ColumnTaps taps;
     };
-    // A frame's layers of two sizes, a few chunks each.
-    constexpr size_t ENTRIES = 8;
-    static std::vector<Entry> memo;
-    static size_t next = 0;
+    // Zero count: never filled.
+    static std::array<Entry, 16> memo;
+    static uint64_t clock = 0;
+    ++clock;
+    Entry* oldest = &memo[0];
     for (Entry& e : memo) {
-        if (e.u == u && e.du == du && e.count == count && e.width == t.width) {
+        if (e.count == count && e.u == u && e.du == du && e.width == t.width) {
+            e.used = clock;
             return e.taps;
         }
+        if (e.used < oldest->used) {
+            oldest = &e;
+        }
     }
-    if (memo.size() < ENTRIES) {
-        memo.emplace_back();
-        next = memo.size() - 1;
-    }
-    Entry& e = memo[next];
-    next = (next + 1) % ENTRIES;
+    Entry& e = *oldest;
     e.u = u;
     e.du = du;
     e.count = count;
     e.width = t.width;
+    e.used = clock;
     columnTaps<V>(u, du, count, t, e.taps);
     return e.taps;
 }
