@@ -175,7 +175,7 @@ template <class V> const ColumnTaps& tapsOf(int64_t u, int64_t du, int count, co
 // Texture rows are fetched from memory this many rows before they are filtered: the
 // runs go down the texture a row or less at a time, and a fetch started while the rows
 // above are blended is not waited for.
-constexpr int FETCH_AHEAD = 2;
+constexpr int FETCH_AHEAD = 3;
 
 // The horizontal half of the samples of every slot, PIXELS at a time; `ahead` is the row
 // to fetch for later, or null.
@@ -240,12 +240,17 @@ inline void blendBlock(uint8_t* dst, const uint16_t* lower, const uint16_t* uppe
 // Blends the rows' samples, with the upper row at weight fy, into count pixels of dst.
 template <class V, BlendMode M, bool Modulate, bool Replacing>
 void blendRows(uint8_t* dst, const uint16_t* lower, const uint16_t* upper, int count, int fy,
-               const Shade& shade) {
+               const Shade& shade, const uint8_t* ahead) {
     constexpr int BLOCK = 2 * V::PIXELS;
+    // Sixteen pixels fill a cache line.
+    constexpr int FETCH_EVERY = 16;
     const auto up = V::splat16(fy), down = V::splat16(256 - fy);
     const auto color = V::colorLanes(shade.color);
     int i = 0;
     for (; i + BLOCK <= count; i += BLOCK, dst += 4 * BLOCK) {
+        if (i % FETCH_EVERY == 0) {
+            __builtin_prefetch(ahead + 4 * i, 1);
+        }
         blendBlock<V, M, Modulate, Replacing>(dst, lower + 4 * i, upper + 4 * i, down, up, color);
     }
     if (i < count) {
@@ -289,6 +294,7 @@ void sharedColumnRuns(const TexturedSpan* spans, int count, const TexelView& t,
     };
     const int n = spans[0].count;
     const int64_t du = spans[0].du;
+    const ptrdiff_t rowStep = spans[1].dst - spans[0].dst;
     for (int c0 = 0; c0 < n; c0 += CHUNK) {
         int chunk = std::min(CHUNK, n - c0);
         taps = &tapsOf<V>(spans[0].u + du * c0, du, chunk, t);
@@ -308,12 +314,17 @@ void sharedColumnRuns(const TexturedSpan* spans, int count, const TexelView& t,
                 }
             }
             uint8_t* dst = spans[s].dst + ptrdiff_t(c0) * 4;
+            // The target's rows are fetched ahead as the texture's are, past the last
+            // run too: the next band's first rows follow the runs one row apart, and a
+            // fetch beyond the target is a hint that reads nothing.
+            auto* ahead = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(dst) +
+                                                     uintptr_t(FETCH_AHEAD * rowStep));
             if (SEES_OPAQUE && lower.opaque && upper.opaque) {
                 blendRows<V, M, Modulate, true>(dst, lower.lanes, upper.lanes, chunk, int(fy),
-                                                shade);
+                                                shade, ahead);
             } else {
                 blendRows<V, M, Modulate, false>(dst, lower.lanes, upper.lanes, chunk, int(fy),
-                                                 shade);
+                                                 shade, ahead);
             }
         }
     }
