@@ -177,33 +177,43 @@ template <class V> const ColumnTaps& tapsOf(int64_t u, int64_t du, int count, co
 // above are blended is not waited for.
 constexpr int FETCH_AHEAD = 3;
 
-// The horizontal half of the samples of every slot, PIXELS at a time; `ahead` is the row
-// to fetch for later, or null.
-template <class V>
-void filterRow(const uint8_t* row, const uint8_t* ahead, const ColumnTaps& taps, uint16_t* out) {
+// The horizontal half of the samples of every slot of a texture row, PIXELS at a time,
+// and of a second row `apart` bytes on when Two: the rows share the taps' loads. `ahead`
+// is the row to fetch for later, or null.
+template <class V, bool Two>
+void filterRows(const uint8_t* row, ptrdiff_t apart, const uint8_t* ahead, const ColumnTaps& taps,
+                uint16_t* out, uint16_t* second) {
     const int padded = taps.padded;
     constexpr int N = V::PIXELS;
     // A cache line holds 16 texels, read by at least 16 pixels.
     constexpr int FETCH_EVERY = 16;
     const auto zero = V::zero();
     const auto k128 = V::splat16(128);
+    // a (256 - w) + b w in two products: the sum lies in 0..65280, so it comes out right
+    // in 16-bit lanes, as lerp256's.
+    auto put = [&](uint16_t* to, typename V::Reg pairs, typename V::Reg left,
+                   typename V::Reg right) {
+        auto sum = V::add16(V::mullo16(V::unpacklo8(pairs, zero), left),
+                            V::mullo16(V::unpackhi8(pairs, zero), right));
+        V::storeRow(reinterpret_cast<uint8_t*>(to), V::template srli16<8>(V::add16(sum, k128)));
+    };
     for (int i = 0; i < padded; i += N) {
         if (ahead && i % FETCH_EVERY == 0) {
             __builtin_prefetch(ahead + taps.offset[i]);
+            if constexpr (Two) {
+                __builtin_prefetch(ahead + apart + taps.offset[i]);
+            }
         }
         const uint8_t* p[N];
         for (int j = 0; j < N; ++j) {
             p[j] = row + taps.offset[i + j];
         }
-        auto pairs = V::texelPairs(p, 0);
-        // a (256 - w) + b w in two products: the sum lies in 0..65280, so it comes out
-        // right in 16-bit lanes, as lerp256's.
-        auto left = V::mullo16(V::unpacklo8(pairs, zero),
-                               V::loadRow(reinterpret_cast<const uint8_t*>(taps.left + 4 * i)));
-        auto right = V::mullo16(V::unpackhi8(pairs, zero),
-                                V::loadRow(reinterpret_cast<const uint8_t*>(taps.right + 4 * i)));
-        V::storeRow(reinterpret_cast<uint8_t*>(out + 4 * i),
-                    V::template srli16<8>(V::add16(V::add16(left, right), k128)));
+        auto left = V::loadRow(reinterpret_cast<const uint8_t*>(taps.left + 4 * i));
+        auto right = V::loadRow(reinterpret_cast<const uint8_t*>(taps.right + 4 * i));
+        put(out + 4 * i, V::texelPairs(p, 0), left, right);
+        if constexpr (Two) {
+            put(second + 4 * i, V::texelPairs(p, apart), left, right);
+        }
     }
 }
 
@@ -268,29 +278,74 @@ void sharedColumnRuns(const TexturedSpan* spans, int count, const TexelView& t,
     // Only an untinted layer drawn over is replaced by opaque rows.
     constexpr bool SEES_OPAQUE = M == BlendMode::Over && !Modulate;
     const ColumnTaps* taps = nullptr;
-    FilteredRow rows[2];
-    // The filtered row y, made in the slot that does not hold `keep`, the other row the
-    // run needs.
-    auto filtered = [&](int64_t y, int64_t keep) -> FilteredRow& {
+    // The two rows a run needs, and one more made with one of them.
+    FilteredRow rows[3];
+    // Rows the runs read, and the way they go down the texture.
+    auto rowOf = [&](const TexturedSpan& span) {
+        return std::clamp<int64_t>(span.v >> 32, 0, t.height - 2);
+    };
+    const int64_t firstRow = std::min(rowOf(spans[0]), rowOf(spans[count - 1]));
+    const int64_t lastRow = std::max(rowOf(spans[0]), rowOf(spans[count - 1])) + 1;
+    const int64_t step = spans[1].v > spans[0].v ? 1 : -1;
+    auto find = [&](int64_t y) -> FilteredRow* {
         for (FilteredRow& r : rows) {
             if (r.y == y) {
-                return r;
+                return &r;
             }
         }
-        FilteredRow& r = rows[0].y == keep ? rows[1] : rows[0];
+        return nullptr;
+    };
+    // Looks at the texels of row y, which goes into r, and says whether it needs filtering.
+    auto survey = [&](FilteredRow& r, int64_t y) {
         r.y = y;
         // An enlarged texture's chunk reads fewer texels than it has pixels: looking at
         // them first passes over transparent rows for less than filtering them.
-        const uint8_t* row = t.data + y * t.stride;
-        const uint8_t* first = row + taps->first;
+        const uint8_t* first = t.data + y * t.stride + taps->first;
         r.empty = allZeroBytes<V>(first, taps->last - taps->first);
         r.opaque = SEES_OPAQUE && !r.empty && allOpaqueTexels<V>(first, taps->last - taps->first);
-        if (!r.empty) {
-            const uint8_t* ahead =
-                y + FETCH_AHEAD < t.height ? row + FETCH_AHEAD * t.stride : nullptr;
-            filterRow<V>(row, ahead, *taps, r.lanes);
+        return !r.empty;
+    };
+    auto aheadOf = [&](int64_t y) {
+        return y + FETCH_AHEAD < t.height ? t.data + (y + FETCH_AHEAD) * t.stride : nullptr;
+    };
+    // Rows y and y + 1, filtered where missing, a missing one with the row after it in
+    // the runs' order when the runs read that one too.
+    auto ensure = [&](int64_t y) {
+        FilteredRow* free[2];
+        int frees = 0;
+        for (FilteredRow& r : rows) {
+            if (r.y != y && r.y != y + 1 && frees < 2) {
+                free[frees++] = &r;
+            }
         }
-        return r;
+        int64_t missing[2];
+        int missed = 0;
+        for (int64_t m : {y, y + 1}) {
+            if (!find(m)) {
+                missing[missed++] = m;
+            }
+        }
+        if (missed == 1) {
+            int64_t next = missing[0] + step;
+            if (next >= firstRow && next <= lastRow && !find(next)) {
+                missing[missed++] = next;
+            }
+        }
+        FilteredRow* made[2];
+        int toFilter = 0;
+        for (int k = 0; k < missed; ++k) {
+            if (survey(*free[k], missing[k])) {
+                made[toFilter++] = free[k];
+            }
+        }
+        const uint8_t* row = t.data + (toFilter ? made[0]->y : 0) * t.stride;
+        if (toFilter == 2) {
+            ptrdiff_t apart = (made[1]->y - made[0]->y) * t.stride;
+            filterRows<V, true>(row, apart, aheadOf(made[0]->y), *taps, made[0]->lanes,
+                                made[1]->lanes);
+        } else if (toFilter == 1) {
+            filterRows<V, false>(row, 0, aheadOf(made[0]->y), *taps, made[0]->lanes, nullptr);
+        }
     };
     const int n = spans[0].count;
     const int64_t du = spans[0].du;
@@ -298,12 +353,15 @@ void sharedColumnRuns(const TexturedSpan* spans, int count, const TexelView& t,
     for (int c0 = 0; c0 < n; c0 += CHUNK) {
         int chunk = std::min(CHUNK, n - c0);
         taps = &tapsOf<V>(spans[0].u + du * c0, du, chunk, t);
-        rows[0].y = rows[1].y = -1;
+        for (FilteredRow& r : rows) {
+            r.y = -1;
+        }
         for (int s = 0; s < count; ++s) {
             int64_t y = spans[s].v >> 32, fy = uint32_t(spans[s].v) >> 24;
             clampTap(y, fy, t.height - 2);
-            FilteredRow& lower = filtered(y, y + 1);
-            FilteredRow& upper = filtered(y + 1, y);
+            ensure(y);
+            FilteredRow& lower = *find(y);
+            FilteredRow& upper = *find(y + 1);
             if (lower.empty && upper.empty && M != BlendMode::Copy) {
                 continue;
             }
