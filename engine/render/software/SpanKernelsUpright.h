@@ -138,10 +138,17 @@ void columnTaps(int64_t u, int64_t du, int count, const TexelView& t, ColumnTaps
 
 // The taps of the chunks worked out last, for the next that samples the same columns: a
 // frame's pictures of one size drawn over the same pixels share them, and so do the
-// bands of one layer. The entry used longest ago makes way, so that the runs of a layer
-// cut into pieces of its own do not push out the chunks every band shares. Main thread
-// only, like the textures.
+// bands of one layer. Short runs, cut out of a layer by its clear stretches, are cheap to
+// set up and many: they are not kept, so that they do not push out the chunks every band
+// shares; of the rest, the entry used longest ago makes way. Main thread only, like the
+// textures.
 template <class V> const ColumnTaps& tapsOf(int64_t u, int64_t du, int count, const TexelView& t) {
+    constexpr int KEPT_FROM = 256;
+    if (count < KEPT_FROM) {
+        static ColumnTaps scratch;
+        columnTaps<V>(u, du, count, t, scratch);
+        return scratch;
+    }
     struct Entry {
         int64_t u, du;
         int count, width;
