@@ -98,8 +98,7 @@ void TabrioLayer::layOutTools(Size visible) {
     if (titleLabel && titleLabel->isVisible()) {
         sizes.title = titleLabel->getContentSize();
     }
-    toolLayout =
-        ToolLayout::compute(visible, sizes, boardFrameFor(Settings::getFrameType()).tools);
+    toolLayout = ToolLayout::compute(visible, sizes, boardFrameFor(Settings::getFrameType()).tools);
     auto place = [](engine::Node* tool, const ToolPlace& at) {
         if (tool) {
             tool->stopAllActions();

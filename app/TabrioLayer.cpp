@@ -3,7 +3,6 @@
 #include "app/TabrioLayer.h"
 
 #include "app/BoardFrame.h"
-
 #include "engine/platform/Device.h"
 #include "engine/runner/SceneRunner.h"
 #include "engine/scene/Label.h"

@@ -55,6 +55,5 @@ struct ToolLayout {
     // Where the action bar rests, the tool under a module's controls at the bottom right.
     engine::Rect actionsBox;
 
-    static ToolLayout compute(engine::Size visible, const ToolSizes& sizes,
-                              const ToolFrame& frame);
+    static ToolLayout compute(engine::Size visible, const ToolSizes& sizes, const ToolFrame& frame);
 };
