@@ -85,6 +85,17 @@ void TabrioLayer::layOutTools(Size visible) {
     sizes.chalks = sizeOf(menuChalks);
     sizes.eraser = sizeOf(menuEraser);
     sizes.actions = sizeOf(menuActions);
+    if (menuActions) {
+        // Its buttons end at its right edge; the hidden ones (undo and redo, when off)
+        // leave room at its left that the layout need not keep.
+        float hidden = sizes.actions.width;
+        for (const auto& button : menuActions->getChildren()) {
+            if (button->isVisible()) {
+                hidden = std::min(hidden, button->getBoundingBox().minX());
+            }
+        }
+        sizes.actions.width -= hidden;
+    }
     if (menuModules && menuModules->isVisible()) {
         sizes.pickerOneRow = menuModules->getSizeFor(false);
         sizes.pickerTwoRows = menuModules->getSizeFor(true);

@@ -13,6 +13,7 @@ struct ToolSizes {
     engine::Size arrow;
     engine::Size chalks;
     engine::Size eraser;
+    // The action bar's shown buttons, from the first to its right edge.
     engine::Size actions;
     engine::Size pickerOneRow;
     engine::Size pickerTwoRows;

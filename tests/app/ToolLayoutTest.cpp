@@ -119,45 +119,48 @@ bool overlap(const Rect& a, const Rect& b) {
 TEST(ToolLayout, EveryToolStandsBetweenTheRailsApartAndBigEnoughAtEveryShape) {
     for (const Shape& shape : SHAPES) {
         for (const Frame& frame : FRAMES) {
-            SCOPED_TRACE(testing::Message() << shape.frame.width << "x" << shape.frame.height
-                                            << ", " << frame.name << " frame");
-            test::AppHarness h(test::boardOptions(shape.frame));
-            TabrioLayer* board = test::boardOf(h);
-            Settings::setUndoRedoEnabled(true);
-            Settings::setFrameType(frame.type);
-            board->updateFromSettings();
-            Size visible = h.runner().getVisibleSize();
-            ToolPlaces places(*board);
+            for (bool undo : {true, false}) {
+                SCOPED_TRACE(testing::Message() << shape.frame.width << "x" << shape.frame.height
+                                                << ", " << frame.name << " frame, undo " << undo);
+                test::AppHarness h(test::boardOptions(shape.frame));
+                TabrioLayer* board = test::boardOf(h);
+                Settings::setUndoRedoEnabled(undo);
+                Settings::setFrameType(frame.type);
+                board->updateFromSettings();
+                Size visible = h.runner().getVisibleSize();
+                ToolPlaces places(*board);
 
-            if (shape.designed) {
-                EXPECT_EQ(board->menuChalks->getPosition(), Vec2(60, 0));
-                EXPECT_EQ(board->menuEraser->getPosition(), Vec2(visible.width / 2, 0));
-                EXPECT_EQ(board->menuActions->getPosition(),
-                          Vec2(visible.width - frame.barInset.x, frame.barInset.y));
-                EXPECT_FALSE(board->menuModules->hasTwoRows());
-            }
-            std::vector<Control> controls = places.controls();
-            // The large frame's rails are broad enough to carry the tools where the
-            // board was designed to have them: the bottom row along its bottom rail, the
-            // picker's single row and the title along its top rail.
-            bool large = frame.type == Settings::FRAME_LARGE;
-            bool bottomDesigned = board->menuEraser->getPosition().y == 0;
-            bool topDesigned = !board->menuModules->hasTwoRows();
-            for (const Control& c : controls) {
-                if (!large || !(c.bottom ? bottomDesigned : topDesigned)) {
-                    EXPECT_GE(c.box.minX(), frame.sideWood - SLACK) << describe(c);
-                    EXPECT_LE(c.box.maxX(), visible.width - frame.sideWood + SLACK) << describe(c);
+                if (shape.designed) {
+                    EXPECT_EQ(board->menuChalks->getPosition(), Vec2(60, 0));
+                    EXPECT_EQ(board->menuEraser->getPosition(), Vec2(visible.width / 2, 0));
+                    EXPECT_EQ(board->menuActions->getPosition(),
+                              Vec2(visible.width - frame.barInset.x, frame.barInset.y));
+                    EXPECT_FALSE(board->menuModules->hasTwoRows());
                 }
-                // Chalks not in hand sink below the bottom edge, as on the designed board.
-                EXPECT_LE(c.box.maxY(), visible.height + SLACK) << describe(c);
-                EXPECT_GE(c.scale, MIN_SCALE) << describe(c);
-            }
-            Rect arrow = places.boxOf(board->getChildByName(TabrioLayer::ARROW_NAME));
-            for (size_t i = 0; i < controls.size(); ++i) {
-                EXPECT_FALSE(overlap(controls[i].box, arrow)) << describe(controls[i]);
-                for (size_t j = i + 1; j < controls.size(); ++j) {
-                    EXPECT_FALSE(overlap(controls[i].box, controls[j].box))
-                        << describe(controls[i]) << " overlaps " << describe(controls[j]);
+                std::vector<Control> controls = places.controls();
+                // The large frame's rails are broad enough to carry the tools where the
+                // board was designed to have them: the bottom row along its bottom rail, the
+                // picker's single row and the title along its top rail.
+                bool large = frame.type == Settings::FRAME_LARGE;
+                bool bottomDesigned = board->menuEraser->getPosition().y == 0;
+                bool topDesigned = !board->menuModules->hasTwoRows();
+                for (const Control& c : controls) {
+                    if (!large || !(c.bottom ? bottomDesigned : topDesigned)) {
+                        EXPECT_GE(c.box.minX(), frame.sideWood - SLACK) << describe(c);
+                        EXPECT_LE(c.box.maxX(), visible.width - frame.sideWood + SLACK)
+                            << describe(c);
+                    }
+                    // Chalks not in hand sink below the bottom edge, as on the designed board.
+                    EXPECT_LE(c.box.maxY(), visible.height + SLACK) << describe(c);
+                    EXPECT_GE(c.scale, MIN_SCALE) << describe(c);
+                }
+                Rect arrow = places.boxOf(board->getChildByName(TabrioLayer::ARROW_NAME));
+                for (size_t i = 0; i < controls.size(); ++i) {
+                    EXPECT_FALSE(overlap(controls[i].box, arrow)) << describe(controls[i]);
+                    for (size_t j = i + 1; j < controls.size(); ++j) {
+                        EXPECT_FALSE(overlap(controls[i].box, controls[j].box))
+                            << describe(controls[i]) << " overlaps " << describe(controls[j]);
+                    }
                 }
             }
         }
