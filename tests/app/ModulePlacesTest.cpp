@@ -254,3 +254,25 @@ TEST(ModulePlaces, EveryWritingModelStandsBetweenTheRailsAndBigEnoughAtEveryShap
         }
     });
 }
+
+TEST(ModulePlaces, AWordOnShowIsLaidAgainBetweenTheRailsWhenTheFrameChanges) {
+    ModulePlaces places({1080, 2400}, Settings::FRAME_NONE);
+    TabrioLayer& board = places.board();
+    board.menuModulesSelected(Kind::WritingWords);
+    auto* writing = dynamic_cast<ModuleWritings*>(board.currentModule);
+    ASSERT_NE(writing, nullptr);
+    ModuleExercise longest;
+    longest.type = Kind::WritingWords;
+    longest.word = "xylophone";
+    ASSERT_TRUE(writing->showExercise(longest));
+    float width = writing->getContentSize().width;
+    for (int frame : {Settings::FRAME_LARGE, Settings::FRAME_SMALL, Settings::FRAME_NONE}) {
+        Settings::setFrameType(frame);
+        board.updateFromSettings();
+        float wood = boardFrameFor(frame).tools.sideWood;
+        Rect word = writing->getChildren().back()->getBoundingBox();
+        EXPECT_GE(word.minX(), wood) << "frame " << frame;
+        EXPECT_LE(word.maxX(), width - wood) << "frame " << frame;
+        EXPECT_EQ(writing->getShownExercise(), longest) << "frame " << frame;
+    }
+}
