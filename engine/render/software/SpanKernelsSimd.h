@@ -245,7 +245,9 @@ inline void weightsOf(typename V::Reg frac, typename V::Reg levelWy, typename V:
 // Pixels [i0, i1) of a span whose samples all lie inside the texture, PIXELS at a time.
 // The weights come from the fractions' top bytes, kept and stepped in a register. Along
 // a texture row (Level) the pair of rows and their weights are fixed for the whole run.
-template <class V, BlendMode M, bool Modulate, bool Level>
+// Blocks of transparent texels are passed over unless the run is too short to repay
+// telling them apart (PassOver false: a print's runs of two or three pixels).
+template <class V, BlendMode M, bool Modulate, bool Level, bool PassOver = true>
 void insideRun(const TexturedSpan& span, int i0, int i1, const TexelView& t,
                const RunConstants<V>& k, const uint8_t* levelRow, typename V::Reg levelWy) {
     constexpr int N = V::PIXELS;
@@ -270,7 +272,7 @@ void insideRun(const TexturedSpan& span, int i0, int i1, const TexelView& t,
         typename V::Reg wx, wy;
         weightsOf<V, Level>(frac, levelWy, wx, wy);
         frac = V::add32(frac, k.step);
-        if constexpr (M != BlendMode::Copy) {
+        if constexpr (M != BlendMode::Copy && PassOver) {
             // Blocks of transparent texels sample to transparent: the target stays.
             if (V::allZero(V::texelPairs(p, 0)) && V::allZero(V::texelPairs(p, stride))) {
                 continue;
@@ -279,8 +281,8 @@ void insideRun(const TexturedSpan& span, int i0, int i1, const TexelView& t,
         put<V, M, Modulate>(dst, sample<V>(p, stride, wx, wy), k.color);
     }
     if constexpr (V::PIXELS > Narrow::PIXELS) {
-        insideRun<Narrow, M, Modulate, Level>(span, i, i1, t, k.narrow(), levelRow,
-                                              V::lowLane(levelWy));
+        insideRun<Narrow, M, Modulate, Level, PassOver>(span, i, i1, t, k.narrow(), levelRow,
+                                                        V::lowLane(levelWy));
     } else if (i < i1) {
         // The odd last pixel: both lanes sample it, one is stored.
         const uint8_t* row = Level ? levelRow : data + (v >> 32) * stride;
@@ -617,10 +619,11 @@ template <class V> struct SimdKernels {
                     !inside(t, span.u + span.du * last, span.v + span.dv * last)) {
                     texturedRow<V, M, Modulate>(span, t, k);
                 } else if (wide<V>(span.count)) {
-                    insideRun<V, M, Modulate, false>(span, 0, span.count, t, k, nullptr, V::zero());
+                    insideRun<V, M, Modulate, false, false>(span, 0, span.count, t, k, nullptr,
+                                                            V::zero());
                 } else {
-                    insideRun<Narrow, M, Modulate, false>(span, 0, span.count, t, k.narrow(),
-                                                          nullptr, Narrow::zero());
+                    insideRun<Narrow, M, Modulate, false, false>(span, 0, span.count, t, k.narrow(),
+                                                                 nullptr, Narrow::zero());
                 }
             });
         }
