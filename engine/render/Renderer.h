@@ -34,9 +34,9 @@ public:
     virtual void drawSolidRect(const Affine& transform, const Rect& rect, Color4B color,
                                BlendFunc blend) = 0;
     virtual void drawTexturedQuad(const Affine& transform, const TexturedQuad& quad) = 0;
-    // The quad under each transform in turn: a stroke's prints, which differ only in
-    // position. Draws what drawTexturedQuad for each would, as this default does; a
-    // renderer may share the work that does not depend on the position.
+    // The quad under each transform in turn, as drawTexturedQuad for each would draw it
+    // (which is what this default does): a stroke's prints, whose transforms differ only
+    // in position, so that a renderer may share the work that does not depend on it.
     virtual void drawTexturedQuads(std::span<const Affine> transforms, const TexturedQuad& quad) {
         for (const Affine& transform : transforms) {
             drawTexturedQuad(transform, quad);

@@ -109,9 +109,6 @@ void Sprite::draw(Renderer& renderer, const DrawContext& ctx) {
 
 void Sprite::drawAt(Renderer& renderer, const DrawContext& parent,
                     std::span<const Vec2> positions) {
-    if (!isVisible() || positions.empty()) {
-        return;
-    }
     std::vector<Affine> transforms;
     transforms.reserve(positions.size());
     DrawContext ctx;
@@ -121,7 +118,7 @@ void Sprite::drawAt(Renderer& renderer, const DrawContext& parent,
         transforms.push_back(ctx.transform);
     }
     TexturedQuad quad;
-    if (quadOf(ctx, quad)) {
+    if (isVisible() && !positions.empty() && quadOf(ctx, quad)) {
         renderer.drawTexturedQuads(transforms, quad);
     }
 }
