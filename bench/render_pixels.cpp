@@ -289,10 +289,7 @@ void BM_ChalkPrints(benchmark::State& state) {
     }
     auto ours = [&] {
         target->begin();
-        for (Vec2 c : centres) {
-            print->setPosition(c);
-            target->renderNode(print.get());
-        }
+        target->renderPrints(*print, centres);
         target->end();
     };
     for (auto _ : state) {

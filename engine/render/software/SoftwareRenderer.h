@@ -33,6 +33,9 @@ public:
     void drawSolidRect(const Affine& transform, const Rect& rect, Color4B color,
                        BlendFunc blend) override;
     void drawTexturedQuad(const Affine& transform, const TexturedQuad& quad) override;
+    // Drawn at once, prints of a small quad that differ only in position share their set-up
+    // and are handed to the kernels together.
+    void drawTexturedQuads(std::span<const Affine> transforms, const TexturedQuad& quad) override;
     void pushClip(const Affine& transform, const Rect& rect) override;
     void popClip() override;
     // The clip in force, in target pixels.
@@ -57,6 +60,11 @@ private:
     // Draws the quad just prepared in scratch_, within the clip.
     void drawScratch();
     void drawNow(const raster::PreparedQuad& quad, const PixelRect& bounds);
+    // Draws the print just prepared in scratch_ from the framed level `texels`, and the
+    // prints after it, from transforms[next] on, that share its shape; returns the index
+    // of the first print left.
+    size_t drawFramedPrints(std::span<const Affine> transforms, size_t next,
+                            const TexturedQuad& quad, const TexelView& texels);
 
     SurfaceView target_;
     std::vector<PixelRect> clips_;
