@@ -8,7 +8,14 @@
 #include "EachKernelSet.h"
 #include "LayerScenes.h"
 #include "PixelTestSupport.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/software/SoftwareBackend.h"
+#include "engine/runner/FramePainter.h"
+#include "engine/scene/NineSliceSprite.h"
+#include "engine/scene/Sprite.h"
 
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -20,6 +27,17 @@ namespace {
 
 constexpr Color4B BACKGROUND{20, 40, 60, 255};
 constexpr Color4B STALE{1, 2, 3, 4};
+
+// A texture of w x h texels given by fn(x, y), premultiplied.
+template <class Fn> Ptr<Texture> texture(int w, int h, Fn fn) {
+    std::vector<Color4B> texels;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            texels.push_back(fn(x, y));
+        }
+    }
+    return test::makeTexture(w, h, texels);
+}
 
 // One renderer playing frame after frame into one surface, as the frame painter has the
 // backend do, held against each frame's draws drawn in turn by a renderer that keeps
@@ -216,6 +234,103 @@ TEST_P(ResampledLayersTest, WhatIsKeptStaysBounded) {
         }
         EXPECT_GE(frames.kept().bytes(), c.least) << c.name;
         EXPECT_LE(frames.kept().bytes(), c.most) << c.name;
+    }
+}
+
+// The board as the app stacks it in its zooming container: an opaque colour, a ruling,
+// the drawing (a render target, drawn flipped and enlarged), the chalk dust and a wooden
+// frame cut in nine with a clear middle, the pictures enlarged unevenly. One painter
+// draws frame after frame as strokes, undos and zoom steps come; each frame must be the
+// frame a painter of its own draws whole.
+class BoardFrames : public test::RenderFixture {};
+
+TEST_F(BoardFrames, StrokesUndosAndZoomStepsDrawAsAFreshWholeFrame) {
+    constexpr int W = 250, H = 150, TW = 200, TH = 144;
+    std::mt19937 rng(5);
+    auto noise = [&](uint8_t r, uint8_t g, uint8_t b, int spread) {
+        return [&rng, r, g, b, spread](int, int) {
+            return Color4B{uint8_t(r + rng() % spread), uint8_t(g + rng() % spread),
+                           uint8_t(b + rng() % spread), 255};
+        };
+    };
+    auto colour = texture(TW, TH, noise(30, 40, 35, 12));
+    auto ruling = texture(TW, TH, [](int x, int y) {
+        return x % 24 < 2 || y % 18 == 0 ? Color4B{120, 120, 150, 150} : Color4B{};
+    });
+    auto dust = texture(TW, TH, [&](int, int) {
+        auto a = uint8_t(rng() % 40);
+        return Color4B{a, a, a, a};
+    });
+    auto wood = texture(100, 72, [&](int x, int y) {
+        bool rail = x < 12 || y < 12 || x >= 88 || y >= 60;
+        return rail ? Color4B{uint8_t(110 + rng() % 20), 70, 40, 255} : Color4B{};
+    });
+
+    auto container = Node::create();
+    container->setContentSize({W, H});
+    for (const Ptr<Texture>* t : {&colour, &ruling}) {
+        auto sprite = Sprite::createWithTexture(*t);
+        sprite->setPosition(W / 2.0f, H / 2.0f);
+        sprite->setScale(float(W) / TW, float(H) / TH);
+        container->addChild(sprite);
+    }
+    auto canvas = RenderTarget::create(125, 75);
+    canvas->setPosition(W / 2.0f, H / 2.0f);
+    canvas->setScale(2);
+    container->addChild(canvas);
+    auto chalkDust = Sprite::createWithTexture(dust);
+    chalkDust->setPosition(W / 2.0f, H / 2.0f);
+    chalkDust->setScale(float(W) / TW, float(H) / TH);
+    container->addChild(chalkDust);
+    auto frame = NineSliceSprite::createWithTexture(wood, Rect(12, 12, 76, 48));
+    frame->setContentSize({W, H});
+    frame->setPosition(W / 2.0f, H / 2.0f);
+    container->addChild(frame);
+    scene->addChild(container);
+
+    auto stroke = [&](float x, float y) {
+        auto print = ColorLayer::create({255, 255, 255, 90}, 7, 5);
+        print->setPosition(x, y);
+        canvas->renderNode(print.get());
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"first frame", [] {}},
+        {"a stroke", [&] { stroke(40, 30); }},
+        {"another stroke", [&] { stroke(90, 50); }},
+        {"undo", [&] { canvas->clear({}); }},
+        {"a stroke after the undo", [&] { stroke(20, 60); }},
+        {"the ruling hidden", [&] { container->getChildren()[1]->setVisible(false); }},
+        {"a zoom step", [&] { container->setScale(1.5f); }},
+        {"the zoomed board scrolled", [&] { container->setPosition(-30.5f, -20.25f); }},
+        {"a stroke on the zoomed board", [&] { stroke(60, 40); }},
+        {"the zoomed board redrawn whole", [] {}},
+        {"zoomed out",
+         [&] {
+             container->setScale(1);
+             container->setPosition(0, 0);
+         }},
+        {"the ruling shown again", [&] { container->getChildren()[1]->setVisible(true); }},
+        {"a last stroke", [&] { stroke(100, 20); }},
+    };
+    DrawContext whole;
+    FramePainter painter(runner().getRenderBackend());
+    for (const Step& step : steps) {
+        step.apply();
+        if (std::string(step.name) == "the zoomed board redrawn whole") {
+            painter.invalidate();
+        }
+        painter.draw(scene.get(), whole, W, H);
+        SoftwareBackend fresh;
+        FramePainter cold(fresh);
+        ASSERT_TRUE(cold.draw(scene.get(), whole, W, H));
+        Ptr<Image> got = painter.capture(), want = cold.capture();
+        ASSERT_TRUE(got && want);
+        ASSERT_EQ(0, std::memcmp(got->getData(), want->getData(), want->getDataSize()))
+            << step.name;
     }
 }
 
