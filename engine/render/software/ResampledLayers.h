@@ -30,7 +30,7 @@ namespace engine::raster {
 class ResampledLayers {
 public:
     // Pixels of a kept layer's tile.
-    static constexpr int TILE_WIDTH = 512, TILE_HEIGHT = 16;
+    static constexpr int TILE_WIDTH = 256, TILE_HEIGHT = 16;
     // The kept pixels stay within this many frames of the target's size.
     static constexpr int BUDGET_FRAMES = 3;
 
