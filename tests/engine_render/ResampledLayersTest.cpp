@@ -268,20 +268,20 @@ TEST_F(BoardFrames, StrokesUndosAndZoomStepsDrawAsAFreshWholeFrame) {
 
     auto container = Node::create();
     container->setContentSize({W, H});
-    for (const Ptr<Texture>* t : {&colour, &ruling}) {
-        auto sprite = Sprite::createWithTexture(*t);
+    auto stretched = [&](const Ptr<Texture>& t) {
+        auto sprite = Sprite::createWithTexture(t);
         sprite->setPosition(W / 2.0f, H / 2.0f);
         sprite->setScale(float(W) / TW, float(H) / TH);
         container->addChild(sprite);
-    }
+        return sprite;
+    };
+    stretched(colour);
+    auto rulingSprite = stretched(ruling);
     auto canvas = RenderTarget::create(125, 75);
     canvas->setPosition(W / 2.0f, H / 2.0f);
     canvas->setScale(2);
     container->addChild(canvas);
-    auto chalkDust = Sprite::createWithTexture(dust);
-    chalkDust->setPosition(W / 2.0f, H / 2.0f);
-    chalkDust->setScale(float(W) / TW, float(H) / TH);
-    container->addChild(chalkDust);
+    stretched(dust);
     auto frame = NineSliceSprite::createWithTexture(wood, Rect(12, 12, 76, 48));
     frame->setContentSize({W, H});
     frame->setPosition(W / 2.0f, H / 2.0f);
@@ -293,6 +293,8 @@ TEST_F(BoardFrames, StrokesUndosAndZoomStepsDrawAsAFreshWholeFrame) {
         print->setPosition(x, y);
         canvas->renderNode(print.get());
     };
+    DrawContext whole;
+    FramePainter painter(runner().getRenderBackend());
     struct Step {
         const char* name;
         std::function<void()> apply;
@@ -303,26 +305,21 @@ TEST_F(BoardFrames, StrokesUndosAndZoomStepsDrawAsAFreshWholeFrame) {
         {"another stroke", [&] { stroke(90, 50); }},
         {"undo", [&] { canvas->clear({}); }},
         {"a stroke after the undo", [&] { stroke(20, 60); }},
-        {"the ruling hidden", [&] { container->getChildren()[1]->setVisible(false); }},
+        {"the ruling hidden", [&] { rulingSprite->setVisible(false); }},
         {"a zoom step", [&] { container->setScale(1.5f); }},
         {"the zoomed board scrolled", [&] { container->setPosition(-30.5f, -20.25f); }},
         {"a stroke on the zoomed board", [&] { stroke(60, 40); }},
-        {"the zoomed board redrawn whole", [] {}},
+        {"the zoomed board redrawn whole", [&] { painter.invalidate(); }},
         {"zoomed out",
          [&] {
              container->setScale(1);
              container->setPosition(0, 0);
          }},
-        {"the ruling shown again", [&] { container->getChildren()[1]->setVisible(true); }},
+        {"the ruling shown again", [&] { rulingSprite->setVisible(true); }},
         {"a last stroke", [&] { stroke(100, 20); }},
     };
-    DrawContext whole;
-    FramePainter painter(runner().getRenderBackend());
     for (const Step& step : steps) {
         step.apply();
-        if (std::string(step.name) == "the zoomed board redrawn whole") {
-            painter.invalidate();
-        }
         painter.draw(scene.get(), whole, W, H);
         SoftwareBackend fresh;
         FramePainter cold(fresh);

@@ -1,7 +1,8 @@
 // The reference renderer: premultiplied RGBA8 surfaces drawn on the CPU, identical on
 // every machine. It draws straight into its target (render targets), or records draws
 // into a list that is later played into chosen regions of the target in one pass of
-// cache-sized bands (frames redrawn by dirty region).
+// cache-sized bands (frames redrawn by dirty region), keeping the resampled pixels of the
+// layers it filters from one frame to the next.
 #pragma once
 
 #include "engine/render/DrawList.h"
