@@ -11,9 +11,10 @@
 // or scales every frame (a pinch, an animation) or whose texture is written every frame
 // (the drawing) would pay for keeping pixels it never reuses. Its pixels are made by
 // tiles, when a frame first needs them, so what is hidden under opaque layers or passed
-// over where its texels are clear is neither made nor held; tiles that sample to clear
-// hold no memory. A frame drops the layers its list no longer draws, and all the kept
-// pixels together stay within a few frames' bytes: a layer beyond that is filtered.
+// over where its texels are clear is neither made nor held but for the tiles across its
+// edge; tiles that sample to clear hold no memory. A frame drops the layers its list no
+// longer draws, and all the kept pixels together stay within a few frames' bytes: a layer
+// beyond that is filtered.
 #pragma once
 
 #include "engine/render/DrawList.h"
