@@ -1,6 +1,7 @@
 // The board's learning modules: the picker in the top corner, the module it opens over
 // the board (math or writing, with its ruling), closed when another kind is picked or
 // modules are switched off.
+#include "app/BoardFrame.h"
 #include "app/TabrioLayer.h"
 #include "modules/ModuleMath.h"
 #include "modules/ModuleWritings.h"
@@ -36,7 +37,9 @@ void TabrioLayer::updateModules(Size visible) {
 
 void TabrioLayer::updateCurrentModule() {
     if (currentModule) {
-        currentModule->fitBetween(toolLayout.freeBottom, toolLayout.freeTop, toolLayout.actionsBox);
+        float sideWood = boardFrameFor(Settings::getFrameType()).tools.sideWood;
+        currentModule->fitInto(
+            {toolLayout.freeBottom, toolLayout.freeTop, sideWood, toolLayout.actionsBox});
         currentModule->updateFromSettings();
     }
 }

@@ -1,6 +1,7 @@
 // Where the board's tools rest and slide: the arrow, the chalk tray, the sponge button and
 // the action bar made, placed for the screen's shape (ToolLayout), slid away and back by
 // the arrow, and the canvas's no-touch zones kept where they are going.
+#include "app/BoardFrame.h"
 #include "app/TabrioLayer.h"
 #include "canvas/WetDrawingCanvas.h"
 #include "engine/action/Action.h"
@@ -8,29 +9,16 @@
 #include "engine/scene/Sprite.h"
 #include "settings/Settings.h"
 
+#include <algorithm>
+
 using engine::Size;
 using engine::Vec2;
 
 namespace {
 
-// The action bar and the module picker rest inside the frame's wood: in from the right
-// edge, and on the small frame up from the bottom (down from the top) as well.
-constexpr float TOOL_INSET = 35;
-constexpr float TOOL_INSET_SMALL_FRAME = 30;
-constexpr float TOOL_REST_Y = 0;
-constexpr float TOOL_REST_Y_SMALL_FRAME = 30;
 constexpr float SLIDE_SECONDS = 0.3f;
 
 } // namespace
-
-float TabrioLayer::toolInset() {
-    return Settings::getFrameType() == Settings::FRAME_SMALL ? TOOL_INSET_SMALL_FRAME : TOOL_INSET;
-}
-
-float TabrioLayer::toolRestY() {
-    return Settings::getFrameType() == Settings::FRAME_SMALL ? TOOL_REST_Y_SMALL_FRAME
-                                                             : TOOL_REST_Y;
-}
 
 void TabrioLayer::createTools() {
     // Placed by layOutTools, but for the arrow, which stays in the corner.
@@ -97,14 +85,31 @@ void TabrioLayer::layOutTools(Size visible) {
     sizes.chalks = sizeOf(menuChalks);
     sizes.eraser = sizeOf(menuEraser);
     sizes.actions = sizeOf(menuActions);
+    if (menuActions) {
+        // Its buttons end at its right edge; the hidden ones (undo and redo, when off)
+        // leave room at its left that the layout need not keep.
+        float hidden = sizes.actions.width;
+        for (const auto& button : menuActions->getChildren()) {
+            if (button->isVisible()) {
+                hidden = std::min(hidden, button->getBoundingBox().minX());
+            }
+        }
+        sizes.actions.width -= hidden;
+    }
     if (menuModules && menuModules->isVisible()) {
         sizes.pickerOneRow = menuModules->getSizeFor(false);
         sizes.pickerTwoRows = menuModules->getSizeFor(true);
+        // Its rows end at its right edge in either arrangement, so the one it has now
+        // tells how far its icons reach past that edge.
+        for (const auto& item : menuModules->getChildren()) {
+            float reach = item->getBoundingBox().maxX() - menuModules->getContentSize().width;
+            sizes.pickerReach = std::max(sizes.pickerReach, reach);
+        }
     }
     if (titleLabel && titleLabel->isVisible()) {
         sizes.title = titleLabel->getContentSize();
     }
-    toolLayout = ToolLayout::compute(visible, sizes, toolInset(), toolRestY());
+    toolLayout = ToolLayout::compute(visible, sizes, boardFrameFor(Settings::getFrameType()).tools);
     auto place = [](engine::Node* tool, const ToolPlace& at) {
         if (tool) {
             tool->stopAllActions();

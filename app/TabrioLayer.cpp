@@ -2,6 +2,7 @@
 // chalk dust, frame and title) following the stored settings.
 #include "app/TabrioLayer.h"
 
+#include "app/BoardFrame.h"
 #include "engine/platform/Device.h"
 #include "engine/runner/SceneRunner.h"
 #include "engine/scene/Label.h"
@@ -20,15 +21,6 @@ namespace {
 
 constexpr int BOARD_COLOR_DARK = 0;
 constexpr int BOARD_COLOR_GREEN = 1;
-
-// The picture of each frame, and its nine-slice caps as fractions of the picture: the
-// wood and its corners keep their size, the rails stretch.
-struct FramePicture {
-    const char* file;
-    float capX, capY;
-};
-constexpr FramePicture SMALL_FRAME{"background_border_small.png", 0.05f, 0.05f};
-constexpr FramePicture LARGE_FRAME{"background_border.png", 0.08f, 0.1f};
 
 constexpr float TITLE_FONT_SIZE = 50;
 constexpr float MAX_ZOOM = 4;
@@ -221,16 +213,18 @@ void TabrioLayer::updateFrame(Size visible) {
         frameSprite->setVisible(false);
         frameSprite->setTag(Settings::FRAME_NONE);
     } else if (frameSprite->getTag() != type || neverLoaded(frameSprite)) {
-        const FramePicture& picture = type == Settings::FRAME_SMALL ? SMALL_FRAME : LARGE_FRAME;
+        const BoardFrame& frame = boardFrameFor(type);
         frameSprite->setVisible(true);
         frameSprite->setTag(type);
-        frameSprite->initWithFile(picture.file);
+        frameSprite->initWithFile(frame.picture);
         frameSprite->setContentSize(visible);
         frameSprite->setPosition(visible.width / 2, visible.height / 2);
-        Size s = frameSprite->getContentSize();
-        float fx = picture.capX, fy = picture.capY;
-        frameSprite->setCapInsets(engine::Rect(
-            s.width * fx, s.height * fy, s.width - 2 * s.width * fx, s.height - 2 * s.height * fy));
+        // The caps are the picture's: taken from the board's size instead, a board
+        // narrower than the picture would squeeze a band of rail beside its corners.
+        Size picture = frameSprite->getOriginalSize();
+        float capW = picture.width * frame.capX, capH = picture.height * frame.capY;
+        frameSprite->setCapInsets(
+            engine::Rect(capW, capH, picture.width - 2 * capW, picture.height - 2 * capH));
     }
     if (titleLabel) {
         titleLabel->setVisible(type == Settings::FRAME_LARGE);

@@ -196,9 +196,6 @@ private:
     // --- tools ----------------------------------------------------------------------
     void createTools();
     void createSpongeCursor();
-    // Where the action bar and the module picker rest, by frame type.
-    static float toolInset();
-    static float toolRestY();
     void updateTools(engine::Size visible);
     // Places the tools, the module picker and the action bar for the screen's shape.
     void layOutTools(engine::Size visible);

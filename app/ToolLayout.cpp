@@ -34,8 +34,12 @@ float fit(float room, float width) {
 
 } // namespace
 
-ToolLayout ToolLayout::compute(Size visible, const ToolSizes& sizes, float inset, float restY) {
+ToolLayout ToolLayout::compute(Size visible, const ToolSizes& sizes, const ToolFrame& frame) {
     const float W = visible.width, H = visible.height;
+    // Between the side rails, and never against the screen's edge.
+    const float faceLeft = std::max(EDGE, frame.sideWood);
+    const float faceRight = W - std::max(EDGE, frame.sideWood);
+    const float inset = frame.inset, restY = frame.restY;
     ToolLayout out;
     out.chalks.position = {TRAY_X, 0};
     out.eraser.position = {W / 2, 0};
@@ -51,15 +55,15 @@ ToolLayout ToolLayout::compute(Size visible, const ToolSizes& sizes, float inset
                    apart(arrow, bar) && within(bar, visible);
     float bottomTop = std::max({tray.maxY(), sponge.maxY(), bar.maxY()});
     if (!rowFits) {
-        out.chalks.scale = fit(W - EDGE - TRAY_X, sizes.chalks.width);
+        out.chalks.scale = fit(faceRight - TRAY_X, sizes.chalks.width);
         float trayTop = sizes.chalks.height * out.chalks.scale;
         // Sponge and action bar side by side above the tray: from the tray's start when
-        // there is room, else from edge to edge, scaled together if still too wide.
+        // there is room, else from rail to rail, scaled together if still too wide.
         float both = sizes.eraser.width + GAP + sizes.actions.width;
-        float left = TRAY_X, right = W - inset;
+        float left = TRAY_X, right = std::min(W - inset, faceRight);
         if (right - left < both) {
-            left = EDGE;
-            right = W - EDGE;
+            left = faceLeft;
+            right = faceRight;
         }
         float s = fit(right - left, both);
         float y = trayTop + SPONGE_SINK * sizes.eraser.width * s + GAP;
@@ -74,7 +78,7 @@ ToolLayout ToolLayout::compute(Size visible, const ToolSizes& sizes, float inset
              sizes.actions.width * barScale, sizes.actions.height * barScale);
 
     // Top: the picker in one row right of the title; else in two rows, below the title
-    // when they would meet it, scaled when a row is wider than the screen.
+    // when they would meet it, scaled when a row is wider than the board.
     Rect title(TITLE_X, H - sizes.title.height, sizes.title.width, sizes.title.height);
     bool titleShown = sizes.title.width > 0 && sizes.title.height > 0;
     out.titleShown = titleShown;
@@ -83,16 +87,23 @@ ToolLayout ToolLayout::compute(Size visible, const ToolSizes& sizes, float inset
                     size.width * scale, size.height * scale);
     };
     Rect one = pickerBox(sizes.pickerOneRow, out.picker.position, 1);
-    if (within(one, visible) && (!titleShown || apart(one, title))) {
+    if (within(one, visible) && one.maxX() + sizes.pickerReach <= W && one.minX() >= faceLeft &&
+        (!titleShown || apart(one, title))) {
         out.freeTop = std::min(one.minY(), titleShown ? title.minY() : H);
         return out;
     }
     // Two rows right of the title while they keep most of their size there; else the
-    // title, which is only the board's name, makes way for them.
+    // title, which is only the board's name, makes way for them. Where they do not fit
+    // at full size from their designed corner they take the whole width between the
+    // rails.
     out.pickerTwoRows = true;
     Vec2 corner = out.picker.position;
-    float right = corner.x - sizes.pickerTwoRows.width >= EDGE ? corner.x : W - EDGE;
-    float scale = fit(right - EDGE, sizes.pickerTwoRows.width);
+    float widest = faceRight - sizes.pickerReach;
+    float right = std::min(corner.x, widest);
+    if (right - sizes.pickerTwoRows.width < faceLeft) {
+        right = widest;
+    }
+    float scale = fit(right - faceLeft, sizes.pickerTwoRows.width);
     if (titleShown) {
         float beside = fit(right - title.maxX() - GAP, sizes.pickerTwoRows.width);
         if (beside >= MIN_PICKER_SCALE) {

@@ -1,9 +1,10 @@
 // Where the tools around the board rest for a screen shape. A 4:3 or wider screen keeps
 // every tool where the board was designed to have it; a narrower one (square, portrait)
 // stacks what would overlap: the sponge and the action bar in a row above the chalk
-// tray, the writing group of the module picker under the math group (the title making
-// way for it when there is no room beside it), scaled down only where a row is still
-// wider than the screen.
+// tray, the writing group of the module picker under the math group (the title
+// making way for it when there is no room beside it), scaled down only where a row is
+// still wider than the board. Whatever leaves its designed place stays between the
+// frame's side rails.
 #pragma once
 
 #include "engine/core/Geometry.h"
@@ -12,11 +13,24 @@ struct ToolSizes {
     engine::Size arrow;
     engine::Size chalks;
     engine::Size eraser;
+    // The action bar's shown buttons, from the first to its right edge.
     engine::Size actions;
     engine::Size pickerOneRow;
     engine::Size pickerTwoRows;
     // The board's title, when it shows (zero otherwise).
     engine::Size title;
+    // How far the picker's icons reach past its box's right edge.
+    float pickerReach = 0;
+};
+
+// What the frame type asks of the tools: the action bar and the picker rest `inset` in
+// from the right edge and `restY` up from the bottom (down from the top); a tool moved
+// off its designed place stays `sideWood` clear of the left and right edges, off the
+// frame's rails.
+struct ToolFrame {
+    float inset = 0;
+    float restY = 0;
+    float sideWood = 0;
 };
 
 struct ToolPlace {
@@ -42,8 +56,5 @@ struct ToolLayout {
     // Where the action bar rests, the tool under a module's controls at the bottom right.
     engine::Rect actionsBox;
 
-    // `inset` and `restY` are where the frame type puts the action bar and the picker:
-    // that far in from the right edge and up from the bottom (down from the top).
-    static ToolLayout compute(engine::Size visible, const ToolSizes& sizes, float inset,
-                              float restY);
+    static ToolLayout compute(engine::Size visible, const ToolSizes& sizes, const ToolFrame& frame);
 };

@@ -365,10 +365,7 @@ void DrawingCanvas::stamp(const std::vector<Vec2>& positions) {
                             ? engine::BlendFunc{engine::GL_ZERO, engine::GL_ONE_MINUS_SRC_ALPHA}
                             : engine::BlendFunc{engine::GL_ONE, engine::GL_ONE_MINUS_SRC_ALPHA});
     print->setOpacity(faint ? getChalkOpacity() : 255);
-    for (const Vec2& position : positions) {
-        print->setPosition(position);
-        renderNode(print.get());
-    }
+    renderPrints(*print, positions);
 }
 
 // --- history and pictures -----------------------------------------------------------------

@@ -28,9 +28,11 @@ namespace {
 
 constexpr float FADE_SECONDS = 0.3f;
 constexpr uint8_t SOLUTION_OPACITY = 170;
-// The controls' distance from the sides as designed, and on a narrow screen.
+// The controls' distance from the sides as designed, and on a narrow screen; there they
+// keep at least RAIL_GAP clear of the frame's side rails.
 constexpr float DESIGN_MARGIN = 100;
 constexpr float NARROW_MARGIN = 30;
+constexpr float RAIL_GAP = 10;
 constexpr float DESIGN_WIDTH = 1024;
 
 float widthOf(const Node& n) {
@@ -132,7 +134,6 @@ bool ModuleMath::initContent(int width, int height, Node* host, Kind type) {
     multiTableButton_->setAnchorPoint({0.5f, 0.5f});
     multiTableButton_->setPosition(difficultyPanel_->getBoundingBox().midX(), h * 0.5f);
     addChild(multiTableButton_);
-    freeTop_ = h;
 
     updateFromSettings();
     return true;
@@ -333,7 +334,12 @@ void ModuleMath::multiTableTouched(Widget*, TouchType type) {
     table->setPressedActionEnabled(false);
     table->setZoomScale(0);
     engine::Size visible = engine::SceneRunner::instance().getVisibleSize();
-    scaleToHeight(*table, visible.height);
+    // As high as the screen, and no wider than the board between the rails.
+    Size own = table->getContentSize();
+    float between = visible.width - 2 * room_.sideWood;
+    if (own.width > 0 && own.height > 0) {
+        table->setScale(std::min(visible.height / own.height, between / own.width));
+    }
     table->setAnchorPoint({0.5f, 0.5f});
     float height = heightOf(*table);
     table->setPosition(visible.width * 0.5f, visible.height * 0.5f + height);
@@ -389,9 +395,8 @@ void ModuleMath::resize(Size size) {
     layOut();
 }
 
-void ModuleMath::fitBetween(float bottom, float top, const Rect&) {
-    freeBottom_ = bottom;
-    freeTop_ = top;
+void ModuleMath::fitInto(const ModuleRoom& room) {
+    Modules::fitInto(room);
     updateFromSettings();
 }
 
@@ -401,34 +406,52 @@ void ModuleMath::layOut() {
     }
     const float w = getContentSize().width, h = getContentSize().height;
     const float nextHeight = nextButton_->getContentSize().height;
-    auto place = [&](float left, float right, float top, float tableY) {
+    constexpr float gap = 10;
+    // The controls at `scale`: the stars from `left`, the buttons up to `right`.
+    auto place = [&](float left, float right, float top, float tableY, float scale) {
+        for (Node* control : {difficultyPanel_.get(), static_cast<Node*>(nextButton_.get()),
+                              static_cast<Node*>(resultButton_.get()),
+                              static_cast<Node*>(multiTableButton_.get())}) {
+            control->setScale(scale);
+        }
         difficultyPanel_->setPosition(left, top);
         nextButton_->setPosition(right, top);
-        resultButton_->setPosition(right, top - 1.5f * nextHeight);
+        resultButton_->setPosition(right, top - 1.5f * nextHeight * scale);
         multiTableButton_->setPosition(difficultyPanel_->getBoundingBox().midX(), tableY);
         if (exercise_) {
             exercise_->setScale(1);
             exercise_->setPosition(right - 120, top);
         }
     };
+    auto underStars = [&](float top, float scale) {
+        Size panel = difficultyPanel_->getContentSize(),
+             table = multiTableButton_->getContentSize();
+        return top - gap - (panel.height + table.height * 0.5f) * scale;
+    };
     // The designed places, kept wherever they fit: they only move on a screen whose
     // tools or shape would cover them.
-    place(DESIGN_MARGIN, w - DESIGN_MARGIN, h - 100, h * 0.5f);
+    place(DESIGN_MARGIN, w - DESIGN_MARGIN, h - 100, h * 0.5f, 1);
     if (fits()) {
         return;
     }
     // Then below the picker where it comes lower, the table button under the stars...
-    constexpr float gap = 10;
-    float top = std::min(h - 100, freeTop_ - gap);
-    Rect panel = difficultyPanel_->getBoundingBox();
-    Size table = multiTableButton_->getContentSize();
-    float underStars = top - panel.size.height - gap - table.height * 0.5f;
-    place(DESIGN_MARGIN, w - DESIGN_MARGIN, top, std::min(h * 0.5f, underStars));
+    float top = std::min(h - 100, room_.top - gap);
+    place(DESIGN_MARGIN, w - DESIGN_MARGIN, top, std::min(h * 0.5f, underStars(top, 1)), 1);
     if (fits()) {
         return;
     }
-    // ...then closer to the sides...
-    place(NARROW_MARGIN, w - NARROW_MARGIN, top, underStars);
+    // ...then closer to the sides, off the frame's rails, shrunk where the stars and the
+    // next button would meet...
+    float margin = std::max(NARROW_MARGIN, room_.sideWood + RAIL_GAP);
+    float across = w - 2 * margin;
+    float wide =
+        nextButton_->getContentSize().width +
+        (difficultyPanel_->isVisible() ? difficultyPanel_->getContentSize().width + gap : 0);
+    float scale = std::min(1.0f, across / wide);
+    if (scale <= 0) {
+        return;
+    }
+    place(margin, w - margin, top, underStars(top, scale), scale);
     if (fits() || !exercise_) {
         return;
     }
@@ -439,20 +462,20 @@ void ModuleMath::layOut() {
                         .unionWithRect(resultButton_->getBoundingBox());
     Rect own = exercise_->getBoundingBox();
     float roomTop = controls.minY() - 2 * gap;
-    float roomHeight = roomTop - freeBottom_ - gap;
-    float roomWidth = w - 2 * NARROW_MARGIN;
-    float scale = std::min({1.0f, roomWidth / own.size.width, roomHeight / own.size.height});
-    if (scale <= 0) {
+    float roomHeight = roomTop - room_.bottom - gap;
+    float shrink = std::min({1.0f, across / own.size.width, roomHeight / own.size.height});
+    if (shrink <= 0) {
         return;
     }
-    exercise_->setScale(scale);
-    exercise_->setPosition(w * 0.5f + own.size.width * scale * 0.5f, roomTop);
+    exercise_->setScale(shrink);
+    exercise_->setPosition(w * 0.5f + own.size.width * shrink * 0.5f, roomTop);
 }
 
 bool ModuleMath::fits() const {
     const float w = getContentSize().width;
     auto inBand = [&](const Rect& r) {
-        return r.minX() >= 0 && r.maxX() <= w && r.minY() >= freeBottom_ && r.maxY() <= freeTop_;
+        return r.minX() >= room_.sideWood && r.maxX() <= w - room_.sideWood &&
+               r.minY() >= room_.bottom && r.maxY() <= room_.top;
     };
     auto apart = [](const Rect& a, const Rect& b) {
         return a.maxX() <= b.minX() || b.maxX() <= a.minX() || a.maxY() <= b.minY() ||

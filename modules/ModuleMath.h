@@ -35,7 +35,7 @@ public:
     // Shows the difficulty panel, the solution button and (for multiplication and
     // division) the table button as the settings say.
     void updateFromSettings() override;
-    void fitBetween(float bottom, float top, const engine::Rect& actions) override;
+    void fitInto(const ModuleRoom& room) override;
     // The solution and the table, laid over the old screen, are taken away.
     void resize(engine::Size size) override;
     // The kind, the lit level and the exercise's numbers; the solution and the table
@@ -94,7 +94,5 @@ private:
     engine::Ptr<engine::ColorLayer> solutionOverlay_;
     engine::Ptr<engine::Button> tableOverlay_;
     bool tableShown_ = false;
-    float freeBottom_ = 0;
-    float freeTop_ = 0;
     bool solutionShown_ = false;
 };

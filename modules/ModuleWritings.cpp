@@ -21,7 +21,7 @@ constexpr float ARROWS_GAP = 10;
 // Raised arrows stay this far in from the board's right edge, clear of the widest frame's
 // wood (about 40 points): the frame is drawn over the module.
 constexpr float ARROWS_EDGE = 45;
-// Kept free right of a word model.
+// Kept free between a word model and a side rail.
 constexpr float WORD_MARGIN = 10;
 
 } // namespace
@@ -62,20 +62,26 @@ bool ModuleWritings::initContent(int width, int height, Kind type) {
     return true;
 }
 
-void ModuleWritings::fitBetween(float, float, const engine::Rect& actions) {
+void ModuleWritings::fitInto(const ModuleRoom& room) {
+    bool railsMoved = room.sideWood != room_.sideWood;
+    Modules::fitInto(room);
+    if (railsMoved) {
+        // The word keeps between the rails: it is laid again, the chalk stays.
+        showModel();
+    }
     if (!nextButton_ || !prevButton_) {
         return;
     }
     float w = getContentSize().width;
-    if (actions.maxY() <= ARROWS_Y) {
+    if (room.actions.maxY() <= ARROWS_Y) {
         placeArrows(w, ARROWS_Y);
         return;
     }
     // Where a narrow screen stacks the tools up to the arrows, they go above the action
     // bar, close together and towards its right end, out of the models' way.
     float arrowWidth = nextButton_->getContentSize().width;
-    float right = std::min(w - ARROWS_EDGE, actions.maxX());
-    float y = actions.maxY() + ARROWS_GAP;
+    float right = std::min(w - ARROWS_EDGE, room.actions.maxX());
+    float y = room.actions.maxY() + ARROWS_GAP;
     nextButton_->setPosition(right - 0.5f * arrowWidth, y);
     prevButton_->setPosition(right - ARROWS_GAP - 1.5f * arrowWidth, y);
 }
@@ -158,17 +164,20 @@ void ModuleWritings::resize(engine::Size size) {
 
 Ptr<Node> ModuleWritings::fittedWord() const {
     Ptr<Node> word = createWord(word_);
-    float room = getContentSize().width - GlyphMetrics::LINE_X - WORD_MARGIN;
     float width = word ? word->getContentSize().width : 0;
-    if (word_.empty() || width <= room || room <= 0) {
+    float left = room_.sideWood + WORD_MARGIN;
+    float right = getContentSize().width - room_.sideWood - WORD_MARGIN;
+    if (word_.empty() || GlyphMetrics::LINE_X + width <= right || right <= left) {
         return word;
     }
-    // A long word on a narrow board is shrunk about its line rather than cut off.
-    float k = room / width;
-    float baseline = GlyphMetrics::lineY(word_[0], true) * screenScale();
+    // A long word on a narrow board starts further left, as far as the rail, and is then
+    // shrunk about its line rather than run under the wood.
     engine::Vec2 at = word->getPosition();
+    float x = std::max(left, right - width);
+    float k = std::min(1.0f, (right - x) / width);
+    float baseline = GlyphMetrics::lineY(word_[0], true) * screenScale();
     word->setScale(k);
-    word->setPosition(at.x, baseline - (baseline - at.y) * k);
+    word->setPosition(x, baseline - (baseline - at.y) * k);
     return word;
 }
 

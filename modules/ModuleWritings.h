@@ -28,7 +28,8 @@ public:
     void setType(Kind type) override;
     // The same model again on the resized board, without wiping the chalk.
     void resize(engine::Size size) override;
-    void fitBetween(float bottom, float top, const engine::Rect& actions) override;
+    // Raised tools put the arrows above the action bar; the word keeps off the rails.
+    void fitInto(const ModuleRoom& room) override;
     // The kind with the letter or digit shown, or the word.
     ModuleExercise getShownExercise() const override;
     // A word must be one of the device's list; it is taken out of the word pool.
@@ -51,7 +52,8 @@ private:
     void step(int delta);
     // Lays the current model's glyphs on the ruling.
     void showModel();
-    // The current word on its line, shrunk where the board is too narrow for it.
+    // The current word on its line, moved left and then shrunk where the board between
+    // the rails is too narrow for it.
     engine::Ptr<engine::Node> fittedWord() const;
     // The two arrows at the bottom right of a board `width` wide, their bottom at `y`.
     void placeArrows(float width, float y);

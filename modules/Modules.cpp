@@ -20,6 +20,8 @@ bool Modules::initContent(int width, int height, Node* host) {
     host_ = host;
     setAnchorPoint({0.5f, 0.5f});
     setContentSize({static_cast<float>(width), static_cast<float>(height)});
+    room_ = ModuleRoom{};
+    room_.top = static_cast<float>(height);
     return true;
 }
 

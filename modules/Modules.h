@@ -14,14 +14,26 @@ namespace engine {
 class Sprite;
 }
 
+// The part of the board a module's content may use: the band the board's tools leave
+// free, from `bottom` up to `top`, `sideWood` in from the left and right edges (the
+// frame's rails, drawn over the module), and where the action bar rests at the bottom
+// right.
+struct ModuleRoom {
+    float bottom = 0;
+    float top = 0;
+    float sideWood = 0;
+    engine::Rect actions;
+};
+
 class Modules : public engine::Node {
 public:
     using Kind = MenuModules::ModuleType;
 
     const char* typeName() const override { return "Modules"; }
 
-    // Kind None, no family accepted yet, the host kept (not owned), the size set. The
-    // module is centred on its position, as the board places it over the screen.
+    // Kind None, no family accepted yet, the host kept (not owned), the size set and the
+    // whole of it as the room. The module is centred on its position, as the board places
+    // it over the screen.
     virtual bool initContent(int width, int height, engine::Node* host);
     // Removes every child, forgets the host and leaves the parent. The parent usually
     // holds the last reference, so this may destroy the module: callers touch nothing
@@ -31,14 +43,9 @@ public:
     virtual void updateFromSettings() {}
     // The screen changed size: the module takes the new one, keeping its model.
     virtual void resize(engine::Size size) { setContentSize(size); }
-    // The band of the screen the board's tools leave free, from `bottom` up to `top`, and
-    // where the action bar rests at the bottom right; a module whose controls would meet
-    // the tools there moves them into it.
-    virtual void fitBetween(float bottom, float top, const engine::Rect& actions) {
-        (void)bottom;
-        (void)top;
-        (void)actions;
-    }
+    // The room the board leaves the module: one whose content would meet the tools or
+    // run under the frame's rails moves it into the room.
+    virtual void fitInto(const ModuleRoom& room) { room_ = room; }
     // The model on screen, as the board keeps it between runs.
     virtual ModuleExercise getShownExercise() const {
         ModuleExercise shown;
@@ -94,6 +101,7 @@ protected:
     Kind type_ = Kind::None;
     bool acceptsMath_ = false;
     bool acceptsWriting_ = false;
+    ModuleRoom room_;
 
 private:
     engine::Node* host_ = nullptr;

@@ -4,7 +4,9 @@
 #include "settings/LanguageManager.h"
 #include "settings/Settings.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 using engine::Ptr;
 
@@ -14,6 +16,28 @@ constexpr float GROUP_WIDTH = 300;
 constexpr float RULING_WIDTH = 200;
 constexpr char POINT_IMAGE[] = "settings_point.png";
 
+// The frame size items in the order the page shows them, each with its label.
+struct FrameItem {
+    int frameType;
+    const char* labelKey;
+};
+constexpr FrameItem FRAME_ITEMS[] = {
+    {Settings::FRAME_SMALL, "settings_background_size_small"},
+    {Settings::FRAME_LARGE, "settings_background_size_big"},
+    {Settings::FRAME_NONE, "settings_background_size_none"},
+};
+constexpr int FRAME_ITEM_COUNT = static_cast<int>(std::size(FRAME_ITEMS));
+
+// The item of a frame type, or -1.
+int frameItemOf(int frameType) {
+    for (int index = 0; index < FRAME_ITEM_COUNT; ++index) {
+        if (FRAME_ITEMS[index].frameType == frameType) {
+            return index;
+        }
+    }
+    return -1;
+}
+
 std::string text(const std::string& key) {
     return LanguageManager::getInstance().getStringForKey(key);
 }
@@ -21,25 +45,13 @@ std::string text(const std::string& key) {
 } // namespace
 
 int BackgroundPage::frameTypeToIndex(int frameType) {
-    switch (frameType) {
-    case Settings::FRAME_SMALL:
-        return 0;
-    case Settings::FRAME_NONE:
-        return 2;
-    default:
-        return 1;
-    }
+    int index = frameItemOf(frameType);
+    return index >= 0 ? index : frameItemOf(Settings::FRAME_LARGE);
 }
 
 int BackgroundPage::indexToFrameType(int index) {
-    switch (index) {
-    case 0:
-        return Settings::FRAME_SMALL;
-    case 1:
-        return Settings::FRAME_LARGE;
-    default:
-        return Settings::FRAME_NONE;
-    }
+    return index >= 0 && index < FRAME_ITEM_COUNT ? FRAME_ITEMS[index].frameType
+                                                  : Settings::FRAME_NONE;
 }
 
 Ptr<SettingsView> BackgroundPage::create(const std::string& title) {
@@ -48,11 +60,12 @@ Ptr<SettingsView> BackgroundPage::create(const std::string& title) {
     if (!page) {
         return nullptr;
     }
-    page->addRadioButton(text("settings_background_size_title"),
-                         {{text("settings_background_size_small"), POINT_IMAGE},
-                          {text("settings_background_size_big"), POINT_IMAGE},
-                          {text("settings_background_size_none"), POINT_IMAGE}},
-                         GROUP_WIDTH, FRAME_RADIO_ID, frameTypeToIndex(Settings::getFrameType()));
+    std::vector<SettingsRadioButtons::Item> frameItems;
+    for (const FrameItem& item : FRAME_ITEMS) {
+        frameItems.emplace_back(text(item.labelKey), POINT_IMAGE);
+    }
+    page->addRadioButton(text("settings_background_size_title"), frameItems, GROUP_WIDTH,
+                         FRAME_RADIO_ID, frameTypeToIndex(Settings::getFrameType()));
     page->addRadioButton(text("settings_background_color_title"),
                          {{text("settings_background_color_black"), POINT_IMAGE},
                           {text("settings_background_color_green"), POINT_IMAGE}},

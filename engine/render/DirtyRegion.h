@@ -13,7 +13,15 @@ class DirtyRegion {
 public:
     static constexpr size_t MAX_RECTS = 8;
 
-    explicit DirtyRegion(const PixelRect& bounds) : bounds_(bounds) {}
+    // Holds room for as many rectangles as it ever keeps at once.
+    explicit DirtyRegion(const PixelRect& bounds) : bounds_(bounds) {
+        rects_.reserve(MAX_RECTS + 1);
+    }
+    // Empty again within new bounds, keeping its room.
+    void reset(const PixelRect& bounds) {
+        bounds_ = bounds;
+        rects_.clear();
+    }
 
     // Clipped to the bounds.
     void add(const PixelRect& rect);

@@ -5,9 +5,9 @@
 #include "engine/render/TexelMap.h"
 #include "engine/render/TextureDamage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -103,7 +103,8 @@ void addTextureChange(const DrawCommand& before, const DrawCommand& after, Dirty
 
 } // namespace
 
-void addChangedPixels(const DrawList& before, const DrawList& after, DirtyRegion& region) {
+void FrameDamage::addChangedPixels(const DrawList& before, const DrawList& after,
+                                   DirtyRegion& region) {
     size_t n0 = before.size(), n1 = after.size();
     size_t head = 0;
     while (head < n0 && head < n1 && before[head].sameDrawing(after[head])) {
@@ -115,21 +116,27 @@ void addChangedPixels(const DrawList& before, const DrawList& after, DirtyRegion
         ++tail;
     }
     // Between the common head and tail: match each new draw with an unused old one that
-    // draws the same (or the same texture at a newer version).
-    std::unordered_multimap<size_t, size_t> pool;
+    // draws the same (or the same texture at a newer version). Old draws of one hash are
+    // tried from the last to the first.
+    pool_.clear();
     for (size_t i = head; i < n0 - tail; ++i) {
-        pool.emplace(hashOf(before[i]), i);
+        pool_.emplace_back(hashOf(before[i]), i);
     }
-    std::vector<bool> used(n0, false);
+    std::sort(pool_.begin(), pool_.end(), [](const auto& x, const auto& y) {
+        return x.first != y.first ? x.first < y.first : x.second > y.second;
+    });
+    used_.assign(n0, false);
     size_t furthest = 0;
     bool any = false;
     for (size_t j = head; j < n1 - tail; ++j) {
         const DrawCommand& a = after[j];
-        auto [first, last] = pool.equal_range(hashOf(a));
+        size_t hash = hashOf(a);
+        auto first = std::lower_bound(pool_.begin(), pool_.end(), hash,
+                                      [](const auto& entry, size_t h) { return entry.first < h; });
         size_t match = n0;
-        for (auto it = first; it != last; ++it) {
+        for (auto it = first; it != pool_.end() && it->first == hash; ++it) {
             const DrawCommand& b = before[it->second];
-            if (!used[it->second] && b.sameExceptPixels(a)) {
+            if (!used_[it->second] && b.sameExceptPixels(a)) {
                 match = it->second;
                 if (b.sameDrawing(a)) {
                     break;
@@ -140,7 +147,7 @@ void addChangedPixels(const DrawList& before, const DrawList& after, DirtyRegion
             region.add(a.bounds);
             continue;
         }
-        used[match] = true;
+        used_[match] = true;
         const DrawCommand& b = before[match];
         if (b.textureVersion != a.textureVersion) {
             addTextureChange(b, a, region);
@@ -155,7 +162,7 @@ void addChangedPixels(const DrawList& before, const DrawList& after, DirtyRegion
         }
     }
     for (size_t i = head; i < n0 - tail; ++i) {
-        if (!used[i]) {
+        if (!used_[i]) {
             region.add(before[i].bounds);
         }
     }

@@ -86,6 +86,12 @@ void RenderTarget::renderNode(Node* node) {
     end();
 }
 
+void RenderTarget::renderPrints(Sprite& print, std::span<const Vec2> positions) {
+    begin();
+    print.drawAt(*drawing_, getDrawContext(), positions);
+    end();
+}
+
 void RenderTarget::clear(Color4B color) {
     begin();
     drawing_->clear(color);

@@ -12,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <functional>
+#include <span>
 #include <string>
 
 namespace engine {
@@ -45,6 +46,9 @@ public:
     // target's lower-left corner (target points are its pixels). Opens the target for the
     // node when it is not open already.
     void renderNode(Node* node);
+    // Draws the sprite alone at each position in turn, as renderNode() at each would,
+    // handed to the backend together: a stroke's prints.
+    void renderPrints(Sprite& print, std::span<const Vec2> positions);
     // For drawing by hand between begin() and end(): node->visit(*target->getRenderer(),
     // target->getDrawContext()) is what renderNode does. Null while the target is closed.
     Renderer* getRenderer() { return drawing_.get(); }

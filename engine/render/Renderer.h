@@ -7,6 +7,8 @@
 #include "engine/core/Geometry.h"
 #include "engine/render/Blend.h"
 
+#include <span>
+
 namespace engine {
 
 class Texture;
@@ -32,6 +34,14 @@ public:
     virtual void drawSolidRect(const Affine& transform, const Rect& rect, Color4B color,
                                BlendFunc blend) = 0;
     virtual void drawTexturedQuad(const Affine& transform, const TexturedQuad& quad) = 0;
+    // The quad under each transform in turn, as drawTexturedQuad for each would draw it
+    // (which is what this default does): a stroke's prints, whose transforms differ only
+    // in position, so that a renderer may share the work that does not depend on it.
+    virtual void drawTexturedQuads(std::span<const Affine> transforms, const TexturedQuad& quad) {
+        for (const Affine& transform : transforms) {
+            drawTexturedQuad(transform, quad);
+        }
+    }
     // Clips to the axis-aligned box of the transformed rectangle, intersected with the
     // clip already in force; pops restore the previous one.
     virtual void pushClip(const Affine& transform, const Rect& rect) = 0;

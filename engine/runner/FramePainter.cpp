@@ -27,11 +27,12 @@ bool FramePainter::draw(Node* scene, const DrawContext& frame, int width, int he
     }
     backend_.endFrameRecording();
 
-    DirtyRegion region({0, 0, width_, height_});
+    DirtyRegion& region = region_;
+    region.reset({0, 0, width_, height_});
     if (fullRedraw_) {
         region.addAll();
     } else {
-        addChangedPixels(previous_, next, region);
+        damage_.addChangedPixels(previous_, next, region);
     }
     fullRedraw_ = false;
     bool drew = !region.isEmpty();

@@ -5,6 +5,7 @@
 
 #include "engine/render/DirtyRegion.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/FrameDamage.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderBackend.h"
 
@@ -51,6 +52,9 @@ private:
     // Recorded into each frame, then swapped with the previous frame's: both keep their
     // room, so a frame allocates no list.
     DrawList next_;
+    // The comparison's lists and the region it finds, kept for their room too.
+    FrameDamage damage_;
+    DirtyRegion region_{PixelRect{}};
     bool fullRedraw_ = true;
     FrameStats stats_;
 };

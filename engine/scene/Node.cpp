@@ -334,10 +334,7 @@ void Node::unscheduleAllCallbacks() {
 
 void Node::draw(Renderer&, const DrawContext&) {}
 
-void Node::visit(Renderer& renderer, const DrawContext& parent) {
-    if (!visible_) {
-        return;
-    }
+DrawContext Node::drawContextIn(const DrawContext& parent) const {
     DrawContext ctx = parent;
     ctx.transform = parent.transform * getNodeToParentTransform();
     ctx.opacity = opacity_;
@@ -350,6 +347,14 @@ void Node::visit(Renderer& renderer, const DrawContext& parent) {
                      static_cast<uint8_t>(unsigned(color_.g) * parent.color.g / 255),
                      static_cast<uint8_t>(unsigned(color_.b) * parent.color.b / 255)};
     }
+    return ctx;
+}
+
+void Node::visit(Renderer& renderer, const DrawContext& parent) {
+    if (!visible_) {
+        return;
+    }
+    DrawContext ctx = drawContextIn(parent);
     const auto& kids = getChildren();
     size_t i = 0;
     for (; i < kids.size() && kids[i]->localZ_ < 0; ++i) {

@@ -149,6 +149,9 @@ public:
     // Draws the subtree in order: children below zero, the node, the rest. Overridden
     // by nodes that wrap their subtree (a scroll view clips it).
     virtual void visit(Renderer& renderer, const DrawContext& parent);
+    // What visit() hands draw(): the node's transform after its parent's, and its opacity
+    // and colour as the parent cascades them.
+    DrawContext drawContextIn(const DrawContext& parent) const;
     // Calls fn for every node of the subtree, hidden ones included, in drawing order.
     void forEachInDrawOrder(const std::function<void(Node*)>& fn);
 

@@ -7,6 +7,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 
+#include <vector>
+
 namespace engine {
 
 Ptr<Sprite> Sprite::create() {
@@ -77,17 +79,16 @@ void Sprite::setBlendFunc(const BlendFunc& blend) {
     blend_ = blend;
 }
 
-void Sprite::draw(Renderer& renderer, const DrawContext& ctx) {
+bool Sprite::quadOf(const DrawContext& ctx, TexturedQuad& quad) const {
     if (!texture_) {
-        return;
+        return false;
     }
     Size points = texture_->getContentSize();
     if (points.width <= 0 || points.height <= 0) {
-        return;
+        return false;
     }
     float sx = float(texture_->getPixelsWide()) / points.width;
     float sy = float(texture_->getPixelsHigh()) / points.height;
-    TexturedQuad quad;
     quad.texture = texture_.get();
     quad.source =
         Rect(rect_.minX() * sx, rect_.minY() * sy, rect_.size.width * sx, rect_.size.height * sy);
@@ -96,7 +97,30 @@ void Sprite::draw(Renderer& renderer, const DrawContext& ctx) {
     quad.flipY = flipY_;
     quad.color = Color4B(ctx.color, ctx.opacity);
     quad.blend = blend_;
-    renderer.drawTexturedQuad(ctx.transform, quad);
+    return true;
+}
+
+void Sprite::draw(Renderer& renderer, const DrawContext& ctx) {
+    TexturedQuad quad;
+    if (quadOf(ctx, quad)) {
+        renderer.drawTexturedQuad(ctx.transform, quad);
+    }
+}
+
+void Sprite::drawAt(Renderer& renderer, const DrawContext& parent,
+                    std::span<const Vec2> positions) {
+    std::vector<Affine> transforms;
+    transforms.reserve(positions.size());
+    DrawContext ctx;
+    for (Vec2 p : positions) {
+        setPosition(p);
+        ctx = drawContextIn(parent);
+        transforms.push_back(ctx.transform);
+    }
+    TexturedQuad quad;
+    if (isVisible() && !positions.empty() && quadOf(ctx, quad)) {
+        renderer.drawTexturedQuads(transforms, quad);
+    }
 }
 
 } // namespace engine

@@ -7,9 +7,12 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 
+#include <span>
 #include <string>
 
 namespace engine {
+
+struct TexturedQuad;
 
 class Sprite : public Node {
 public:
@@ -52,8 +55,15 @@ public:
     const BlendFunc& getBlendFunc() const { return blend_; }
 
     void draw(Renderer& renderer, const DrawContext& ctx) override;
+    // The sprite alone (not its children) drawn at each position in turn, as visit() would
+    // draw it moved there, handed to the renderer together (a stroke's prints); it is left
+    // at the last position.
+    void drawAt(Renderer& renderer, const DrawContext& parent, std::span<const Vec2> positions);
 
 private:
+    // The quad draw() hands the renderer; false when there is nothing to draw.
+    bool quadOf(const DrawContext& ctx, TexturedQuad& quad) const;
+
     Ptr<Texture> texture_;
     std::string fileName_;
     Rect rect_;

@@ -279,6 +279,62 @@ TEST_P(RasterTest, SmallPrintsDrawnAtOnceMatchTheSamePrintsPlayedFromAList) {
     }
 }
 
+TEST_P(RasterTest, PrintsHandedOverTogetherMatchTheSamePrintsDrawnOneByOne) {
+    // Handed over together, prints that differ only in position share their set-up and are
+    // drawn in batches. Along overlapping strokes (the order of the prints shows), some
+    // running off the surface and out of the clip, more prints than a batch; a stroke
+    // whose turn changes midway, one that lands one to one, erasing, a source larger than
+    // the texture: all as drawn one by one.
+    std::mt19937 rng(5);
+    std::vector<Color4B> texels;
+    for (int i = 0; i < 40 * 24; ++i) {
+        auto a = uint8_t(rng() % 3 == 0 ? 255 : rng());
+        texels.push_back({uint8_t(rng() % (a + 1u)), uint8_t(rng() % (a + 1u)), a, a});
+    }
+    auto t = test::makeTexture(40, 24, texels);
+    const Color4B background{30, 60, 90, 255};
+    TestSurface together(48, 40, background), oneByOne(48, 40, background);
+    test::DirectRenderer rt(together), ro(oneByOne);
+    for (SoftwareRenderer* r : {&rt.renderer, &ro.renderer}) {
+        r->pushClip(Affine::identity(), Rect(2, 3, 41, 34));
+    }
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int stroke = 0; stroke < 10; ++stroke) {
+        auto turned = [&] {
+            return Affine::rotationDegreesClockwise(unit(rng) * 360) *
+                   Affine::scaling(0.05f + unit(rng) * 0.3f, 0.05f + unit(rng) * 0.3f);
+        };
+        Affine shape = stroke == 3 ? Affine::identity() : turned();
+        Affine other = turned();
+        TexturedQuad q = quadOf(t, Rect(-20, -12, 40, 24),
+                                {255, uint8_t(rng()), uint8_t(rng()), uint8_t(rng() | 1)},
+                                stroke == 6 ? BlendFunc{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA}
+                                            : BlendFunc::premultipliedOver());
+        if (stroke == 8) {
+            q.source = Rect(-30, -20, 100, 64);
+        }
+        Vec2 at{unit(rng) * 48, unit(rng) * 40};
+        Vec2 step{unit(rng) * 2 - 1, unit(rng) * 2 - 1};
+        std::vector<Affine> transforms;
+        for (int i = 0; i < 40; ++i) {
+            at = at + step;
+            transforms.push_back(Affine::translation(at.x, at.y) *
+                                 (stroke == 5 && i >= 20 ? other : shape));
+        }
+        rt.renderer.drawTexturedQuads(transforms, q);
+        for (const Affine& m : transforms) {
+            ro.renderer.drawTexturedQuad(m, q);
+        }
+    }
+    EXPECT_EQ(rt.renderer.takeDamage(), ro.renderer.takeDamage());
+    EXPECT_NE(together.bytes(), TestSurface(48, 40, background).bytes());
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            ASSERT_EQ(together.at(x, y), oneByOne.at(x, y)) << x << "," << y;
+        }
+    }
+}
+
 TEST_P(RasterTest, ASmallPrintShowsItsTexturesNewTexelsOnceTheyAreWritten) {
     // The framed copy of a level is kept from print to print; new texels must replace it.
     auto t = test::makeTexture(16, 16, std::vector<Color4B>(16 * 16, RED));

@@ -83,6 +83,34 @@ TEST_F(RenderTargetTest, NodesAreDrawnWithTheirOwnTransformFromTheLowerLeftCorne
     }
 }
 
+TEST_F(RenderTargetTest, PrintsAreTheSpriteRenderedAtEachPositionAndLeaveItAtTheLast) {
+    std::vector<Color4B> texels;
+    for (int i = 0; i < 16 * 16; ++i) {
+        texels.push_back({uint8_t(i), uint8_t(i * 7), 255, 255});
+    }
+    Ptr<Sprite> print = Sprite::createWithTexture(test::makeTexture(16, 16, texels));
+    print->setScale(0.25f, 0.4f);
+    print->setRotation(33);
+    print->setOpacity(90);
+    print->setColor({200, 255, 100});
+    const std::vector<Vec2> positions{{3.2f, 4.1f}, {4.7f, 5.3f}, {6.1f, 6.2f}, {15, 1}};
+    Ptr<RenderTarget> together = RenderTarget::create(16, 12);
+    Ptr<RenderTarget> oneByOne = RenderTarget::create(16, 12);
+    together->renderPrints(*print, positions);
+    EXPECT_EQ(print->getPosition(), positions.back());
+    for (Vec2 p : positions) {
+        print->setPosition(p);
+        oneByOne->renderNode(print.get());
+    }
+    Ptr<Image> a = together->newImage(), b = oneByOne->newImage();
+    ASSERT_NE(test::pixel(*a, 5, 6), CLEAR);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            ASSERT_EQ(test::pixel(*a, x, y), test::pixel(*b, x, y)) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(RenderTargetTest, OneOpeningTakesManyNodesAndCountsAsOneChange) {
     Ptr<RenderTarget> target = RenderTarget::create(8, 8);
     uint64_t before = target->getTexture()->getVersion();

@@ -207,27 +207,40 @@ TEST_F(WritingModule, AKindChangeKeepsTheWordPool) {
     EXPECT_EQ(module->getPool().remaining(), 54u);
 }
 
-TEST_F(WritingModule, OnANarrowBoardEveryWordFitsShrunkOntoItsLine) {
+TEST_F(WritingModule, OnANarrowBoardEveryWordFitsBetweenTheRailsMovedLeftThenShrunkOntoItsLine) {
     constexpr float narrow = 300;
-    module = ModuleWritings::create(static_cast<int>(narrow), HEIGHT, Kind::WritingWords);
-    ASSERT_TRUE(module);
-    scene->addChild(module, 2);
     float baseline = GlyphMetrics::lineY('a', true) * SCALE;
-    int shrunk = 0;
-    for (size_t i = 0; i < WordLists::english().size(); ++i) {
-        Node* shown = models().at(0);
-        engine::Rect box = shown->getBoundingBox();
-        EXPECT_LE(box.maxX(), narrow) << word();
-        EXPECT_FLOAT_EQ(box.minX(), GlyphMetrics::LINE_X) << word();
-        if (shown->getScaleX() < 1) {
-            ++shrunk;
-            // Shrunk about the ruling's line: the line crosses the word where it did.
-            EXPECT_LT(box.minY(), baseline) << word();
-            EXPECT_GT(box.maxY(), baseline) << word();
+    // Without a frame, and with rails 40 points thick at either side.
+    for (float wood : {0.0f, 40.0f}) {
+        SCOPED_TRACE(testing::Message() << "rails " << wood);
+        module = ModuleWritings::create(static_cast<int>(narrow), HEIGHT, Kind::WritingWords);
+        ASSERT_TRUE(module);
+        scene->addChild(module, 2);
+        ModuleRoom room;
+        room.top = HEIGHT;
+        room.sideWood = wood;
+        module->fitInto(room);
+        int shrunk = 0;
+        for (size_t i = 0; i < WordLists::english().size(); ++i) {
+            Node* shown = models().at(0);
+            engine::Rect box = shown->getBoundingBox();
+            EXPECT_GE(box.minX(), wood) << word();
+            EXPECT_LE(box.maxX(), narrow - wood) << word();
+            // A word starts where the models do unless it has to move left to fit, and
+            // moves as far as the rail before it is shrunk.
+            EXPECT_LE(box.minX(), GlyphMetrics::LINE_X) << word();
+            if (shown->getScaleX() < 1) {
+                ++shrunk;
+                EXPECT_LT(box.minX(), wood + 20) << word();
+                // Shrunk about the ruling's line: the line crosses the word where it did.
+                EXPECT_LT(box.minY(), baseline) << word();
+                EXPECT_GT(box.maxY(), baseline) << word();
+            }
+            module->reset();
         }
-        module->reset();
+        EXPECT_GT(shrunk, 0) << "the longest words do not fit 300 points";
+        module->cancel();
     }
-    EXPECT_GT(shrunk, 0) << "the longest words do not fit 300 points";
 }
 
 TEST_F(WritingModule, AResizeShowsTheSameModelWithoutWipingTheBoard) {

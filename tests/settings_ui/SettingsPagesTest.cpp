@@ -136,7 +136,11 @@ TEST_F(SettingsPagesTest, TheFrameSizeGroupMapsStoredTypesToItsItemsAndBack) {
         EXPECT_EQ(group(0)->getRadioButtonID(), "Background Frame");
     }
     const int stored[] = {Settings::FRAME_SMALL, Settings::FRAME_LARGE, Settings::FRAME_NONE};
+    const char* labels[] = {"settings_background_size_small", "settings_background_size_big",
+                            "settings_background_size_none"};
+    ASSERT_EQ(group(0)->getButtons().size(), std::size(stored));
     for (int index = 0; index < 3; ++index) {
+        EXPECT_EQ(group(0)->getButtons()[index]->getTitle(), text(labels[index])) << index;
         int changes = settingsChanged;
         tapOn(group(0)->getButtons()[index]);
         EXPECT_EQ(Settings::getFrameType(), stored[index]) << index;

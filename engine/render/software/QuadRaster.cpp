@@ -42,6 +42,22 @@ void corners(const Affine& m, const Rect& r, Vec2* out) {
     out[3] = m.apply({r.minX(), r.maxY()});
 }
 
+// At the centre of pixel (0, 0), less half a texel to reach the lower texel, plus half
+// a weight step so that the 8-bit weight is rounded rather than truncated: a sample
+// exactly at a texel centre reads that texel alone.
+bool firstSample(const ShapeMemo& m, const Affine& transform, int64_t& u0, int64_t& v0) {
+    TexelMap map = m.shape.at(transform.tx, transform.ty);
+    constexpr double HALF_STEP = 1.0 / 512;
+    double u = (map.uT + 0.5 * map.uA + 0.5 * map.uC) * m.scaleU - 0.5 + HALF_STEP;
+    double v = (map.vT + 0.5 * map.vA + 0.5 * map.vC) * m.scaleV - 0.5 + HALF_STEP;
+    if (!(std::fabs(u) < MAX_TEXELS) || !(std::fabs(v) < MAX_TEXELS)) {
+        return false;
+    }
+    u0 = fixed(u);
+    v0 = fixed(v);
+    return true;
+}
+
 } // namespace
 
 bool prepareSolid(const Affine& transform, const Rect& rect, Color4B color, BlendFunc blend,
@@ -121,22 +137,12 @@ bool prepareTextured(const Affine& transform, const TexturedQuad& quad, Prepared
         m.vy = fixed(steps[3]);
         m.valid = true;
     }
-    TexelMap map = m.shape.at(transform.tx, transform.ty);
     out.level = m.level;
-
-    // At the centre of pixel (x, y), less half a texel to reach the lower texel, plus half
-    // a weight step so that the 8-bit weight is rounded rather than truncated: a sample
-    // exactly at a texel centre reads that texel alone.
-    constexpr double HALF_STEP = 1.0 / 512;
-    double u0 = (map.uT + 0.5 * map.uA + 0.5 * map.uC) * m.scaleU - 0.5 + HALF_STEP;
-    double v0 = (map.vT + 0.5 * map.vA + 0.5 * map.vC) * m.scaleV - 0.5 + HALF_STEP;
-    if (!(std::fabs(u0) < MAX_TEXELS) || !(std::fabs(v0) < MAX_TEXELS)) {
+    if (!firstSample(m, transform, out.u0, out.v0)) {
         return false;
     }
-    out.u0 = fixed(u0);
     out.ux = m.ux;
     out.uy = m.uy;
-    out.v0 = fixed(v0);
     out.vx = m.vx;
     out.vy = m.vy;
     constexpr int64_t STEP = int64_t(1) << 32;
@@ -144,6 +150,18 @@ bool prepareTextured(const Affine& transform, const TexturedQuad& quad, Prepared
                   (out.vy == STEP || out.vy == -STEP) && (uint32_t(out.u0) >> 24) == 0 &&
                   (uint32_t(out.v0) >> 24) == 0;
     return true;
+}
+
+bool sharesShape(const ShapeMemo& memo, const Affine& transform) {
+    const float linear[4] = {transform.a, transform.b, transform.c, transform.d};
+    return memo.valid && std::memcmp(memo.linear, linear, sizeof linear) == 0;
+}
+
+bool moveTextured(const Affine& transform, const Rect& dest, const ShapeMemo& memo,
+                  Coverage& coverage, int64_t& u0, int64_t& v0) {
+    Vec2 c[4];
+    corners(transform, dest, c);
+    return coverage.setup(c, 4) && firstSample(memo, transform, u0, v0);
 }
 
 void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceView& target,
@@ -162,7 +180,8 @@ void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceV
     const int64_t shift = framed ? int64_t(1) << 32 : 0;
     const TexelSteps steps{quad.u0 + shift, quad.ux, quad.uy, quad.v0 + shift, quad.vx, quad.vy};
     if (framed && kernels.framed) {
-        kernels.framed(quad.coverage, area, steps, texels, target, quad.shade);
+        const FramedPrint print{&quad.coverage, area, steps};
+        kernels.framed(&print, 1, texels, target, quad.shade);
         return;
     }
     // Runs are handed to the kernel in batches; rows never overlap, so their order is free.

@@ -47,6 +47,14 @@ bool prepareSolid(const Affine& transform, const Rect& rect, Color4B color, Blen
 bool prepareTextured(const Affine& transform, const TexturedQuad& quad, PreparedQuad& out,
                      ShapeMemo* memo = nullptr);
 
+// Whether `transform` has the linear part `memo` was worked out for, bit for bit.
+bool sharesShape(const ShapeMemo& memo, const Affine& transform);
+// The coverage and first sample position (u0, v0) that prepareTextured gives a quad with
+// `dest` under `transform`, whose texel set-up `memo` holds (sharesShape): the work that
+// depends on the quad's position alone. False when it would draw nothing.
+bool moveTextured(const Affine& transform, const Rect& dest, const ShapeMemo& memo,
+                  Coverage& coverage, int64_t& u0, int64_t& v0);
+
 // Draws into `target` within `clip`; `texels` is level `quad.level` of the texture, or,
 // when `framed`, its FramedTexels copy (only for a quad that is not aligned).
 void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceView& target,

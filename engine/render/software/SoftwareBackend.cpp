@@ -22,6 +22,9 @@ public:
     void drawTexturedQuad(const Affine& transform, const TexturedQuad& quad) override {
         renderer_.drawTexturedQuad(transform, quad);
     }
+    void drawTexturedQuads(std::span<const Affine> transforms, const TexturedQuad& quad) override {
+        renderer_.drawTexturedQuads(transforms, quad);
+    }
     void pushClip(const Affine& transform, const Rect& rect) override {
         renderer_.pushClip(transform, rect);
     }

@@ -26,6 +26,7 @@ void SoftwareRenderer::setTarget(const SurfaceView& target) {
 void SoftwareRenderer::beginRecording(DrawList& list, PreparedList& prepared) {
     recording_ = &list;
     preparing_ = &prepared;
+    frameList_ = nullptr;
 }
 
 void SoftwareRenderer::endRecording() {
@@ -66,6 +67,78 @@ void SoftwareRenderer::drawTexturedQuad(const Affine& transform, const TexturedQ
         c.textureVersion = quad.texture->getVersion();
     }
     record(std::move(c), raster::prepareTextured(transform, quad, preparing_->emplace_back()));
+}
+
+void SoftwareRenderer::drawTexturedQuads(std::span<const Affine> transforms,
+                                         const TexturedQuad& quad) {
+    if (recording_) {
+        Renderer::drawTexturedQuads(transforms, quad);
+        return;
+    }
+    const raster::SpanKernels& kernels = raster::activeSpanKernels();
+    constexpr int64_t STEP = int64_t(1) << 32;
+    size_t i = 0;
+    while (i < transforms.size()) {
+        if (!raster::prepareTextured(transforms[i], quad, scratch_, &shape_)) {
+            ++i;
+            continue;
+        }
+        // Prints whose steps could land texels one to one may be aligned at one position
+        // and not at another: those are drawn one by one.
+        const raster::PreparedQuad& q = scratch_;
+        bool mayAlign = q.ux == STEP && q.uy == 0 && q.vx == 0 && (q.vy == STEP || q.vy == -STEP);
+        TexelView texels;
+        if (kernels.framed && !mayAlign && q.level > 0) {
+            texels = framed_.of(*quad.texture, q.level);
+        }
+        if (!texels.isValid()) {
+            drawScratch();
+            ++i;
+            continue;
+        }
+        i = drawFramedPrints(transforms, i + 1, quad, texels);
+    }
+}
+
+size_t SoftwareRenderer::drawFramedPrints(std::span<const Affine> transforms, size_t next,
+                                          const TexturedQuad& quad, const TexelView& texels) {
+    const PixelRect clip = getClip().intersection(target_.bounds());
+    const raster::SpanKernels& kernels = raster::activeSpanKernels();
+    // The frame puts texel (0, 0) of the level one texel in.
+    constexpr int64_t FRAME = int64_t(1) << 32;
+    const raster::PreparedQuad& first = scratch_;
+    constexpr int BATCH = 16;
+    raster::Coverage coverages[BATCH];
+    raster::FramedPrint prints[BATCH];
+    int count = 0;
+    auto add = [&](const raster::Coverage& coverage, int64_t u0, int64_t v0) {
+        PixelRect area = coverage.bounds().intersection(clip);
+        if (area.isEmpty()) {
+            return;
+        }
+        prints[count++] = {
+            &coverage, area, {u0 + FRAME, first.ux, first.uy, v0 + FRAME, first.vx, first.vy}};
+        damage_ = damage_.unionWith(area);
+    };
+    auto flush = [&] {
+        if (count > 0) {
+            kernels.framed(prints, count, texels, target_, first.shade);
+            count = 0;
+        }
+    };
+    add(first.coverage, first.u0, first.v0);
+    for (; next < transforms.size() && raster::sharesShape(shape_, transforms[next]); ++next) {
+        if (count == BATCH) {
+            flush();
+        }
+        int64_t u0, v0;
+        raster::Coverage& coverage = coverages[count];
+        if (raster::moveTextured(transforms[next], quad.dest, shape_, coverage, u0, v0)) {
+            add(coverage, u0, v0);
+        }
+    }
+    flush();
+    return next;
 }
 
 // The quad just prepared is the last of the prepared list.
@@ -161,6 +234,11 @@ void SoftwareRenderer::drawList(const DrawList& list, const PreparedList& prepar
     }
     visible_.resize(list.size());
     const raster::SpanKernels& kernels = raster::activeSpanKernels();
+    if (frameList_ != &list || frameKernels_ != &kernels) {
+        layers_.beginFrame(list, prepared, target_.bounds(), kernels);
+        frameList_ = &list;
+        frameKernels_ = &kernels;
+    }
     int bandRows = std::max(4, BAND_BYTES / (area.width() * 4));
     for (int y = area.y0; y < area.y1; y += bandRows) {
         PixelRect band{area.x0, y, area.x1, std::min(y + bandRows, area.y1)};
@@ -191,8 +269,11 @@ void SoftwareRenderer::drawList(const DrawList& list, const PreparedList& prepar
             fill(r, background);
         }
         for (size_t i = 0; i < list.size(); ++i) {
+            raster::ResampledLayers::Layer* kept = layers_.of(i);
             for (const PixelRect& r : visible_[i]) {
-                raster::rasterize(prepared[i], texels[i], target_, r, kernels);
+                if (!kept || !layers_.draw(*kept, prepared[i], texels[i], target_, r, kernels)) {
+                    raster::rasterize(prepared[i], texels[i], target_, r, kernels);
+                }
             }
         }
     }

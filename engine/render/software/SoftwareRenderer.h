@@ -1,7 +1,8 @@
 // The reference renderer: premultiplied RGBA8 surfaces drawn on the CPU, identical on
 // every machine. It draws straight into its target (render targets), or records draws
 // into a list that is later played into chosen regions of the target in one pass of
-// cache-sized bands (frames redrawn by dirty region).
+// cache-sized bands (frames redrawn by dirty region), keeping the resampled pixels of the
+// layers it filters from one frame to the next.
 #pragma once
 
 #include "engine/render/DrawList.h"
@@ -10,6 +11,7 @@
 #include "engine/render/software/FramedTexels.h"
 #include "engine/render/software/Occlusion.h"
 #include "engine/render/software/QuadRaster.h"
+#include "engine/render/software/ResampledLayers.h"
 
 #include <vector>
 
@@ -33,6 +35,9 @@ public:
     void drawSolidRect(const Affine& transform, const Rect& rect, Color4B color,
                        BlendFunc blend) override;
     void drawTexturedQuad(const Affine& transform, const TexturedQuad& quad) override;
+    // Drawn at once, prints of a small quad that differ only in position share their set-up
+    // and are handed to the kernels together.
+    void drawTexturedQuads(std::span<const Affine> transforms, const TexturedQuad& quad) override;
     void pushClip(const Affine& transform, const Rect& rect) override;
     void popClip() override;
     // The clip in force, in target pixels.
@@ -45,18 +50,29 @@ public:
     // then taking every draw in turn, so six full-screen layers cost one pass over the
     // region's pixels, not seven. Neither the clear nor a draw touches pixels that a
     // draw above it replaces with opaque ones (BandOcclusion), and an upright layer
-    // passes over the stretches where its texels are clear (TexelTiles).
+    // passes over the stretches where its texels are clear (TexelTiles). A layer drawn
+    // filtered and unchanged in the frame before is blended from its kept resampled
+    // pixels (ResampledLayers); the first call after a recording begins a frame.
     void drawList(const DrawList& list, const PreparedList& prepared, const PixelRect& region,
                   Color4B background);
 
     // Bounding box of the pixels drawn or filled since the last call.
     PixelRect takeDamage();
 
+    // The layers kept between frames; clearing them makes the next frame draw as the
+    // first one after a resize.
+    raster::ResampledLayers& resampledLayers() { return layers_; }
+
 private:
     void record(DrawCommand&& command, bool drawable);
     // Draws the quad just prepared in scratch_, within the clip.
     void drawScratch();
     void drawNow(const raster::PreparedQuad& quad, const PixelRect& bounds);
+    // Draws the print just prepared in scratch_ from the framed level `texels`, and the
+    // prints after it, from transforms[next] on, that share its shape; returns the index
+    // of the first print left.
+    size_t drawFramedPrints(std::span<const Affine> transforms, size_t next,
+                            const TexturedQuad& quad, const TexelView& texels);
 
     SurfaceView target_;
     std::vector<PixelRect> clips_;
@@ -76,6 +92,10 @@ private:
     raster::BandOcclusion occlusion_, passed_;
     std::vector<std::vector<PixelRect>> visible_;
     std::vector<PixelRect> background_;
+    raster::ResampledLayers layers_;
+    // The list the frame's layers were looked up for, until the next recording.
+    const DrawList* frameList_ = nullptr;
+    const raster::SpanKernels* frameKernels_ = nullptr;
 };
 
 } // namespace engine

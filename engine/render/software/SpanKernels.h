@@ -66,6 +66,14 @@ inline void sampleBilinear(const TexelView& t, int64_t u, int64_t v, uint8_t* ou
     }
 }
 
+// One small quad drawn from a level framed with its edge texels (FramedTexels): its
+// coverage within `area` and where it samples the framed level.
+struct FramedPrint {
+    const Coverage* coverage;
+    PixelRect area;
+    TexelSteps steps;
+};
+
 struct SpanKernels {
     const char* name;
     // The runs of one quad, handed over together so that what holds for the whole quad
@@ -75,12 +83,12 @@ struct SpanKernels {
     // Texels that land one to one on pixels: no filtering.
     void (*aligned)(uint8_t* dst, const uint8_t* src, int count, const Shade& shade);
     void (*solid)(uint8_t* dst, int count, const Shade& shade);
-    // Every run of a small quad at once, straight from its coverage within `area`, from a
-    // level framed with its edge texels (FramedTexels) so that nearly every sample lies
-    // inside it: a chalk print of a few short runs. Null in a set that takes such quads
-    // through `textured`.
-    void (*framed)(const Coverage& coverage, const PixelRect& area, const TexelSteps& steps,
-                   const TexelView& texels, const SurfaceView& target, const Shade& shade);
+    // Small quads drawn one after another, each straight from its coverage, from a framed
+    // level so that nearly every sample lies inside it: chalk prints of a few short runs,
+    // the prints of a stroke sharing their texels, shade and steps (all but u0 and v0).
+    // Null in a set that takes such quads through `textured`.
+    void (*framed)(const FramedPrint* prints, int count, const TexelView& texels,
+                   const SurfaceView& target, const Shade& shade);
 };
 
 const SpanKernels& scalarSpanKernels();

@@ -92,9 +92,9 @@ void solid(uint8_t* dst, int count, const Shade& shade) {
     _mm256_zeroupper();
 }
 
-void framed(const Coverage& coverage, const PixelRect& area, const TexelSteps& steps,
-            const TexelView& t, const SurfaceView& target, const Shade& shade) {
-    SimdKernels<Avx2>::framed(coverage, area, steps, t, target, shade);
+void framed(const FramedPrint* prints, int count, const TexelView& t, const SurfaceView& target,
+            const Shade& shade) {
+    SimdKernels<Avx2>::framed(prints, count, t, target, shade);
     _mm256_zeroupper();
 }
 

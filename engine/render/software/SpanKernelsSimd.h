@@ -245,7 +245,9 @@ inline void weightsOf(typename V::Reg frac, typename V::Reg levelWy, typename V:
 // Pixels [i0, i1) of a span whose samples all lie inside the texture, PIXELS at a time.
 // The weights come from the fractions' top bytes, kept and stepped in a register. Along
 // a texture row (Level) the pair of rows and their weights are fixed for the whole run.
-template <class V, BlendMode M, bool Modulate, bool Level>
+// Blocks of transparent texels are passed over unless the run is too short to repay
+// telling them apart (PassOver false: a print's runs of two or three pixels).
+template <class V, BlendMode M, bool Modulate, bool Level, bool PassOver = true>
 void insideRun(const TexturedSpan& span, int i0, int i1, const TexelView& t,
                const RunConstants<V>& k, const uint8_t* levelRow, typename V::Reg levelWy) {
     constexpr int N = V::PIXELS;
@@ -270,7 +272,7 @@ void insideRun(const TexturedSpan& span, int i0, int i1, const TexelView& t,
         typename V::Reg wx, wy;
         weightsOf<V, Level>(frac, levelWy, wx, wy);
         frac = V::add32(frac, k.step);
-        if constexpr (M != BlendMode::Copy) {
+        if constexpr (M != BlendMode::Copy && PassOver) {
             // Blocks of transparent texels sample to transparent: the target stays.
             if (V::allZero(V::texelPairs(p, 0)) && V::allZero(V::texelPairs(p, stride))) {
                 continue;
@@ -279,8 +281,8 @@ void insideRun(const TexturedSpan& span, int i0, int i1, const TexelView& t,
         put<V, M, Modulate>(dst, sample<V>(p, stride, wx, wy), k.color);
     }
     if constexpr (V::PIXELS > Narrow::PIXELS) {
-        insideRun<Narrow, M, Modulate, Level>(span, i, i1, t, k.narrow(), levelRow,
-                                              V::lowLane(levelWy));
+        insideRun<Narrow, M, Modulate, Level, PassOver>(span, i, i1, t, k.narrow(), levelRow,
+                                                        V::lowLane(levelWy));
     } else if (i < i1) {
         // The odd last pixel: both lanes sample it, one is stored.
         const uint8_t* row = Level ? levelRow : data + (v >> 32) * stride;
@@ -419,58 +421,67 @@ template <class V> struct SimdKernels {
     // Flattened: a print's runs are a few pixels each, so calls per run would cost as much
     // as the pixels.
     template <BlendMode M, bool Modulate>
-    [[gnu::flatten]] static void framedRuns(const Coverage& coverage, const PixelRect& area,
-                                            const TexelSteps& s, const TexelView& t,
-                                            const SurfaceView& target, const Shade& shade) {
-        const RunConstants<V> k(shade, s.ux, s.vx);
-        coverage.forEachSpan(area, [&](int y, int x0, int x1) {
-            TexturedSpan span = spanAt(s, target, y, x0, x1);
-            int last = span.count - 1;
-            // Samples step evenly along a run: when both ends are inside, all are.
-            if (!inside(t, span.u, span.v) ||
-                !inside(t, span.u + span.du * last, span.v + span.dv * last)) {
-                texturedRow<V, M, Modulate>(span, t, k);
-            } else if (wide<V>(span.count)) {
-                insideRun<V, M, Modulate, false>(span, 0, span.count, t, k, nullptr, V::zero());
-            } else {
-                insideRun<Narrow, M, Modulate, false>(span, 0, span.count, t, k.narrow(), nullptr,
-                                                      Narrow::zero());
-            }
-        });
+    [[gnu::flatten]] static void framedRuns(const FramedPrint* prints, int count,
+                                            const TexelView& t, const SurfaceView& target,
+                                            const Shade& shade) {
+        const RunConstants<V> k(shade, prints[0].steps.ux, prints[0].steps.vx);
+        for (const FramedPrint* print = prints; print != prints + count; ++print) {
+            const TexelSteps& s = print->steps;
+            print->coverage->forEachSpan(print->area, [&](int y, int x0, int x1) {
+                TexturedSpan span = spanAt(s, target, y, x0, x1);
+                int last = span.count - 1;
+                // Samples step evenly along a run: when both ends are inside, all are.
+                if (!inside(t, span.u, span.v) ||
+                    !inside(t, span.u + span.du * last, span.v + span.dv * last)) {
+                    texturedRow<V, M, Modulate>(span, t, k);
+                } else if (wide<V>(span.count)) {
+                    insideRun<V, M, Modulate, false, false>(span, 0, span.count, t, k, nullptr,
+                                                            V::zero());
+                } else {
+                    insideRun<Narrow, M, Modulate, false, false>(span, 0, span.count, t, k.narrow(),
+                                                                 nullptr, Narrow::zero());
+                }
+            });
+        }
     }
 
     template <BlendMode M>
-    static void framedMode(const Coverage& coverage, const PixelRect& area, const TexelSteps& s,
-                           const TexelView& t, const SurfaceView& target, const Shade& shade) {
+    static void framedMode(const FramedPrint* prints, int count, const TexelView& t,
+                           const SurfaceView& target, const Shade& shade) {
         if (shade.modulate) {
-            framedRuns<M, true>(coverage, area, s, t, target, shade);
+            framedRuns<M, true>(prints, count, t, target, shade);
         } else {
-            framedRuns<M, false>(coverage, area, s, t, target, shade);
+            framedRuns<M, false>(prints, count, t, target, shade);
         }
     }
 
-    static void framed(const Coverage& coverage, const PixelRect& area, const TexelSteps& s,
-                       const TexelView& t, const SurfaceView& target, const Shade& shade) {
+    static void framed(const FramedPrint* prints, int count, const TexelView& t,
+                       const SurfaceView& target, const Shade& shade) {
+        if (count == 0) {
+            return;
+        }
         if constexpr (V::PIXELS > Narrow::PIXELS) {
-            // As in textured: a quad too narrow for a wide run stays in the narrow registers.
-            if (!wide<V>(area.width())) {
-                return SimdKernels<Narrow>::framed(coverage, area, s, t, target, shade);
+            // As in textured: quads too narrow for a wide run stay in the narrow registers.
+            if (!wide<V>(prints[0].area.width())) {
+                return SimdKernels<Narrow>::framed(prints, count, t, target, shade);
             }
         }
         if (t.width < 2 || t.height < 2 || shade.mode == BlendMode::Generic) {
-            coverage.forEachSpan(area, [&](int y, int x0, int x1) {
-                TexturedSpan span = spanAt(s, target, y, x0, x1);
-                scalarSpanKernels().textured(&span, 1, t, shade);
-            });
+            for (const FramedPrint* print = prints; print != prints + count; ++print) {
+                print->coverage->forEachSpan(print->area, [&](int y, int x0, int x1) {
+                    TexturedSpan span = spanAt(print->steps, target, y, x0, x1);
+                    scalarSpanKernels().textured(&span, 1, t, shade);
+                });
+            }
             return;
         }
         switch (shade.mode) {
         case BlendMode::Over:
-            return framedMode<BlendMode::Over>(coverage, area, s, t, target, shade);
+            return framedMode<BlendMode::Over>(prints, count, t, target, shade);
         case BlendMode::Erase:
-            return framedMode<BlendMode::Erase>(coverage, area, s, t, target, shade);
+            return framedMode<BlendMode::Erase>(prints, count, t, target, shade);
         default:
-            return framedMode<BlendMode::Copy>(coverage, area, s, t, target, shade);
+            return framedMode<BlendMode::Copy>(prints, count, t, target, shade);
         }
     }
 
