@@ -1,10 +1,12 @@
 // The SIMD kernels' upright runs that share their texel columns: the runs of an upright
 // quad start at the same texel column and step along texture rows, so every run blends
 // the same columns with the same weights, and the horizontal half of a sample depends
-// only on the texture row. Each texture row is filtered once over a chunk of pixels,
-// kept in 16-bit lanes, and blended vertically into every run that reads it (two to four
-// runs when the texture is enlarged). sample()'s arithmetic in sample()'s order: the same
-// bits. Included by SpanKernelsSimd.h, after the blends and lerp256.
+// only on the texture row. Each texture row is filtered once over a chunk of pixels
+// (mostly two rows in one pass), kept in 16-bit lanes, and blended vertically into every
+// run that reads it (two to four runs when the texture is enlarged). sample()'s
+// arithmetic in sample()'s order: the same bits, whether blended into the target or into
+// a transparent buffer that is then blended one to one. Included by SpanKernelsSimd.h,
+// after the blends and lerp256.
 #pragma once
 
 #include <algorithm>
@@ -17,7 +19,8 @@ namespace {
 
 // Long enough that a chunk reads each texture row in a stretch of over a kilobyte, which
 // the processor's prefetch follows, where short stretches of many rows in turn defeat
-// it; short enough that the taps and two filtered rows stay in the L1 cache.
+// it; short enough that the taps and the filtered rows (44 KB) stay close to the L1
+// cache. Wider chunks measured no faster.
 constexpr int CHUNK = 1024;
 
 // A filtered row holds each block of 2 * PIXELS pixels in the order in which a block of
