@@ -65,16 +65,21 @@ bool shown(const Node* node) {
 
 class ModulePlaces {
 public:
-    ModulePlaces(Size screen, int frameType)
-        : harness_(test::boardOptions(screen)), frame_(boardFrameFor(frameType)) {
+    // With undo on, the action bar at its widest; a frame is chosen with useFrame.
+    explicit ModulePlaces(Size screen) : harness_(test::boardOptions(screen)) {
         board_ = test::boardOf(harness_);
         Settings::setUndoRedoEnabled(true);
-        Settings::setFrameType(frameType);
-        board_->updateFromSettings();
         visible_ = harness_.runner().getVisibleSize();
     }
 
     TabrioLayer& board() { return *board_; }
+
+    // As the settings page changes it.
+    void useFrame(int frameType) {
+        frame_ = &boardFrameFor(frameType);
+        Settings::setFrameType(frameType);
+        board_->updateFromSettings();
+    }
 
     // Closes the module, so that the next one opened reads the language's words and texts.
     void useLanguage(const std::string& code) {
@@ -95,7 +100,7 @@ public:
     // make one model and may overlap.
     void expectBetweenTheRailsAndApart(const std::vector<Piece>& pieces,
                                        size_t together = 0) const {
-        float wood = frame_.tools.sideWood;
+        float wood = frame_->tools.sideWood;
         for (size_t i = 0; i < pieces.size(); ++i) {
             const Piece& p = pieces[i];
             EXPECT_GE(p.box.minX(), wood - SLACK) << describe(p);
@@ -187,8 +192,8 @@ public:
             math.multiTableTouched(nullptr, engine::Widget::TouchEventType::Ended);
             ASSERT_NE(math.getTableOverlay(), nullptr);
             Piece table = piece("table", math.getTableOverlay());
-            EXPECT_GE(table.box.minX(), frame_.tools.sideWood - SLACK) << describe(table);
-            EXPECT_LE(table.box.maxX(), visible_.width - frame_.tools.sideWood + SLACK)
+            EXPECT_GE(table.box.minX(), frame_->tools.sideWood - SLACK) << describe(table);
+            EXPECT_LE(table.box.maxX(), visible_.width - frame_->tools.sideWood + SLACK)
                 << describe(table);
             math.cancelMultiTable();
         }
@@ -207,18 +212,20 @@ private:
     }
 
     test::AppHarness harness_;
-    const BoardFrame& frame_;
+    const BoardFrame* frame_ = nullptr;
     TabrioLayer* board_ = nullptr;
     Size visible_;
 };
 
 } // namespace
 
-// One board for each shape and frame, both languages on it.
+// One board for each shape, each frame and both languages on it in turn: building the
+// board is most of what a shape costs.
 template <typename Check> void onEveryShapeAndFrame(Check check) {
     for (Size screen : SCREENS) {
+        ModulePlaces places(screen);
         for (int frame : FRAMES) {
-            ModulePlaces places(screen, frame);
+            places.useFrame(frame);
             for (const char* language : {"en", "fr"}) {
                 SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height << ", "
                                                 << language << ", frame " << frame);
@@ -256,7 +263,8 @@ TEST(ModulePlaces, EveryWritingModelStandsBetweenTheRailsAndBigEnoughAtEveryShap
 }
 
 TEST(ModulePlaces, AWordOnShowIsLaidAgainBetweenTheRailsWhenTheFrameChanges) {
-    ModulePlaces places({1080, 2400}, Settings::FRAME_NONE);
+    ModulePlaces places({1080, 2400});
+    places.useFrame(Settings::FRAME_NONE);
     TabrioLayer& board = places.board();
     board.menuModulesSelected(Kind::WritingWords);
     auto* writing = dynamic_cast<ModuleWritings*>(board.currentModule);

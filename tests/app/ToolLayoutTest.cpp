@@ -118,12 +118,14 @@ bool overlap(const Rect& a, const Rect& b) {
 
 TEST(ToolLayout, EveryToolStandsBetweenTheRailsApartAndBigEnoughAtEveryShape) {
     for (const Shape& shape : SHAPES) {
+        // One board for the shape, each frame and undo setting applied to it in turn as the
+        // settings pages do: building the board is most of what a shape costs.
+        test::AppHarness h(test::boardOptions(shape.frame));
+        TabrioLayer* board = test::boardOf(h);
         for (const Frame& frame : FRAMES) {
             for (bool undo : {true, false}) {
                 SCOPED_TRACE(testing::Message() << shape.frame.width << "x" << shape.frame.height
                                                 << ", " << frame.name << " frame, undo " << undo);
-                test::AppHarness h(test::boardOptions(shape.frame));
-                TabrioLayer* board = test::boardOf(h);
                 Settings::setUndoRedoEnabled(undo);
                 Settings::setFrameType(frame.type);
                 board->updateFromSettings();
