@@ -3,6 +3,7 @@
 // operation and the multiplication table stand between the frame's side rails (the frame
 // is drawn over the module), apart from one another and big enough to copy.
 #include "BoardFixture.h"
+#include "BoardPlaces.h"
 #include "app/BoardFrame.h"
 #include "engine/platform/Device.h"
 #include "modules/CalculationOperands.h"
@@ -23,8 +24,7 @@ using Kind = MenuModules::ModuleType;
 
 namespace {
 
-// Edges that meet do not overlap.
-constexpr float SLACK = 0.01f;
+constexpr float SLACK = test::PLACE_SLACK;
 // A word shrunk for a narrow board keeps at least this much of its size, and a control
 // at least half.
 constexpr float MIN_WORD_SCALE = 0.4f;
@@ -47,20 +47,6 @@ std::string describe(const Piece& p) {
     std::snprintf(text, sizeof text, "%s (%.1f, %.1f, %.1f x %.1f) at %.2f", p.what.c_str(),
                   p.box.minX(), p.box.minY(), p.box.size.width, p.box.size.height, p.scale);
     return text;
-}
-
-bool overlap(const Rect& a, const Rect& b) {
-    return a.minX() < b.maxX() - SLACK && b.minX() < a.maxX() - SLACK &&
-           a.minY() < b.maxY() - SLACK && b.minY() < a.maxY() - SLACK;
-}
-
-bool shown(const Node* node) {
-    for (const Node* n = node; n; n = n->getParent()) {
-        if (!n->isVisible()) {
-            return false;
-        }
-    }
-    return true;
 }
 
 class ModulePlaces {
@@ -89,9 +75,7 @@ public:
     }
 
     Piece piece(const std::string& what, const Node* node) const {
-        Rect box =
-            node->getNodeToWorldTransform().applyToRect(Rect({0, 0}, node->getContentSize()));
-        box.origin = box.origin - board_->getPosition();
+        Rect box = test::boxOnBoard(*node, *board_);
         float own = node->getContentSize().width;
         return {what, box, own > 0 ? box.size.width / own : 1};
     }
@@ -108,7 +92,7 @@ public:
             EXPECT_GE(p.box.minY(), -SLACK) << describe(p);
             EXPECT_LE(p.box.maxY(), visible_.height + SLACK) << describe(p);
             for (size_t j = std::max(i + 1, together); j < pieces.size(); ++j) {
-                EXPECT_FALSE(overlap(p.box, pieces[j].box))
+                EXPECT_FALSE(test::overlap(p.box, pieces[j].box))
                     << describe(p) << " overlaps " << describe(pieces[j]);
             }
         }
@@ -171,7 +155,7 @@ public:
         controls.push_back(piece("difficulty", math.getDifficultyPanel()->getChildren()[0].get()));
         controls.push_back(piece("next", math.getNextButton()));
         controls.push_back(piece("solution", math.getResultButton()));
-        if (shown(math.getMultiTableButton())) {
+        if (test::isShown(math.getMultiTableButton())) {
             controls.push_back(piece("table button", math.getMultiTableButton()));
         }
         for (const Piece& p : controls) {
@@ -187,7 +171,7 @@ public:
         }
         expectBetweenTheRailsAndApart(pieces);
 
-        if (shown(math.getMultiTableButton())) {
+        if (test::isShown(math.getMultiTableButton())) {
             // It slides down from above the screen: across it is where it comes to rest.
             math.multiTableTouched(nullptr, engine::Widget::TouchEventType::Ended);
             ASSERT_NE(math.getTableOverlay(), nullptr);

@@ -3,6 +3,7 @@
 // the sponge, every button and the title stand between the frame's side rails, apart
 // from one another and at half their size or more.
 #include "BoardFixture.h"
+#include "BoardPlaces.h"
 #include "app/BoardFrame.h"
 #include "engine/render/Image.h"
 #include "engine/scene/NineSliceSprite.h"
@@ -19,8 +20,7 @@ using engine::Vec2;
 
 namespace {
 
-// Edges that meet do not overlap.
-constexpr float SLACK = 0.01f;
+constexpr float SLACK = test::PLACE_SLACK;
 // A tool shrunk for a narrow screen keeps at least this much of its size.
 constexpr float MIN_SCALE = 0.5f;
 
@@ -80,20 +80,13 @@ public:
         return out;
     }
 
-    Rect boxOf(const Node* node) const {
-        Rect box =
-            node->getNodeToWorldTransform().applyToRect(Rect({0, 0}, node->getContentSize()));
-        box.origin = box.origin - board_.getPosition();
-        return box;
-    }
+    Rect boxOf(const Node* node) const { return test::boxOnBoard(*node, board_); }
 
 private:
     void add(std::vector<Control>& out, const std::string& what, const Node* node,
              bool bottom) const {
-        for (const Node* n = node; n; n = n->getParent()) {
-            if (!n->isVisible()) {
-                return;
-            }
+        if (!test::isShown(node)) {
+            return;
         }
         Rect box = boxOf(node);
         out.push_back({what, box, box.size.width / node->getContentSize().width, bottom});
@@ -107,11 +100,6 @@ std::string describe(const Control& c) {
     std::snprintf(text, sizeof text, "%s (%.1f, %.1f, %.1f x %.1f)", c.what.c_str(), c.box.minX(),
                   c.box.minY(), c.box.size.width, c.box.size.height);
     return text;
-}
-
-bool overlap(const Rect& a, const Rect& b) {
-    return a.minX() < b.maxX() - SLACK && b.minX() < a.maxX() - SLACK &&
-           a.minY() < b.maxY() - SLACK && b.minY() < a.maxY() - SLACK;
 }
 
 } // namespace
@@ -158,9 +146,9 @@ TEST(ToolLayout, EveryToolStandsBetweenTheRailsApartAndBigEnoughAtEveryShape) {
                 }
                 Rect arrow = places.boxOf(board->getChildByName(TabrioLayer::ARROW_NAME));
                 for (size_t i = 0; i < controls.size(); ++i) {
-                    EXPECT_FALSE(overlap(controls[i].box, arrow)) << describe(controls[i]);
+                    EXPECT_FALSE(test::overlap(controls[i].box, arrow)) << describe(controls[i]);
                     for (size_t j = i + 1; j < controls.size(); ++j) {
-                        EXPECT_FALSE(overlap(controls[i].box, controls[j].box))
+                        EXPECT_FALSE(test::overlap(controls[i].box, controls[j].box))
                             << describe(controls[i]) << " overlaps " << describe(controls[j]);
                     }
                 }
