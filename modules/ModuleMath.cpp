@@ -12,6 +12,7 @@
 #include "ui/NodeHelper.h"
 
 #include <algorithm>
+#include <array>
 
 using engine::Button;
 using engine::ColorLayer;
@@ -409,9 +410,7 @@ void ModuleMath::layOut() {
     constexpr float gap = 10;
     // The controls at `scale`: the stars from `left`, the buttons up to `right`.
     auto place = [&](float left, float right, float top, float tableY, float scale) {
-        for (Node* control : {difficultyPanel_.get(), static_cast<Node*>(nextButton_.get()),
-                              static_cast<Node*>(resultButton_.get()),
-                              static_cast<Node*>(multiTableButton_.get())}) {
+        for (Node* control : controls()) {
             control->setScale(scale);
         }
         difficultyPanel_->setPosition(left, top);
@@ -456,12 +455,12 @@ void ModuleMath::layOut() {
         return;
     }
     // ...and where the exercise has no room beside them, it goes under them, shrunk.
-    Rect controls = difficultyPanel_->getBoundingBox()
-                        .unionWithRect(multiTableButton_->getBoundingBox())
-                        .unionWithRect(nextButton_->getBoundingBox())
-                        .unionWithRect(resultButton_->getBoundingBox());
+    Rect taken = difficultyPanel_->getBoundingBox();
+    for (const Node* control : controls()) {
+        taken = taken.unionWithRect(control->getBoundingBox());
+    }
     Rect own = exercise_->getBoundingBox();
-    float roomTop = controls.minY() - 2 * gap;
+    float roomTop = taken.minY() - 2 * gap;
     float roomHeight = roomTop - room_.bottom - gap;
     float shrink = std::min({1.0f, across / own.size.width, roomHeight / own.size.height});
     if (shrink <= 0) {
@@ -469,6 +468,11 @@ void ModuleMath::layOut() {
     }
     exercise_->setScale(shrink);
     exercise_->setPosition(w * 0.5f + own.size.width * shrink * 0.5f, roomTop);
+}
+
+std::array<Node*, 4> ModuleMath::controls() const {
+    return {difficultyPanel_.get(), nextButton_.get(), resultButton_.get(),
+            multiTableButton_.get()};
 }
 
 bool ModuleMath::fits() const {
@@ -481,21 +485,18 @@ bool ModuleMath::fits() const {
         return a.maxX() <= b.minX() || b.maxX() <= a.minX() || a.maxY() <= b.minY() ||
                b.maxY() <= a.minY();
     };
-    std::vector<Rect> controls;
-    for (const Node* n : {static_cast<const Node*>(difficultyPanel_.get()),
-                          static_cast<const Node*>(nextButton_.get()),
-                          static_cast<const Node*>(resultButton_.get()),
-                          static_cast<const Node*>(multiTableButton_.get())}) {
-        if (n && n->isVisible()) {
-            controls.push_back(n->getBoundingBox());
+    std::vector<Rect> shown;
+    for (const Node* control : controls()) {
+        if (control && control->isVisible()) {
+            shown.push_back(control->getBoundingBox());
         }
     }
-    for (size_t i = 0; i < controls.size(); ++i) {
-        if (!inBand(controls[i])) {
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (!inBand(shown[i])) {
             return false;
         }
-        for (size_t j = i + 1; j < controls.size(); ++j) {
-            if (!apart(controls[i], controls[j])) {
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            if (!apart(shown[i], shown[j])) {
                 return false;
             }
         }
@@ -509,7 +510,7 @@ bool ModuleMath::fits() const {
     }
     // As wide as designed, a long exercise may reach under the stars as it always did;
     // on a narrower board the exercise keeps clear of the controls.
-    return w >= DESIGN_WIDTH || std::all_of(controls.begin(), controls.end(),
+    return w >= DESIGN_WIDTH || std::all_of(shown.begin(), shown.end(),
                                             [&](const Rect& c) { return apart(c, exercise); });
 }
 
