@@ -34,6 +34,12 @@ constexpr uint8_t SOLUTION_OPACITY = 170;
 constexpr float DESIGN_MARGIN = 100;
 constexpr float NARROW_MARGIN = 30;
 constexpr float RAIL_GAP = 10;
+// As designed, the controls' top is this far below the board's top and the exercise ends
+// this far left of the next button; the solution button is this many next buttons'
+// heights below the next one's top.
+constexpr float DESIGN_TOP_GAP = 100;
+constexpr float EXERCISE_GAP = 120;
+constexpr float SOLUTION_DROP = 1.5f;
 constexpr float DESIGN_WIDTH = 1024;
 
 float widthOf(const Node& n) {
@@ -122,12 +128,14 @@ bool ModuleMath::initContent(int width, int height, Node* host, Kind type) {
 
     nextButton_ = makeButton("module_button_next.png", &ModuleMath::nextTouched);
     nextButton_->setAnchorPoint({1, 1});
-    nextButton_->setPosition(w - 100, h - 100);
+    nextButton_->setPosition(w - DESIGN_MARGIN, h - DESIGN_TOP_GAP);
     addChild(nextButton_);
 
     resultButton_ = makeButton("module_math_button_result.png", &ModuleMath::resultTouched);
     resultButton_->setAnchorPoint({1, 1});
-    resultButton_->setPosition(w - 100, h - 100 - 1.5f * nextButton_->getContentSize().height);
+    resultButton_->setPosition(w - DESIGN_MARGIN,
+                               h - DESIGN_TOP_GAP -
+                                   SOLUTION_DROP * nextButton_->getContentSize().height);
     addChild(resultButton_);
 
     multiTableButton_ =
@@ -174,7 +182,7 @@ void ModuleMath::buildDifficultyPanel() {
     parts.push_back(NodeHelper::createNode(stars, Layout::HorizontalCenter, 0, 0, 0, 0, 0));
     difficultyPanel_ = NodeHelper::createNode(parts, Layout::VerticalCenter, 0, 0, 0, 0, 0);
     difficultyPanel_->setAnchorPoint({0, 1});
-    difficultyPanel_->setPosition(100, getContentSize().height - 100);
+    difficultyPanel_->setPosition(DESIGN_MARGIN, getContentSize().height - DESIGN_TOP_GAP);
     addChild(difficultyPanel_);
 }
 
@@ -415,11 +423,11 @@ void ModuleMath::layOut() {
         }
         difficultyPanel_->setPosition(left, top);
         nextButton_->setPosition(right, top);
-        resultButton_->setPosition(right, top - 1.5f * nextHeight * scale);
+        resultButton_->setPosition(right, top - SOLUTION_DROP * nextHeight * scale);
         multiTableButton_->setPosition(difficultyPanel_->getBoundingBox().midX(), tableY);
         if (exercise_) {
             exercise_->setScale(1);
-            exercise_->setPosition(right - 120, top);
+            exercise_->setPosition(right - EXERCISE_GAP, top);
         }
     };
     auto underStars = [&](float top, float scale) {
@@ -429,12 +437,12 @@ void ModuleMath::layOut() {
     };
     // The designed places, kept wherever they fit: they only move on a screen whose
     // tools or shape would cover them.
-    place(DESIGN_MARGIN, w - DESIGN_MARGIN, h - 100, h * 0.5f, 1);
+    place(DESIGN_MARGIN, w - DESIGN_MARGIN, h - DESIGN_TOP_GAP, h * 0.5f, 1);
     if (fits()) {
         return;
     }
     // Then below the picker where it comes lower, the table button under the stars...
-    float top = std::min(h - 100, room_.top - gap);
+    float top = std::min(h - DESIGN_TOP_GAP, room_.top - gap);
     place(DESIGN_MARGIN, w - DESIGN_MARGIN, top, std::min(h * 0.5f, underStars(top, 1)), 1);
     if (fits()) {
         return;
@@ -629,7 +637,8 @@ Ptr<Node> ModuleMath::createCalculation(unsigned first, unsigned second, unsigne
 
     Ptr<Node> exercise = NodeHelper::createNode(parts, Layout::Fit, 0, 0, 0, 0, 0);
     exercise->setAnchorPoint({1, 1});
-    exercise->setPosition(getContentSize().width - 220, getContentSize().height - 100);
+    exercise->setPosition(getContentSize().width - DESIGN_MARGIN - EXERCISE_GAP,
+                          getContentSize().height - DESIGN_TOP_GAP);
     r->setVisible(showResult);
     return exercise;
 }
