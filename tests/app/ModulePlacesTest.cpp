@@ -13,8 +13,11 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using engine::Node;

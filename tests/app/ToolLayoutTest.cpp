@@ -9,6 +9,7 @@
 #include "engine/scene/NineSliceSprite.h"
 #include "settings/Settings.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
