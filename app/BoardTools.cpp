@@ -76,7 +76,7 @@ void TabrioLayer::createSpongeCursor() {
     }
 }
 
-void TabrioLayer::layOutTools(Size visible) {
+ToolSizes TabrioLayer::toolSizes() const {
     auto sizeOf = [](const engine::Node* node) { return node ? node->getContentSize() : Size(); };
     ToolSizes sizes;
     if (auto* arrow = getChildByName(ARROW_NAME)) {
@@ -109,7 +109,12 @@ void TabrioLayer::layOutTools(Size visible) {
     if (titleLabel && titleLabel->isVisible()) {
         sizes.title = titleLabel->getContentSize();
     }
-    toolLayout = ToolLayout::compute(visible, sizes, boardFrameFor(Settings::getFrameType()).tools);
+    return sizes;
+}
+
+void TabrioLayer::layOutTools(Size visible) {
+    toolLayout =
+        ToolLayout::compute(visible, toolSizes(), boardFrameFor(Settings::getFrameType()).tools);
     auto place = [](engine::Node* tool, const ToolPlace& at) {
         if (tool) {
             tool->stopAllActions();

@@ -227,6 +227,6 @@ void TabrioLayer::updateFrame(Size visible) {
             engine::Rect(capW, capH, picture.width - 2 * capW, picture.height - 2 * capH));
     }
     if (titleLabel) {
-        titleLabel->setVisible(type == Settings::FRAME_LARGE);
+        titleLabel->setVisible(boardFrameFor(type).title);
     }
 }

@@ -199,6 +199,9 @@ private:
     void updateTools(engine::Size visible);
     // Places the tools, the module picker and the action bar for the screen's shape.
     void layOutTools(engine::Size visible);
+    // What the layout must make room for: the tools' sizes, only the action bar's shown
+    // buttons, the picker's reach and the title when it shows.
+    ToolSizes toolSizes() const;
     // The canvas's and the wet canvas's no-touch zones for the tray, the sponge button
     // and the action bar placed at these positions.
     void setToolTouchZones(engine::Vec2 chalksAt, engine::Vec2 eraserAt, engine::Vec2 actionsAt);

@@ -32,21 +32,26 @@ float fit(float room, float width) {
     return width > 0 ? std::min(1.0f, room / width) : 1.0f;
 }
 
-} // namespace
+// Between the side rails, and never against the screen's edge.
+struct Face {
+    float left, right;
+};
 
-ToolLayout ToolLayout::compute(Size visible, const ToolSizes& sizes, const ToolFrame& frame) {
-    const float W = visible.width, H = visible.height;
-    // Between the side rails, and never against the screen's edge.
-    const float faceLeft = std::max(EDGE, frame.sideWood);
-    const float faceRight = W - std::max(EDGE, frame.sideWood);
+Face faceOf(Size visible, const ToolFrame& frame) {
+    float wood = std::max(EDGE, frame.sideWood);
+    return {wood, visible.width - wood};
+}
+
+// The bottom row as designed when nothing in it overlaps; else the tray scaled between
+// the rails, with the sponge and the action bar side by side above it.
+void layOutBottom(ToolLayout& out, Size visible, const ToolSizes& sizes, const ToolFrame& frame,
+                  Face face) {
+    const float W = visible.width;
     const float inset = frame.inset, restY = frame.restY;
-    ToolLayout out;
     out.chalks.position = {TRAY_X, 0};
     out.eraser.position = {W / 2, 0};
     out.actions.position = {W - inset, restY};
-    out.picker.position = {W - inset, H - restY};
 
-    // Bottom: the designed row, when nothing in it overlaps.
     Rect arrow(0, 0, sizes.arrow.width, sizes.arrow.height);
     Rect tray(TRAY_X, 0, sizes.chalks.width, sizes.chalks.height);
     Rect sponge(W / 2 - sizes.eraser.width / 2, 0, sizes.eraser.width, sizes.eraser.height);
@@ -55,15 +60,15 @@ ToolLayout ToolLayout::compute(Size visible, const ToolSizes& sizes, const ToolF
                    apart(arrow, bar) && within(bar, visible);
     float bottomTop = std::max({tray.maxY(), sponge.maxY(), bar.maxY()});
     if (!rowFits) {
-        out.chalks.scale = fit(faceRight - TRAY_X, sizes.chalks.width);
+        out.chalks.scale = fit(face.right - TRAY_X, sizes.chalks.width);
         float trayTop = sizes.chalks.height * out.chalks.scale;
         // Sponge and action bar side by side above the tray: from the tray's start when
         // there is room, else from rail to rail, scaled together if still too wide.
         float both = sizes.eraser.width + GAP + sizes.actions.width;
-        float left = TRAY_X, right = std::min(W - inset, faceRight);
+        float left = TRAY_X, right = std::min(W - inset, face.right);
         if (right - left < both) {
-            left = faceLeft;
-            right = faceRight;
+            left = face.left;
+            right = face.right;
         }
         float s = fit(right - left, both);
         float y = trayTop + SPONGE_SINK * sizes.eraser.width * s + GAP;
@@ -76,10 +81,15 @@ ToolLayout ToolLayout::compute(Size visible, const ToolSizes& sizes, const ToolF
     out.actionsBox =
         Rect(out.actions.position.x - sizes.actions.width * barScale, out.actions.position.y,
              sizes.actions.width * barScale, sizes.actions.height * barScale);
+}
 
-    // Top: the picker in one row right of the title; else in two rows, below the title
-    // when they would meet it, scaled when a row is wider than the board.
-    Rect title(TITLE_X, H - sizes.title.height, sizes.title.width, sizes.title.height);
+// The picker in one row right of the title; else in two rows, below the title when they
+// would meet it, scaled when a row is wider than the board.
+void layOutTop(ToolLayout& out, Size visible, const ToolSizes& sizes, const ToolFrame& frame,
+               Face face) {
+    const float W = visible.width, H = visible.height;
+    out.picker.position = {W - frame.inset, H - frame.restY};
+    Rect title(ToolLayout::TITLE_X, H - sizes.title.height, sizes.title.width, sizes.title.height);
     bool titleShown = sizes.title.width > 0 && sizes.title.height > 0;
     out.titleShown = titleShown;
     auto pickerBox = [&](Size size, Vec2 topRight, float scale) {
@@ -87,10 +97,10 @@ ToolLayout ToolLayout::compute(Size visible, const ToolSizes& sizes, const ToolF
                     size.width * scale, size.height * scale);
     };
     Rect one = pickerBox(sizes.pickerOneRow, out.picker.position, 1);
-    if (within(one, visible) && one.maxX() + sizes.pickerReach <= W && one.minX() >= faceLeft &&
+    if (within(one, visible) && one.maxX() + sizes.pickerReach <= W && one.minX() >= face.left &&
         (!titleShown || apart(one, title))) {
         out.freeTop = std::min(one.minY(), titleShown ? title.minY() : H);
-        return out;
+        return;
     }
     // Two rows right of the title while they keep most of their size there; else the
     // title, which is only the board's name, makes way for them. Where they do not fit
@@ -98,12 +108,12 @@ ToolLayout ToolLayout::compute(Size visible, const ToolSizes& sizes, const ToolF
     // rails.
     out.pickerTwoRows = true;
     Vec2 corner = out.picker.position;
-    float widest = faceRight - sizes.pickerReach;
+    float widest = face.right - sizes.pickerReach;
     float right = std::min(corner.x, widest);
-    if (right - sizes.pickerTwoRows.width < faceLeft) {
+    if (right - sizes.pickerTwoRows.width < face.left) {
         right = widest;
     }
-    float scale = fit(right - faceLeft, sizes.pickerTwoRows.width);
+    float scale = fit(right - face.left, sizes.pickerTwoRows.width);
     if (titleShown) {
         float beside = fit(right - title.maxX() - GAP, sizes.pickerTwoRows.width);
         if (beside >= MIN_PICKER_SCALE) {
@@ -116,5 +126,14 @@ ToolLayout ToolLayout::compute(Size visible, const ToolSizes& sizes, const ToolF
     out.picker = {corner, scale};
     Rect two = pickerBox(sizes.pickerTwoRows, corner, scale);
     out.freeTop = std::min(two.minY(), out.titleShown ? title.minY() : H);
+}
+
+} // namespace
+
+ToolLayout ToolLayout::compute(Size visible, const ToolSizes& sizes, const ToolFrame& frame) {
+    ToolLayout out;
+    Face face = faceOf(visible, frame);
+    layOutBottom(out, visible, sizes, frame, face);
+    layOutTop(out, visible, sizes, frame, face);
     return out;
 }

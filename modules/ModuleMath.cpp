@@ -12,6 +12,7 @@
 #include "ui/NodeHelper.h"
 
 #include <algorithm>
+#include <array>
 
 using engine::Button;
 using engine::ColorLayer;
@@ -33,6 +34,12 @@ constexpr uint8_t SOLUTION_OPACITY = 170;
 constexpr float DESIGN_MARGIN = 100;
 constexpr float NARROW_MARGIN = 30;
 constexpr float RAIL_GAP = 10;
+// As designed, the controls' top is this far below the board's top and the exercise ends
+// this far left of the next button; the solution button is this many next buttons'
+// heights below the next one's top.
+constexpr float DESIGN_TOP_GAP = 100;
+constexpr float EXERCISE_GAP = 120;
+constexpr float SOLUTION_DROP = 1.5f;
 constexpr float DESIGN_WIDTH = 1024;
 
 float widthOf(const Node& n) {
@@ -121,12 +128,14 @@ bool ModuleMath::initContent(int width, int height, Node* host, Kind type) {
 
     nextButton_ = makeButton("module_button_next.png", &ModuleMath::nextTouched);
     nextButton_->setAnchorPoint({1, 1});
-    nextButton_->setPosition(w - 100, h - 100);
+    nextButton_->setPosition(w - DESIGN_MARGIN, h - DESIGN_TOP_GAP);
     addChild(nextButton_);
 
     resultButton_ = makeButton("module_math_button_result.png", &ModuleMath::resultTouched);
     resultButton_->setAnchorPoint({1, 1});
-    resultButton_->setPosition(w - 100, h - 100 - 1.5f * nextButton_->getContentSize().height);
+    resultButton_->setPosition(w - DESIGN_MARGIN,
+                               h - DESIGN_TOP_GAP -
+                                   SOLUTION_DROP * nextButton_->getContentSize().height);
     addChild(resultButton_);
 
     multiTableButton_ =
@@ -173,7 +182,7 @@ void ModuleMath::buildDifficultyPanel() {
     parts.push_back(NodeHelper::createNode(stars, Layout::HorizontalCenter, 0, 0, 0, 0, 0));
     difficultyPanel_ = NodeHelper::createNode(parts, Layout::VerticalCenter, 0, 0, 0, 0, 0);
     difficultyPanel_->setAnchorPoint({0, 1});
-    difficultyPanel_->setPosition(100, getContentSize().height - 100);
+    difficultyPanel_->setPosition(DESIGN_MARGIN, getContentSize().height - DESIGN_TOP_GAP);
     addChild(difficultyPanel_);
 }
 
@@ -409,18 +418,16 @@ void ModuleMath::layOut() {
     constexpr float gap = 10;
     // The controls at `scale`: the stars from `left`, the buttons up to `right`.
     auto place = [&](float left, float right, float top, float tableY, float scale) {
-        for (Node* control : {difficultyPanel_.get(), static_cast<Node*>(nextButton_.get()),
-                              static_cast<Node*>(resultButton_.get()),
-                              static_cast<Node*>(multiTableButton_.get())}) {
+        for (Node* control : controls()) {
             control->setScale(scale);
         }
         difficultyPanel_->setPosition(left, top);
         nextButton_->setPosition(right, top);
-        resultButton_->setPosition(right, top - 1.5f * nextHeight * scale);
+        resultButton_->setPosition(right, top - SOLUTION_DROP * nextHeight * scale);
         multiTableButton_->setPosition(difficultyPanel_->getBoundingBox().midX(), tableY);
         if (exercise_) {
             exercise_->setScale(1);
-            exercise_->setPosition(right - 120, top);
+            exercise_->setPosition(right - EXERCISE_GAP, top);
         }
     };
     auto underStars = [&](float top, float scale) {
@@ -430,12 +437,12 @@ void ModuleMath::layOut() {
     };
     // The designed places, kept wherever they fit: they only move on a screen whose
     // tools or shape would cover them.
-    place(DESIGN_MARGIN, w - DESIGN_MARGIN, h - 100, h * 0.5f, 1);
+    place(DESIGN_MARGIN, w - DESIGN_MARGIN, h - DESIGN_TOP_GAP, h * 0.5f, 1);
     if (fits()) {
         return;
     }
     // Then below the picker where it comes lower, the table button under the stars...
-    float top = std::min(h - 100, room_.top - gap);
+    float top = std::min(h - DESIGN_TOP_GAP, room_.top - gap);
     place(DESIGN_MARGIN, w - DESIGN_MARGIN, top, std::min(h * 0.5f, underStars(top, 1)), 1);
     if (fits()) {
         return;
@@ -456,12 +463,12 @@ void ModuleMath::layOut() {
         return;
     }
     // ...and where the exercise has no room beside them, it goes under them, shrunk.
-    Rect controls = difficultyPanel_->getBoundingBox()
-                        .unionWithRect(multiTableButton_->getBoundingBox())
-                        .unionWithRect(nextButton_->getBoundingBox())
-                        .unionWithRect(resultButton_->getBoundingBox());
+    Rect taken = difficultyPanel_->getBoundingBox();
+    for (const Node* control : controls()) {
+        taken = taken.unionWithRect(control->getBoundingBox());
+    }
     Rect own = exercise_->getBoundingBox();
-    float roomTop = controls.minY() - 2 * gap;
+    float roomTop = taken.minY() - 2 * gap;
     float roomHeight = roomTop - room_.bottom - gap;
     float shrink = std::min({1.0f, across / own.size.width, roomHeight / own.size.height});
     if (shrink <= 0) {
@@ -469,6 +476,11 @@ void ModuleMath::layOut() {
     }
     exercise_->setScale(shrink);
     exercise_->setPosition(w * 0.5f + own.size.width * shrink * 0.5f, roomTop);
+}
+
+std::array<Node*, 4> ModuleMath::controls() const {
+    return {difficultyPanel_.get(), nextButton_.get(), resultButton_.get(),
+            multiTableButton_.get()};
 }
 
 bool ModuleMath::fits() const {
@@ -481,21 +493,18 @@ bool ModuleMath::fits() const {
         return a.maxX() <= b.minX() || b.maxX() <= a.minX() || a.maxY() <= b.minY() ||
                b.maxY() <= a.minY();
     };
-    std::vector<Rect> controls;
-    for (const Node* n : {static_cast<const Node*>(difficultyPanel_.get()),
-                          static_cast<const Node*>(nextButton_.get()),
-                          static_cast<const Node*>(resultButton_.get()),
-                          static_cast<const Node*>(multiTableButton_.get())}) {
-        if (n && n->isVisible()) {
-            controls.push_back(n->getBoundingBox());
+    std::vector<Rect> shown;
+    for (const Node* control : controls()) {
+        if (control && control->isVisible()) {
+            shown.push_back(control->getBoundingBox());
         }
     }
-    for (size_t i = 0; i < controls.size(); ++i) {
-        if (!inBand(controls[i])) {
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (!inBand(shown[i])) {
             return false;
         }
-        for (size_t j = i + 1; j < controls.size(); ++j) {
-            if (!apart(controls[i], controls[j])) {
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            if (!apart(shown[i], shown[j])) {
                 return false;
             }
         }
@@ -509,7 +518,7 @@ bool ModuleMath::fits() const {
     }
     // As wide as designed, a long exercise may reach under the stars as it always did;
     // on a narrower board the exercise keeps clear of the controls.
-    return w >= DESIGN_WIDTH || std::all_of(controls.begin(), controls.end(),
+    return w >= DESIGN_WIDTH || std::all_of(shown.begin(), shown.end(),
                                             [&](const Rect& c) { return apart(c, exercise); });
 }
 
@@ -628,7 +637,8 @@ Ptr<Node> ModuleMath::createCalculation(unsigned first, unsigned second, unsigne
 
     Ptr<Node> exercise = NodeHelper::createNode(parts, Layout::Fit, 0, 0, 0, 0, 0);
     exercise->setAnchorPoint({1, 1});
-    exercise->setPosition(getContentSize().width - 220, getContentSize().height - 100);
+    exercise->setPosition(getContentSize().width - DESIGN_MARGIN - EXERCISE_GAP,
+                          getContentSize().height - DESIGN_TOP_GAP);
     r->setVisible(showResult);
     return exercise;
 }

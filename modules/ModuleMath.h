@@ -8,6 +8,8 @@
 #include "engine/ui/Button.h"
 #include "modules/Modules.h"
 
+#include <array>
+
 class ModuleMath : public Modules {
 public:
     // Above the tools (1), below the menus and dialogs the board opens (10 and up), so
@@ -77,7 +79,10 @@ private:
     // The designed places where they fit between the tools; else the controls in the
     // top corners of the free band and the exercise between or under them.
     void layOut();
-    // Whether the controls and the exercise lie apart inside the free band.
+    // The stars, the next and solution buttons and the table button.
+    std::array<engine::Node*, 4> controls() const;
+    // Whether the shown controls and the exercise lie apart inside the room, off the
+    // frame's rails.
     bool fits() const;
     // Puts the exercise in place of the one shown.
     void placeExercise(engine::Ptr<engine::Node> exercise);

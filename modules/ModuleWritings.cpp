@@ -19,7 +19,7 @@ constexpr float ARROWS_Y = 100;
 constexpr float ARROWS_RIGHT = 100;
 constexpr float ARROWS_GAP = 10;
 // Raised arrows stay this far in from the board's right edge, clear of the widest frame's
-// wood (about 40 points): the frame is drawn over the module.
+// 40 points of wood: the frame is drawn over the module.
 constexpr float ARROWS_EDGE = 45;
 // Kept free between a word model and a side rail.
 constexpr float WORD_MARGIN = 10;

@@ -109,16 +109,18 @@ void Sprite::draw(Renderer& renderer, const DrawContext& ctx) {
 
 void Sprite::drawAt(Renderer& renderer, const DrawContext& parent,
                     std::span<const Vec2> positions) {
+    if (positions.empty()) {
+        return;
+    }
     std::vector<Affine> transforms;
     transforms.reserve(positions.size());
-    DrawContext ctx;
     for (Vec2 p : positions) {
         setPosition(p);
-        ctx = drawContextIn(parent);
-        transforms.push_back(ctx.transform);
+        transforms.push_back(drawContextIn(parent).transform);
     }
+    // Only the transform depends on the position: the tint and opacity are the last's.
     TexturedQuad quad;
-    if (isVisible() && !positions.empty() && quadOf(ctx, quad)) {
+    if (isVisible() && quadOf(drawContextIn(parent), quad)) {
         renderer.drawTexturedQuads(transforms, quad);
     }
 }

@@ -3,6 +3,7 @@
 // operation and the multiplication table stand between the frame's side rails (the frame
 // is drawn over the module), apart from one another and big enough to copy.
 #include "BoardFixture.h"
+#include "BoardPlaces.h"
 #include "app/BoardFrame.h"
 #include "engine/platform/Device.h"
 #include "modules/CalculationOperands.h"
@@ -12,8 +13,11 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using engine::Node;
@@ -23,8 +27,7 @@ using Kind = MenuModules::ModuleType;
 
 namespace {
 
-// Edges that meet do not overlap.
-constexpr float SLACK = 0.01f;
+constexpr float SLACK = test::PLACE_SLACK;
 // A word shrunk for a narrow board keeps at least this much of its size, and a control
 // at least half.
 constexpr float MIN_WORD_SCALE = 0.4f;
@@ -49,32 +52,23 @@ std::string describe(const Piece& p) {
     return text;
 }
 
-bool overlap(const Rect& a, const Rect& b) {
-    return a.minX() < b.maxX() - SLACK && b.minX() < a.maxX() - SLACK &&
-           a.minY() < b.maxY() - SLACK && b.minY() < a.maxY() - SLACK;
-}
-
-bool shown(const Node* node) {
-    for (const Node* n = node; n; n = n->getParent()) {
-        if (!n->isVisible()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 class ModulePlaces {
 public:
-    ModulePlaces(Size screen, int frameType)
-        : harness_(test::boardOptions(screen)), frame_(boardFrameFor(frameType)) {
+    // With undo on, the action bar at its widest; a frame is chosen with useFrame.
+    explicit ModulePlaces(Size screen) : harness_(test::boardOptions(screen)) {
         board_ = test::boardOf(harness_);
         Settings::setUndoRedoEnabled(true);
-        Settings::setFrameType(frameType);
-        board_->updateFromSettings();
         visible_ = harness_.runner().getVisibleSize();
     }
 
     TabrioLayer& board() { return *board_; }
+
+    // As the settings page changes it.
+    void useFrame(int frameType) {
+        frame_ = &boardFrameFor(frameType);
+        Settings::setFrameType(frameType);
+        board_->updateFromSettings();
+    }
 
     // Closes the module, so that the next one opened reads the language's words and texts.
     void useLanguage(const std::string& code) {
@@ -84,9 +78,7 @@ public:
     }
 
     Piece piece(const std::string& what, const Node* node) const {
-        Rect box =
-            node->getNodeToWorldTransform().applyToRect(Rect({0, 0}, node->getContentSize()));
-        box.origin = box.origin - board_->getPosition();
+        Rect box = test::boxOnBoard(*node, *board_);
         float own = node->getContentSize().width;
         return {what, box, own > 0 ? box.size.width / own : 1};
     }
@@ -95,7 +87,7 @@ public:
     // make one model and may overlap.
     void expectBetweenTheRailsAndApart(const std::vector<Piece>& pieces,
                                        size_t together = 0) const {
-        float wood = frame_.tools.sideWood;
+        float wood = frame_->tools.sideWood;
         for (size_t i = 0; i < pieces.size(); ++i) {
             const Piece& p = pieces[i];
             EXPECT_GE(p.box.minX(), wood - SLACK) << describe(p);
@@ -103,7 +95,7 @@ public:
             EXPECT_GE(p.box.minY(), -SLACK) << describe(p);
             EXPECT_LE(p.box.maxY(), visible_.height + SLACK) << describe(p);
             for (size_t j = std::max(i + 1, together); j < pieces.size(); ++j) {
-                EXPECT_FALSE(overlap(p.box, pieces[j].box))
+                EXPECT_FALSE(test::overlap(p.box, pieces[j].box))
                     << describe(p) << " overlaps " << describe(pieces[j]);
             }
         }
@@ -166,7 +158,7 @@ public:
         controls.push_back(piece("difficulty", math.getDifficultyPanel()->getChildren()[0].get()));
         controls.push_back(piece("next", math.getNextButton()));
         controls.push_back(piece("solution", math.getResultButton()));
-        if (shown(math.getMultiTableButton())) {
+        if (test::isShown(math.getMultiTableButton())) {
             controls.push_back(piece("table button", math.getMultiTableButton()));
         }
         for (const Piece& p : controls) {
@@ -182,13 +174,13 @@ public:
         }
         expectBetweenTheRailsAndApart(pieces);
 
-        if (shown(math.getMultiTableButton())) {
+        if (test::isShown(math.getMultiTableButton())) {
             // It slides down from above the screen: across it is where it comes to rest.
             math.multiTableTouched(nullptr, engine::Widget::TouchEventType::Ended);
             ASSERT_NE(math.getTableOverlay(), nullptr);
             Piece table = piece("table", math.getTableOverlay());
-            EXPECT_GE(table.box.minX(), frame_.tools.sideWood - SLACK) << describe(table);
-            EXPECT_LE(table.box.maxX(), visible_.width - frame_.tools.sideWood + SLACK)
+            EXPECT_GE(table.box.minX(), frame_->tools.sideWood - SLACK) << describe(table);
+            EXPECT_LE(table.box.maxX(), visible_.width - frame_->tools.sideWood + SLACK)
                 << describe(table);
             math.cancelMultiTable();
         }
@@ -207,18 +199,20 @@ private:
     }
 
     test::AppHarness harness_;
-    const BoardFrame& frame_;
+    const BoardFrame* frame_ = nullptr;
     TabrioLayer* board_ = nullptr;
     Size visible_;
 };
 
 } // namespace
 
-// One board for each shape and frame, both languages on it.
+// One board for each shape, each frame and both languages on it in turn: building the
+// board is most of what a shape costs.
 template <typename Check> void onEveryShapeAndFrame(Check check) {
     for (Size screen : SCREENS) {
+        ModulePlaces places(screen);
         for (int frame : FRAMES) {
-            ModulePlaces places(screen, frame);
+            places.useFrame(frame);
             for (const char* language : {"en", "fr"}) {
                 SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height << ", "
                                                 << language << ", frame " << frame);
@@ -256,7 +250,8 @@ TEST(ModulePlaces, EveryWritingModelStandsBetweenTheRailsAndBigEnoughAtEveryShap
 }
 
 TEST(ModulePlaces, AWordOnShowIsLaidAgainBetweenTheRailsWhenTheFrameChanges) {
-    ModulePlaces places({1080, 2400}, Settings::FRAME_NONE);
+    ModulePlaces places({1080, 2400});
+    places.useFrame(Settings::FRAME_NONE);
     TabrioLayer& board = places.board();
     board.menuModulesSelected(Kind::WritingWords);
     auto* writing = dynamic_cast<ModuleWritings*>(board.currentModule);

@@ -125,6 +125,8 @@ const FrameCase FRAME_CASES[] = {
     {Settings::FRAME_NONE, nullptr, 0, 0, false},
     {Settings::FRAME_SMALL, "background_border_small.png", 0.05f, 0.05f, false},
     {Settings::FRAME_LARGE, "background_border.png", 0.08f, 0.1f, true},
+    // A stored type this version does not know: the large frame, all of it.
+    {7, "background_border.png", 0.08f, 0.1f, true},
 };
 INSTANTIATE_TEST_SUITE_P(Types, FrameTypes, ::testing::ValuesIn(FRAME_CASES));
 

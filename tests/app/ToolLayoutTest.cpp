@@ -3,11 +3,13 @@
 // the sponge, every button and the title stand between the frame's side rails, apart
 // from one another and at half their size or more.
 #include "BoardFixture.h"
+#include "BoardPlaces.h"
 #include "app/BoardFrame.h"
 #include "engine/render/Image.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "settings/Settings.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -19,8 +21,7 @@ using engine::Vec2;
 
 namespace {
 
-// Edges that meet do not overlap.
-constexpr float SLACK = 0.01f;
+constexpr float SLACK = test::PLACE_SLACK;
 // A tool shrunk for a narrow screen keeps at least this much of its size.
 constexpr float MIN_SCALE = 0.5f;
 
@@ -80,20 +81,13 @@ public:
         return out;
     }
 
-    Rect boxOf(const Node* node) const {
-        Rect box =
-            node->getNodeToWorldTransform().applyToRect(Rect({0, 0}, node->getContentSize()));
-        box.origin = box.origin - board_.getPosition();
-        return box;
-    }
+    Rect boxOf(const Node* node) const { return test::boxOnBoard(*node, board_); }
 
 private:
     void add(std::vector<Control>& out, const std::string& what, const Node* node,
              bool bottom) const {
-        for (const Node* n = node; n; n = n->getParent()) {
-            if (!n->isVisible()) {
-                return;
-            }
+        if (!test::isShown(node)) {
+            return;
         }
         Rect box = boxOf(node);
         out.push_back({what, box, box.size.width / node->getContentSize().width, bottom});
@@ -109,21 +103,18 @@ std::string describe(const Control& c) {
     return text;
 }
 
-bool overlap(const Rect& a, const Rect& b) {
-    return a.minX() < b.maxX() - SLACK && b.minX() < a.maxX() - SLACK &&
-           a.minY() < b.maxY() - SLACK && b.minY() < a.maxY() - SLACK;
-}
-
 } // namespace
 
 TEST(ToolLayout, EveryToolStandsBetweenTheRailsApartAndBigEnoughAtEveryShape) {
     for (const Shape& shape : SHAPES) {
+        // One board for the shape, each frame and undo setting applied to it in turn as the
+        // settings pages do: building the board is most of what a shape costs.
+        test::AppHarness h(test::boardOptions(shape.frame));
+        TabrioLayer* board = test::boardOf(h);
         for (const Frame& frame : FRAMES) {
             for (bool undo : {true, false}) {
                 SCOPED_TRACE(testing::Message() << shape.frame.width << "x" << shape.frame.height
                                                 << ", " << frame.name << " frame, undo " << undo);
-                test::AppHarness h(test::boardOptions(shape.frame));
-                TabrioLayer* board = test::boardOf(h);
                 Settings::setUndoRedoEnabled(undo);
                 Settings::setFrameType(frame.type);
                 board->updateFromSettings();
@@ -156,9 +147,9 @@ TEST(ToolLayout, EveryToolStandsBetweenTheRailsApartAndBigEnoughAtEveryShape) {
                 }
                 Rect arrow = places.boxOf(board->getChildByName(TabrioLayer::ARROW_NAME));
                 for (size_t i = 0; i < controls.size(); ++i) {
-                    EXPECT_FALSE(overlap(controls[i].box, arrow)) << describe(controls[i]);
+                    EXPECT_FALSE(test::overlap(controls[i].box, arrow)) << describe(controls[i]);
                     for (size_t j = i + 1; j < controls.size(); ++j) {
-                        EXPECT_FALSE(overlap(controls[i].box, controls[j].box))
+                        EXPECT_FALSE(test::overlap(controls[i].box, controls[j].box))
                             << describe(controls[i]) << " overlaps " << describe(controls[j]);
                     }
                 }
