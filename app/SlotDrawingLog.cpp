@@ -77,7 +77,8 @@ bool store(int slot, const DrawingLog* log) {
         if (log) {
             engine::log("No replay kept for slot %d: its picture cannot be read", slot);
         }
-        return std::remove(file.c_str()) == 0 || !engine::FileUtils::getInstance().isFileExist(file);
+        return std::remove(file.c_str()) == 0 ||
+               !engine::FileUtils::getInstance().isFileExist(file);
     }
     std::string header = HEADER + mark + "\n";
     std::vector<uint8_t> bytes(header.begin(), header.end());
