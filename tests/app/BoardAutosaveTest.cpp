@@ -240,7 +240,9 @@ TEST_F(SavedBoard, LeavingTheAppWritesTheStateEvenWithTheLoopStopped) {
     }
 }
 
-TEST_F(SavedBoard, ADamagedFileIsLoggedTheBoardStartsBlankAndTheNextStrokeReplacesIt) {
+// A file that is not restored may still hold the drawing (a damaged log or snapshot, a
+// read that failed once): the next stroke must not write over it.
+TEST_F(SavedBoard, ADamagedFileIsLoggedKeptAsideAndTheNextStrokeIsSavedBesideIt) {
     stroke(100, 300, 400, 300);
     std::string path = dir.path() + BoardStateFile::FILE_NAME;
     auto bytes = engine::FileUtils::getInstance().getDataFromFile(path);
@@ -248,11 +250,19 @@ TEST_F(SavedBoard, ADamagedFileIsLoggedTheBoardStartsBlankAndTheNextStrokeReplac
     bytes->resize(bytes->size() / 2);
     ASSERT_TRUE(engine::FileUtils::writeFileAtomically(path, bytes->data(), bytes->size()));
 
-    start();
-    EXPECT_TRUE(h->log().contains("not restored"));
-    EXPECT_EQ(test::inkPixels(*board()->canvas->newImage()), 0);
-    stroke(100, 400, 400, 400);
-    EXPECT_TRUE(saved());
+    for (int run = 1; run <= 2; ++run) {
+        start();
+        EXPECT_TRUE(h->log().contains("not restored"));
+        EXPECT_EQ(test::inkPixels(*board()->canvas->newImage()), 0);
+        stroke(100, 400, 400, 400);
+        EXPECT_TRUE(saved());
+        auto aside = engine::FileUtils::getInstance().getDataFromFile(path + ".unread-" +
+                                                                      std::to_string(run));
+        ASSERT_TRUE(aside) << "run " << run;
+        EXPECT_EQ(*aside, *bytes) << "run " << run;
+        // Damaged again, for the next run.
+        ASSERT_TRUE(engine::FileUtils::writeFileAtomically(path, bytes->data(), bytes->size()));
+    }
 }
 
 // Read in a failure message as what the child would see.
