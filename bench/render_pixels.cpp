@@ -371,24 +371,15 @@ struct FrameLayer {
     bool flipY = false;
 };
 
-// Which frame is measured: the first after a resize, with nothing kept from the frame
-// before (every layer filtered), or a redraw after an undo, where only the layer
-// `written` changed since the frame before and the others' resampled pixels are kept.
-struct FrameKind {
-    bool cold = true;
-    size_t written = 0;
-};
-
 // A frame of layers composed after a clear to black, by us and by pixman (each layer
 // scaled and bilinear where its texture is not the frame's size, a layer drawn at an
 // opacity through a solid mask); the floor is the frame's bytes copied once per layer.
-void measureFrame(benchmark::State& state, int w, int h, const std::vector<FrameLayer>& layers,
-                  FrameKind kind = {}) {
+void measureFrame(benchmark::State& state, int w, int h, const std::vector<FrameLayer>& layers) {
     Surface frame(w, h);
     SoftwareRenderer r;
     r.setTarget(frame.view());
     PixelRect all{0, 0, w, h};
-    auto draw = [&] {
+    auto ours = [&] {
         DrawList list;
         SoftwareRenderer::PreparedList prepared;
         r.beginRecording(list, prepared);
@@ -404,15 +395,6 @@ void measureFrame(benchmark::State& state, int w, int h, const std::vector<Frame
         }
         r.endRecording();
         r.drawList(list, prepared, all, Color4B(0, 0, 0, 255));
-    };
-    Texture& written = *layers[kind.written].texture;
-    auto ours = [&] {
-        if (kind.cold) {
-            r.resampledLayers().clear();
-        } else {
-            written.markDrawn({0, 0, written.getPixelsWide(), written.getPixelsHigh()});
-        }
-        draw();
     };
     for (auto _ : state) {
         ours();
@@ -465,7 +447,6 @@ void measureFrame(benchmark::State& state, int w, int h, const std::vector<Frame
     state.counters["ms_per_frame"] = oursNs / 1e6;
     state.counters["pixman_x"] = pixmanNs / oursNs;
     state.counters["memcpy_x"] = oursNs / copyNs;
-    state.counters["kept_MiB"] = double(r.resampledLayers().bytes()) / (1 << 20);
 }
 
 // The layers are made at the board's design size, 1024 x 768. On a screen of that size
@@ -534,23 +515,6 @@ void BM_BoardFrame(benchmark::State& state) {
     measureFrame(state, w, h, realBoardLayers(w, h, h > 1152 ? "images-ipadhd" : "images-ipad"));
 }
 BENCHMARK(BM_BoardFrame)
-    ->ArgNames({"width", "height", "sse2"})
-    ->Args({1024, 768, 0})
-    ->Args({1024, 768, 1})
-    ->Args({2560, 1600, 0})
-    ->Args({2560, 1600, 1})
-    ->Unit(benchmark::kMillisecond);
-
-// The whole board redrawn after an undo: the same pictures in the same places, the
-// drawing (layer 1) written since the frame before, so it alone is filtered again.
-void BM_BoardRedrawAfterUndo(benchmark::State& state) {
-    SceneRunner::destroyInstance();
-    KernelChoice kernels(state.range(2));
-    int w = int(state.range(0)), h = int(state.range(1));
-    measureFrame(state, w, h, realBoardLayers(w, h, h > 1152 ? "images-ipadhd" : "images-ipad"),
-                 {false, 1});
-}
-BENCHMARK(BM_BoardRedrawAfterUndo)
     ->ArgNames({"width", "height", "sse2"})
     ->Args({1024, 768, 0})
     ->Args({1024, 768, 1})

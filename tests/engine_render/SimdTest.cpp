@@ -159,7 +159,7 @@ TEST(SimdTest, UprightQuadsAcrossWideRowsDrawThePixelsOfThePortableKernels) {
     }
     std::mt19937 rng(20270104);
     std::vector<Ptr<Texture>> textures;
-    for (auto [w, h] : {std::pair{97, 23}, {2, 2}, {160, 40}}) {
+    for (auto [w, h] : {std::pair{97, 23}, {2, 2}, {160, 40}, {1031, 29}}) {
         std::vector<Color4B> texels;
         for (int i = 0; i < w * h; ++i) {
             int stretch = i % w / 11 % 4;
@@ -215,7 +215,8 @@ TEST(SimdTest, UprightQuadsAcrossWideRowsDrawThePixelsOfThePortableKernels) {
             }
         }
     }
-    test::TestSurface start(301, 67);
+    // Over two thousand pixels: the widest layers take more than one chunk, and a part.
+    test::TestSurface start(2600, 67);
     for (int y = 0; y < start.height(); ++y) {
         for (int x = 0; x < start.width(); ++x) {
             start.set(x, y, randomPremultiplied(rng));

@@ -149,6 +149,8 @@ void hideReading(TexelTiles::Kind kind, const PreparedQuad& quad, const TexelTil
     const int w = tiles.width(), h = tiles.height();
     const int64_t u0 = quad.u0, ux = quad.ux;
     auto column = [&](int x) { return (u0 + ux * int64_t(x)) >> 32; };
+    // At most this many pixels, and one more, sample from one column (infinite when all do).
+    const double pixelsPerColumn = ONE / std::fabs(double(ux));
     constexpr int64_t NONE_BELOW = std::numeric_limits<int64_t>::min();
     constexpr int64_t NONE_ABOVE = std::numeric_limits<int64_t>::max();
     std::vector<ColumnRun> runs;
@@ -163,6 +165,12 @@ void hideReading(TexelTiles::Kind kind, const PreparedQuad& quad, const TexelTil
             int64_t lo = r.x0 == 0 ? NONE_BELOW : r.x0;
             int64_t hi = r.x1 == w ? NONE_ABOVE : int64_t(r.x1) - 2;
             if (lo > hi) {
+                continue;
+            }
+            // A run of too few columns is passed over before its pixels are looked for:
+            // the chalk dust's clear tiles are many and each one tile wide.
+            if (lo != NONE_BELOW && hi != NONE_ABOVE &&
+                double(hi + 1 - lo) * pixelsPerColumn + 1 < MIN_STRETCH) {
                 continue;
             }
             // Where the sample position crosses into texel column c, estimated.

@@ -26,7 +26,6 @@ void SoftwareRenderer::setTarget(const SurfaceView& target) {
 void SoftwareRenderer::beginRecording(DrawList& list, PreparedList& prepared) {
     recording_ = &list;
     preparing_ = &prepared;
-    frameList_ = nullptr;
 }
 
 void SoftwareRenderer::endRecording() {
@@ -234,11 +233,6 @@ void SoftwareRenderer::drawList(const DrawList& list, const PreparedList& prepar
     }
     visible_.resize(list.size());
     const raster::SpanKernels& kernels = raster::activeSpanKernels();
-    if (frameList_ != &list || frameKernels_ != &kernels) {
-        layers_.beginFrame(list, prepared, target_.bounds(), kernels);
-        frameList_ = &list;
-        frameKernels_ = &kernels;
-    }
     int bandRows = std::max(4, BAND_BYTES / (area.width() * 4));
     for (int y = area.y0; y < area.y1; y += bandRows) {
         PixelRect band{area.x0, y, area.x1, std::min(y + bandRows, area.y1)};
@@ -269,11 +263,8 @@ void SoftwareRenderer::drawList(const DrawList& list, const PreparedList& prepar
             fill(r, background);
         }
         for (size_t i = 0; i < list.size(); ++i) {
-            raster::ResampledLayers::Layer* kept = layers_.of(i);
             for (const PixelRect& r : visible_[i]) {
-                if (!kept || !layers_.draw(*kept, prepared[i], texels[i], target_, r, kernels)) {
-                    raster::rasterize(prepared[i], texels[i], target_, r, kernels);
-                }
+                raster::rasterize(prepared[i], texels[i], target_, r, kernels);
             }
         }
     }

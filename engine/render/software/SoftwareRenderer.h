@@ -1,8 +1,7 @@
 // The reference renderer: premultiplied RGBA8 surfaces drawn on the CPU, identical on
 // every machine. It draws straight into its target (render targets), or records draws
 // into a list that is later played into chosen regions of the target in one pass of
-// cache-sized bands (frames redrawn by dirty region), keeping the resampled pixels of the
-// layers it filters from one frame to the next.
+// cache-sized bands (frames redrawn by dirty region).
 #pragma once
 
 #include "engine/render/DrawList.h"
@@ -11,7 +10,6 @@
 #include "engine/render/software/FramedTexels.h"
 #include "engine/render/software/Occlusion.h"
 #include "engine/render/software/QuadRaster.h"
-#include "engine/render/software/ResampledLayers.h"
 
 #include <vector>
 
@@ -50,18 +48,12 @@ public:
     // then taking every draw in turn, so six full-screen layers cost one pass over the
     // region's pixels, not seven. Neither the clear nor a draw touches pixels that a
     // draw above it replaces with opaque ones (BandOcclusion), and an upright layer
-    // passes over the stretches where its texels are clear (TexelTiles). A layer drawn
-    // filtered and unchanged in the frame before is blended from its kept resampled
-    // pixels (ResampledLayers); the first call after a recording begins a frame.
+    // passes over the stretches where its texels are clear (TexelTiles).
     void drawList(const DrawList& list, const PreparedList& prepared, const PixelRect& region,
                   Color4B background);
 
     // Bounding box of the pixels drawn or filled since the last call.
     PixelRect takeDamage();
-
-    // The layers kept between frames; clearing them makes the next frame draw as the
-    // first one after a resize.
-    raster::ResampledLayers& resampledLayers() { return layers_; }
 
 private:
     void record(DrawCommand&& command, bool drawable);
@@ -92,10 +84,6 @@ private:
     raster::BandOcclusion occlusion_, passed_;
     std::vector<std::vector<PixelRect>> visible_;
     std::vector<PixelRect> background_;
-    raster::ResampledLayers layers_;
-    // The list the frame's layers were looked up for, until the next recording.
-    const DrawList* frameList_ = nullptr;
-    const raster::SpanKernels* frameKernels_ = nullptr;
 };
 
 } // namespace engine

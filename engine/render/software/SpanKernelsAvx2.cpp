@@ -27,6 +27,7 @@ struct Avx2 {
     template <int N> static Reg srli32(Reg a) { return _mm256_srli_epi32(a, N); }
     static Reg add32(Reg a, Reg b) { return _mm256_add_epi32(a, b); }
     static Reg and_(Reg a, Reg b) { return _mm256_and_si256(a, b); }
+    static Reg or_(Reg a, Reg b) { return _mm256_or_si256(a, b); }
     static Reg unpacklo8(Reg a, Reg b) { return _mm256_unpacklo_epi8(a, b); }
     static Reg unpackhi8(Reg a, Reg b) { return _mm256_unpackhi_epi8(a, b); }
     static Reg unpacklo16(Reg a, Reg b) { return _mm256_unpacklo_epi16(a, b); }

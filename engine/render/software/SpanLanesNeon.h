@@ -40,6 +40,7 @@ struct Neon {
     template <int N> static Reg srli32(Reg a) { return of(vshrq_n_u32(u32(a), N)); }
     static Reg add32(Reg a, Reg b) { return of(vaddq_u32(u32(a), u32(b))); }
     static Reg and_(Reg a, Reg b) { return vandq_u16(a, b); }
+    static Reg or_(Reg a, Reg b) { return vorrq_u16(a, b); }
     static Reg unpacklo8(Reg a, Reg b) { return of(vzip1q_u8(u8(a), u8(b))); }
     static Reg unpackhi8(Reg a, Reg b) { return of(vzip2q_u8(u8(a), u8(b))); }
     static Reg unpacklo16(Reg a, Reg b) { return vzip1q_u16(a, b); }

@@ -31,6 +31,7 @@ struct Sse2 {
     template <int N> static Reg srli32(Reg a) { return _mm_srli_epi32(a, N); }
     static Reg add32(Reg a, Reg b) { return _mm_add_epi32(a, b); }
     static Reg and_(Reg a, Reg b) { return _mm_and_si128(a, b); }
+    static Reg or_(Reg a, Reg b) { return _mm_or_si128(a, b); }
     static Reg unpacklo8(Reg a, Reg b) { return _mm_unpacklo_epi8(a, b); }
     static Reg unpackhi8(Reg a, Reg b) { return _mm_unpackhi_epi8(a, b); }
     static Reg unpacklo16(Reg a, Reg b) { return _mm_unpacklo_epi16(a, b); }
