@@ -6,6 +6,11 @@
 #include "engine/platform/Log.h"
 #include "engine/runner/SceneRunner.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
 using engine::Image;
 using engine::Ptr;
 
@@ -28,6 +33,7 @@ std::optional<BoardStateFile::Contents> BoardAutosave::load() {
         bytes ? BoardStateFile::decode(*bytes, error) : std::nullopt;
     if (!contents) {
         engine::log("Board state in %s not restored: %s", path_.c_str(), error.c_str());
+        keepAside();
         return std::nullopt;
     }
     engine::log("Board state restored from %s", path_.c_str());
@@ -37,6 +43,27 @@ std::optional<BoardStateFile::Contents> BoardAutosave::load() {
         cache_.emplace_back(contents->snapshots[i], contents->pngs[i + 1]);
     }
     return contents;
+}
+
+void BoardAutosave::keepAside() {
+    // A read that failed once may not fail again, and a damaged file may still hold the
+    // drawing: the next save must not write over it.
+    for (int n = 1;; ++n) {
+        std::string aside = path_ + ".unread-" + std::to_string(n);
+        struct stat st;
+        if (::lstat(aside.c_str(), &st) == 0) {
+            continue;
+        }
+        if (::rename(path_.c_str(), aside.c_str()) == 0) {
+            engine::log("The unread board state is kept as %s", aside.c_str());
+        } else {
+            engine::log("The unread board state cannot be moved aside (%s); the board is not "
+                        "saved in this run",
+                        std::strerror(errno));
+            frozen_ = true;
+        }
+        return;
+    }
 }
 
 void BoardAutosave::started(Ptr<Image> drawing, const BoardState& state) {
@@ -52,7 +79,7 @@ void BoardAutosave::drawingChanged(Ptr<Image> drawing) {
 
 void BoardAutosave::save(const BoardState& state, std::vector<Ptr<Image>> snapshots,
                          BoardStateFile::LogBytes log) {
-    if (!drawing_) {
+    if (!drawing_ || frozen_) {
         return;
     }
     Version version{changes_, state};

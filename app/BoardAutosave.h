@@ -21,7 +21,8 @@ public:
 
     const std::string& getPath() const { return path_; }
     // The file's contents; empty, with a log line saying why, when there is none or it
-    // cannot be read (the file is then left for inspection and overwritten later).
+    // cannot be read or is refused. Such a file is moved aside as "<path>.unread-<n>", and
+    // when it cannot be, nothing is saved in this run, so it is never written over.
     // Its pictures need no encoding when they are written again.
     std::optional<BoardStateFile::Contents> load();
 
@@ -58,12 +59,15 @@ private:
         bool written = false;
     };
 
+    void keepAside();
     void start(Request request);
     // The write in flight has finished: keep its encodings, report, start what waits.
     void landed(std::shared_ptr<Flight> flight);
     BoardStateFile::Png cachedPng(const engine::Image* picture) const;
 
     std::string path_;
+    // The file could be neither read nor moved aside.
+    bool frozen_ = false;
     engine::Ptr<engine::Image> drawing_;
     int changes_ = 0;
     Version written_;

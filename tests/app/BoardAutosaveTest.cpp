@@ -4,6 +4,7 @@
 // puts it back at the next start, the exercise the drawing was copied from included.
 #include "BoardFixture.h"
 #include "app/BoardStateFile.h"
+#include "canvas/DrawingCanvas.h"
 #include "engine/platform/FileUtils.h"
 #include "host/HostActivity.h"
 #include "modules/ModuleMath.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 using engine::Image;
 using engine::Ptr;
@@ -128,9 +130,9 @@ protected:
     SavedBoard() { start(); }
 
     // A fresh process on the same writable directory.
-    void start(const std::string& language = "en") {
+    void start(const std::string& language = "en", engine::Size frame = {1024, 768}) {
         h.reset();
-        auto o = test::boardOptions({1024, 768}, language);
+        auto o = test::boardOptions(frame, language);
         o.writableDir = dir.path();
         h.emplace(o);
     }
@@ -240,7 +242,9 @@ TEST_F(SavedBoard, LeavingTheAppWritesTheStateEvenWithTheLoopStopped) {
     }
 }
 
-TEST_F(SavedBoard, ADamagedFileIsLoggedTheBoardStartsBlankAndTheNextStrokeReplacesIt) {
+// A file that is not restored may still hold the drawing (a damaged log or snapshot, a
+// read that failed once): the next stroke must not write over it.
+TEST_F(SavedBoard, ADamagedFileIsLoggedKeptAsideAndTheNextStrokeIsSavedBesideIt) {
     stroke(100, 300, 400, 300);
     std::string path = dir.path() + BoardStateFile::FILE_NAME;
     auto bytes = engine::FileUtils::getInstance().getDataFromFile(path);
@@ -248,11 +252,55 @@ TEST_F(SavedBoard, ADamagedFileIsLoggedTheBoardStartsBlankAndTheNextStrokeReplac
     bytes->resize(bytes->size() / 2);
     ASSERT_TRUE(engine::FileUtils::writeFileAtomically(path, bytes->data(), bytes->size()));
 
-    start();
-    EXPECT_TRUE(h->log().contains("not restored"));
-    EXPECT_EQ(test::inkPixels(*board()->canvas->newImage()), 0);
-    stroke(100, 400, 400, 400);
-    EXPECT_TRUE(saved());
+    for (int run = 1; run <= 2; ++run) {
+        start();
+        EXPECT_TRUE(h->log().contains("not restored"));
+        EXPECT_EQ(test::inkPixels(*board()->canvas->newImage()), 0);
+        stroke(100, 400, 400, 400);
+        EXPECT_TRUE(saved());
+        auto aside = engine::FileUtils::getInstance().getDataFromFile(path + ".unread-" +
+                                                                      std::to_string(run));
+        ASSERT_TRUE(aside) << "run " << run;
+        EXPECT_EQ(*aside, *bytes) << "run " << run;
+        // Damaged again, for the next run.
+        ASSERT_TRUE(engine::FileUtils::writeFileAtomically(path, bytes->data(), bytes->size()));
+    }
+}
+
+// A start on a screen of another shape (a window made fullscreen on another monitor)
+// shows the kept drawing whole, as a resize while running does: cut to the new board, its
+// edges would be gone for good with the next save.
+TEST_F(SavedBoard, ARestartOnAnotherShapeShowsTheWholeDrawingAndSavesItWhole) {
+    stroke(30, 400, 110, 400);
+    stroke(910, 400, 990, 400);
+    ASSERT_TRUE(saved());
+
+    start("en", {1024, 1024});
+    const DrawingCanvas& canvas = *board()->canvas;
+    ASSERT_EQ(canvas.getWidth(), 768);
+    // Ink in the columns left and right of the middle third of the board.
+    auto sides = [](const engine::Image& image) {
+        int left = 0, right = 0;
+        for (int y = 0; y < image.getHeight(); ++y) {
+            const uint8_t* row = image.row(y);
+            for (int x = 0; x < image.getWidth(); ++x) {
+                int ink = row[4 * x + 3] > 0;
+                left += x < image.getWidth() / 3 ? ink : 0;
+                right += x >= image.getWidth() * 2 / 3 ? ink : 0;
+            }
+        }
+        return std::pair{left, right};
+    };
+    auto [left, right] = sides(*canvas.newImage());
+    EXPECT_GT(left, 0) << "the left stroke was cut off";
+    EXPECT_GT(right, 0) << "the right stroke was cut off";
+
+    stroke(384, 300, 384, 500);
+    auto contents = saved();
+    ASSERT_TRUE(contents);
+    auto [keptLeft, keptRight] = sides(*contents->drawing);
+    EXPECT_GT(keptLeft, 0);
+    EXPECT_GT(keptRight, 0);
 }
 
 // Read in a failure message as what the child would see.
