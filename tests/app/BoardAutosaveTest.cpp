@@ -10,6 +10,7 @@
 #include "modules/ModuleMath.h"
 #include "modules/ModuleWritings.h"
 #include "settings/Settings.h"
+#include "support/FileSizeLimit.h"
 #include "support/PixelCompare.h"
 
 #include <algorithm>
@@ -155,6 +156,15 @@ protected:
         return bytes ? BoardStateFile::decode(*bytes, error) : std::nullopt;
     }
     size_t saves() const { return h->log().count("Board state saved"); }
+    size_t failures() const { return h->log().count("Board state could not be saved"); }
+    size_t retries() const { return h->log().count("Board state write tried again"); }
+    // Simulated time, each write landing in the frame after it was made.
+    void wait(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            h->runner().waitForBackgroundWork();
+            h->frames(1);
+        }
+    }
 
     test::TempDir dir;
     std::optional<test::AppHarness> h;
@@ -264,6 +274,57 @@ TEST_F(SavedBoard, ADamagedFileIsLoggedKeptAsideAndTheNextStrokeIsSavedBesideIt)
         EXPECT_EQ(*aside, *bytes) << "run " << run;
         // Damaged again, for the next run.
         ASSERT_TRUE(engine::FileUtils::writeFileAtomically(path, bytes->data(), bytes->size()));
+    }
+}
+
+// A disk that was full while the child drew and frees up later, with nothing else asking
+// for a save before the app is killed: the timer writes the drawing.
+TEST_F(SavedBoard, AFailedWriteIsTriedAgainLaterEachTimeUntilTheDiskTakesIt) {
+    std::optional<test::FileSizeLimit> diskFull(std::in_place, 0);
+    stroke(100, 300, 400, 300);
+    wait(0.1);
+    EXPECT_EQ(failures(), 1u);
+    // Tried again after 2, 4, 8, 16 and 32 seconds, then once a minute: six times in the
+    // first 130 seconds, each after the last has failed.
+    wait(130);
+    EXPECT_EQ(retries(), 6u);
+    EXPECT_EQ(failures(), 7u);
+
+    diskFull.reset();
+    wait(BoardAutosave::LONGEST_RETRY_SECONDS);
+    EXPECT_TRUE(h->log().contains("Board state saved (drawing change 1)"));
+    auto contents = saved();
+    ASSERT_TRUE(contents);
+    EXPECT_TRUE(test::samePixels(*contents->drawing, *board()->canvas->newImage()));
+    wait(3 * BoardAutosave::LONGEST_RETRY_SECONDS);
+    EXPECT_EQ(retries(), 7u) << "nothing is tried again once written";
+    EXPECT_EQ(saves(), 1u);
+}
+
+// A stroke made while a failed write waits for its timer is written in its place, and
+// the older write is never tried again after it.
+TEST_F(SavedBoard, AStrokeWhileAFailedWriteWaitsTakesItsPlace) {
+    for (bool fullAtTheStroke : {false, true}) {
+        start();
+        std::optional<test::FileSizeLimit> diskFull(std::in_place, 0);
+        stroke(100, 300, 400, 300);
+        wait(0.1);
+        ASSERT_EQ(failures(), 1u);
+        if (!fullAtTheStroke) {
+            diskFull.reset();
+        }
+        stroke(100, 400, 400, 400);
+        wait(0.1);
+        diskFull.reset();
+        wait(3 * BoardAutosave::LONGEST_RETRY_SECONDS);
+        EXPECT_EQ(retries(), fullAtTheStroke ? 1u : 0u) << fullAtTheStroke;
+        EXPECT_FALSE(h->log().contains("tried again (drawing change 1)")) << fullAtTheStroke;
+        EXPECT_EQ(h->log().count("Board state saved (drawing change 2)"), 1u) << fullAtTheStroke;
+        EXPECT_EQ(saves(), 1u) << fullAtTheStroke;
+        auto contents = saved();
+        ASSERT_TRUE(contents) << fullAtTheStroke;
+        EXPECT_TRUE(test::samePixels(*contents->drawing, *board()->canvas->newImage()))
+            << fullAtTheStroke;
     }
 }
 
