@@ -38,7 +38,14 @@ std::optional<BoardStateFile::Contents> BoardAutosave::load() {
         keepAside();
         return std::nullopt;
     }
-    engine::log("Board state restored from %s", path_.c_str());
+    if (contents->logLost) {
+        // Its pictures are whole: the child's drawing comes back, without its replay.
+        engine::log("Board state in %s restored without its drawing log: %s", path_.c_str(),
+                    error.c_str());
+        keepAside();
+    } else {
+        engine::log("Board state restored from %s", path_.c_str());
+    }
     cache_.clear();
     cache_.emplace_back(contents->drawing, contents->pngs[0]);
     for (size_t i = 0; i < contents->snapshots.size(); ++i) {

@@ -30,8 +30,9 @@ public:
 
     const std::string& getPath() const { return path_; }
     // The file's contents; empty, with a log line saying why, when there is none or it
-    // cannot be read or is refused. Such a file is moved aside as "<path>.unread-<n>", and
-    // when it cannot be, nothing is saved in this run, so it is never written over.
+    // cannot be read or is refused. Such a file, and one restored without its damaged
+    // drawing log, is moved aside as "<path>.unread-<n>", and when it cannot be, nothing
+    // is saved in this run, so it is never written over.
     // Its pictures need no encoding when they are written again.
     std::optional<BoardStateFile::Contents> load();
 
