@@ -6,6 +6,7 @@
 #include "engine/platform/Log.h"
 #include "engine/runner/SceneRunner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@ using engine::Image;
 using engine::Ptr;
 
 BoardAutosave::~BoardAutosave() {
+    cancelRetry();
     if (inFlight_) {
         if (auto* runner = engine::SceneRunner::existingInstance()) {
             runner->waitForBackgroundWork();
@@ -36,7 +38,14 @@ std::optional<BoardStateFile::Contents> BoardAutosave::load() {
         keepAside();
         return std::nullopt;
     }
-    engine::log("Board state restored from %s", path_.c_str());
+    if (contents->logLost) {
+        // Its pictures are whole: the child's drawing comes back, without its replay.
+        engine::log("Board state in %s restored without its drawing log: %s", path_.c_str(),
+                    error.c_str());
+        keepAside();
+    } else {
+        engine::log("Board state restored from %s", path_.c_str());
+    }
     cache_.clear();
     cache_.emplace_back(contents->drawing, contents->pngs[0]);
     for (size_t i = 0; i < contents->snapshots.size(); ++i) {
@@ -89,6 +98,7 @@ void BoardAutosave::save(const BoardState& state, std::vector<Ptr<Image>> snapsh
     if (version == latest) {
         return;
     }
+    cancelRetry();
     Request request{version, {drawing_}, std::move(log)};
     for (auto& snapshot : snapshots) {
         request.pictures.push_back(std::move(snapshot));
@@ -168,14 +178,54 @@ void BoardAutosave::landed(std::shared_ptr<Flight> flight) {
     }
     if (flight->written) {
         written_ = done.version;
+        retryDelay_ = FIRST_RETRY_SECONDS;
         engine::log("Board state saved (drawing change %d)", done.version.change);
-    } else {
+    } else if (pending_) {
         engine::log("Board state could not be saved; the previous one is kept");
+    } else {
+        engine::log("Board state could not be saved; the previous one is kept and the write "
+                    "is tried again in %g s",
+                    static_cast<double>(retryDelay_));
+        retryLater(std::move(done));
     }
     if (pending_) {
         Request next = std::move(*pending_);
         pending_.reset();
         start(std::move(next));
+    }
+}
+
+void BoardAutosave::retryLater(Request failed) {
+    failed_ = std::move(failed);
+    std::weak_ptr<BoardAutosave> self = weak_from_this();
+    engine::SceneRunner::instance().getScheduler().schedule(
+        [self](float) {
+            if (auto autosave = self.lock()) {
+                autosave->retry();
+            }
+        },
+        nullptr, 0, 0, retryDelay_, RETRY_TIMER);
+    retryDelay_ = std::min(retryDelay_ * 2, LONGEST_RETRY_SECONDS);
+}
+
+void BoardAutosave::retry() {
+    // A newer request takes the timer away; this only guards the one write in flight.
+    if (!failed_ || inFlight_) {
+        return;
+    }
+    Request request = std::move(*failed_);
+    failed_.reset();
+    engine::log("Board state write tried again (drawing change %d)", request.version.change);
+    start(std::move(request));
+}
+
+void BoardAutosave::cancelRetry() {
+    if (!failed_) {
+        return;
+    }
+    failed_.reset();
+    if (auto* runner = engine::SceneRunner::existingInstance()) {
+        runner->getScheduler().unschedule(RETRY_TIMER, nullptr);
     }
 }
 
