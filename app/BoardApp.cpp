@@ -72,6 +72,12 @@ void BoardApp::applicationScreenSizeChanged() {
     }
 }
 
+void BoardApp::applicationGraphicsContextLost() {
+    if (TabrioLayer* board = runningBoard()) {
+        board->repairDrawingSurfaces();
+    }
+}
+
 void BoardApp::applicationDidEnterBackground() {
     // Written now, on the worker: a backgrounded app may be killed without a word.
     if (TabrioLayer* board = runningBoard()) {

@@ -37,6 +37,8 @@ public:
     static void windowFocusChanged(bool focused);
     // The board lays itself out again at the new visible size.
     void applicationScreenSizeChanged() override;
+    // The board draws its latest drawing again into its emptied canvas.
+    void applicationGraphicsContextLost() override;
     // The board screen of the running scene, or null.
     static TabrioLayer* runningBoard();
     // Directories searched for images with that set, in order.

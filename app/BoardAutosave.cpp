@@ -6,10 +6,17 @@
 #include "engine/platform/Log.h"
 #include "engine/runner/SceneRunner.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
 using engine::Image;
 using engine::Ptr;
 
 BoardAutosave::~BoardAutosave() {
+    cancelRetry();
     if (inFlight_) {
         if (auto* runner = engine::SceneRunner::existingInstance()) {
             runner->waitForBackgroundWork();
@@ -28,15 +35,44 @@ std::optional<BoardStateFile::Contents> BoardAutosave::load() {
         bytes ? BoardStateFile::decode(*bytes, error) : std::nullopt;
     if (!contents) {
         engine::log("Board state in %s not restored: %s", path_.c_str(), error.c_str());
+        keepAside();
         return std::nullopt;
     }
-    engine::log("Board state restored from %s", path_.c_str());
+    if (contents->logLost) {
+        // Its pictures are whole: the child's drawing comes back, without its replay.
+        engine::log("Board state in %s restored without its drawing log: %s", path_.c_str(),
+                    error.c_str());
+        keepAside();
+    } else {
+        engine::log("Board state restored from %s", path_.c_str());
+    }
     cache_.clear();
     cache_.emplace_back(contents->drawing, contents->pngs[0]);
     for (size_t i = 0; i < contents->snapshots.size(); ++i) {
         cache_.emplace_back(contents->snapshots[i], contents->pngs[i + 1]);
     }
     return contents;
+}
+
+void BoardAutosave::keepAside() {
+    // A read that failed once may not fail again, and a damaged file may still hold the
+    // drawing: the next save must not write over it.
+    for (int n = 1;; ++n) {
+        std::string aside = path_ + ".unread-" + std::to_string(n);
+        struct stat st;
+        if (::lstat(aside.c_str(), &st) == 0) {
+            continue;
+        }
+        if (::rename(path_.c_str(), aside.c_str()) == 0) {
+            engine::log("The unread board state is kept as %s", aside.c_str());
+        } else {
+            engine::log("The unread board state cannot be moved aside (%s); the board is not "
+                        "saved in this run",
+                        std::strerror(errno));
+            frozen_ = true;
+        }
+        return;
+    }
 }
 
 void BoardAutosave::started(Ptr<Image> drawing, const BoardState& state) {
@@ -52,7 +88,7 @@ void BoardAutosave::drawingChanged(Ptr<Image> drawing) {
 
 void BoardAutosave::save(const BoardState& state, std::vector<Ptr<Image>> snapshots,
                          BoardStateFile::LogBytes log) {
-    if (!drawing_) {
+    if (!drawing_ || frozen_) {
         return;
     }
     Version version{changes_, state};
@@ -62,6 +98,7 @@ void BoardAutosave::save(const BoardState& state, std::vector<Ptr<Image>> snapsh
     if (version == latest) {
         return;
     }
+    cancelRetry();
     Request request{version, {drawing_}, std::move(log)};
     for (auto& snapshot : snapshots) {
         request.pictures.push_back(std::move(snapshot));
@@ -141,14 +178,54 @@ void BoardAutosave::landed(std::shared_ptr<Flight> flight) {
     }
     if (flight->written) {
         written_ = done.version;
+        retryDelay_ = FIRST_RETRY_SECONDS;
         engine::log("Board state saved (drawing change %d)", done.version.change);
-    } else {
+    } else if (pending_) {
         engine::log("Board state could not be saved; the previous one is kept");
+    } else {
+        engine::log("Board state could not be saved; the previous one is kept and the write "
+                    "is tried again in %g s",
+                    static_cast<double>(retryDelay_));
+        retryLater(std::move(done));
     }
     if (pending_) {
         Request next = std::move(*pending_);
         pending_.reset();
         start(std::move(next));
+    }
+}
+
+void BoardAutosave::retryLater(Request failed) {
+    failed_ = std::move(failed);
+    std::weak_ptr<BoardAutosave> self = weak_from_this();
+    engine::SceneRunner::instance().getScheduler().schedule(
+        [self](float) {
+            if (auto autosave = self.lock()) {
+                autosave->retry();
+            }
+        },
+        nullptr, 0, 0, retryDelay_, RETRY_TIMER);
+    retryDelay_ = std::min(retryDelay_ * 2, LONGEST_RETRY_SECONDS);
+}
+
+void BoardAutosave::retry() {
+    // A newer request takes the timer away; this only guards the one write in flight.
+    if (!failed_ || inFlight_) {
+        return;
+    }
+    Request request = std::move(*failed_);
+    failed_.reset();
+    engine::log("Board state write tried again (drawing change %d)", request.version.change);
+    start(std::move(request));
+}
+
+void BoardAutosave::cancelRetry() {
+    if (!failed_) {
+        return;
+    }
+    failed_.reset();
+    if (auto* runner = engine::SceneRunner::existingInstance()) {
+        runner->getScheduler().unschedule(RETRY_TIMER, nullptr);
     }
 }
 

@@ -186,7 +186,9 @@ void TabrioLayer::restoreBoardState() {
             }
             canvas->setColor(menuChalks->getSelectedColor());
         }
-        canvas->loadImage(*saved->drawing, false);
+        // Fitted: the board may have another shape than when it was saved, and a cut
+        // drawing would be saved cut.
+        canvas->loadImageFitted(*saved->drawing, false);
         bool sameSize = true;
         for (const auto& snapshot : saved->snapshots) {
             sameSize = sameSize && snapshot->getWidth() == canvas->getWidth() &&

@@ -43,6 +43,10 @@ public:
     Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     size_t offset() const { return at_; }
+    bool startsWith(std::string_view text) const {
+        return size_ - at_ >= text.size() &&
+               std::string_view(reinterpret_cast<const char*>(data_ + at_), text.size()) == text;
+    }
     bool literal(const char* text) {
         std::string_view want(text);
         if (size_ - at_ < want.size() ||
@@ -179,19 +183,31 @@ std::optional<BoardStateFile::Contents> BoardStateFile::decode(const std::vector
         pngs.emplace_back(start, size);
     }
     // A file written before logs were kept has none.
+    const bool logClaimed = in.startsWith("log ");
     const uint8_t* logStart = nullptr;
     size_t logSize = 0;
-    if (in.field("log", logSize) && (logSize > MAX_LOG_BYTES || !in.bytes(logSize, logStart))) {
-        error = "damaged drawing log";
-        return std::nullopt;
-    }
+    const bool logDelimited =
+        in.field("log", logSize) && logSize <= MAX_LOG_BYTES && in.bytes(logSize, logStart);
     size_t checked = in.offset();
     uint64_t sum = 0;
     in.setBase(16);
-    if (!in.field("end", sum) || in.offset() != bytes.size() ||
-        sum != checksum(bytes.data(), checked)) {
-        error = "checksum does not match";
-        return std::nullopt;
+    const bool intact = logClaimed == logDelimited && in.field("end", sum) &&
+                        in.offset() == bytes.size() && sum == checksum(bytes.data(), checked);
+    std::string logError = "damaged drawing log";
+    if (logDelimited) {
+        contents.log = DrawingLog::decode(logStart, logSize, logError);
+    }
+    if (!intact) {
+        // A log that fails its own check shows where the damage is; with no log, or one
+        // intact, the damage may be anywhere, the header and the pictures' sizes included.
+        if (!logClaimed || contents.log) {
+            error = "checksum does not match";
+            return std::nullopt;
+        }
+        // The pictures then vouch for themselves: each is decoded below as a whole PNG,
+        // every chunk's CRC checked up to its IEND, at the size its header gives.
+        error = "the drawing log is damaged (" + logError + ")";
+        contents.logLost = true;
     }
     for (size_t i = 0; i < pngs.size(); ++i) {
         auto image = engine::Image::createFromPngData(pngs[i].first, pngs[i].second);
@@ -207,12 +223,8 @@ std::optional<BoardStateFile::Contents> BoardStateFile::decode(const std::vector
             contents.snapshots.push_back(std::move(image));
         }
     }
-    if (logStart) {
-        std::string logError;
-        contents.log = DrawingLog::decode(logStart, logSize, logError);
-        if (!contents.log) {
-            engine::log("The board's drawing log is not kept: %s", logError.c_str());
-        }
+    if (logStart && !contents.log && !contents.logLost) {
+        engine::log("The board's drawing log is not kept: %s", logError.c_str());
     }
     return contents;
 }

@@ -1,7 +1,8 @@
 // The board's saved state as one file: the drawing, the undo snapshots and the small
 // state that goes with them (history position, open module and its exercise, tool) and
 // the log of how the drawing was made, if it has one, checked as a whole when it is read
-// back, so a damaged file is refused rather than half restored.
+// back, so a damaged file is refused rather than half restored. Only where the damage
+// lies in the log, by the log's own check, are the pictures, whole by theirs, taken.
 #pragma once
 
 #include "canvas/DrawingLog.h"
@@ -51,8 +52,12 @@ public:
         std::vector<Png> pngs;
         // Empty when the file has none or its own check refuses it; the board stays.
         std::optional<DrawingLog> log;
+        // The file's check failed, but its log part was damaged and every picture is a
+        // whole PNG: the board without its log. The file itself is damaged all the same.
+        bool logLost = false;
     };
     // Empty, with the reason, unless the bytes are a whole, intact state whose numbers
-    // make sense together.
+    // make sense together, or one whose only damage is to its drawing log (logLost, the
+    // reason given too).
     static std::optional<Contents> decode(const std::vector<uint8_t>& bytes, std::string& error);
 };

@@ -99,6 +99,8 @@ public:
     void updateReplayButton();
     // The host window gained (true) or lost focus.
     void didBecomeActive(bool active);
+    // Gives a canvas whose drawing surface was lost a new one showing the latest drawing.
+    void repairDrawingSurfaces();
     // Writes the board's state (drawing, snapshots, module and its exercise, tool) unless
     // the file holds it already; on the background worker.
     void saveBoardState();
@@ -222,8 +224,6 @@ private:
 
     // --- canvas and the saved board -------------------------------------------------
     engine::Ptr<DrawingCanvas> createCanvas();
-    // Gives a canvas whose drawing surface was lost a new one showing the latest drawing.
-    void repairDrawingSurfaces();
     BoardState currentBoardState() const;
     // Puts back the module and its exercise, the tool, drawing and history saved by the
     // last run.

@@ -117,6 +117,8 @@ public:
             }
         }
         runner.setMainThreadWakeup({});
+        // A line still being drawn is on the board: it ends here and is kept with it.
+        mapper_.cancelAll();
         session_.close();
         return finish();
     }

@@ -25,6 +25,9 @@ public:
     // The frame changed size at run time (a resized window); the runner already has the
     // new size, so the visible area is the new one.
     virtual void applicationScreenSizeChanged() {}
+    // The graphics context was lost and a new one is current: render targets are empty
+    // and must be drawn again before anything reads or draws into them.
+    virtual void applicationGraphicsContextLost() {}
     // The host is closing the app (its window was closed): the last moment to keep what
     // must survive. Not every platform calls it; a phone's app may just be killed.
     virtual void applicationWillTerminate() {}

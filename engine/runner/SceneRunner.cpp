@@ -147,6 +147,11 @@ Ptr<Image> SceneRunner::captureFrame() {
 void SceneRunner::loseGraphicsContext() {
     backend_->loseContext();
     framePainter_->invalidate();
+    // At once, whatever the focus does: a stroke or a save in between would otherwise
+    // work on an emptied picture.
+    if (Application* app = Application::getInstance()) {
+        app->applicationGraphicsContextLost();
+    }
 }
 
 void SceneRunner::setRenderBackend(std::unique_ptr<RenderBackend> backend) {

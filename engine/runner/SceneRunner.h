@@ -103,7 +103,8 @@ public:
     const FrameStats& getFrameStats() const;
     // As on a phone put to sleep: every render target's texture loses its handle and
     // pixels, and the next frame is drawn whole. The backend decides the rest (GLES2
-    // destroys its context and reads the textures of files again).
+    // destroys its context and reads the textures of files again). The application is
+    // told at once.
     void loseGraphicsContext();
     // What draws frames and render targets: the software backend unless a host sets
     // another, before anything is drawn.

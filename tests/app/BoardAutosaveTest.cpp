@@ -1,14 +1,17 @@
-// The board's saved state: its file refuses damage as a whole, the board writes it after
-// each settled drawing and each new exercise (one write at a time, the latest state
-// winning), when it leaves the screen's focus, goes to the background or closes, and
-// puts it back at the next start, the exercise the drawing was copied from included.
+// The board's saved state: its file refuses damage as a whole (damage to its drawing log
+// alone costs only the log), the board writes it after each settled drawing and each new
+// exercise (one write at a time, the latest state winning, a failed one tried again on a
+// timer), when it leaves the screen's focus, goes to the background or closes, and puts
+// it back at the next start, the exercise the drawing was copied from included.
 #include "BoardFixture.h"
 #include "app/BoardStateFile.h"
+#include "canvas/DrawingCanvas.h"
 #include "engine/platform/FileUtils.h"
 #include "host/HostActivity.h"
 #include "modules/ModuleMath.h"
 #include "modules/ModuleWritings.h"
 #include "settings/Settings.h"
+#include "support/FileSizeLimit.h"
 #include "support/PixelCompare.h"
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 using engine::Image;
 using engine::Ptr;
@@ -123,14 +127,108 @@ TEST(BoardStateFile, RefusesAnyDamageAsAWhole) {
 
 namespace {
 
+// Where the drawing log's own bytes begin in a board state file, and how many there are.
+std::pair<size_t, size_t> logPart(const std::vector<uint8_t>& file) {
+    // Its line follows the last picture's IEND chunk and that chunk's CRC.
+    const std::string iend = "IEND", key = "log ";
+    auto at = std::find_end(file.begin(), file.end(), iend.begin(), iend.end());
+    if (file.end() - at < 8 || !std::equal(key.begin(), key.end(), at + 8)) {
+        return {0, 0};
+    }
+    auto digits = at + 8 + static_cast<ptrdiff_t>(key.size());
+    auto newline = std::find(digits, file.end(), '\n');
+    return {static_cast<size_t>(newline + 1 - file.begin()),
+            std::stoul(std::string(digits, newline))};
+}
+
+} // namespace
+
+// The file's checksum covers the log too, but the log also checks itself: damage that
+// its check places in the log costs the replay only, when every picture is a whole PNG.
+TEST(BoardStateFile, DamageToTheLogAloneKeepsThePicturesWithoutTheLog) {
+    auto drawing = picture(8, 4, 30);
+    std::vector<BoardStateFile::Png> pngs{png(*drawing), png(*picture(8, 4, 10)), png(*drawing)};
+    DrawingLog log(8, 4);
+    log.add({DrawingLog::Kind::Began, 0, 0, {1, 2}, {}});
+    log.add({DrawingLog::Kind::Moved, 16, 0, {5, 2}, {}});
+    log.add({DrawingLog::Kind::Ended, 32, 0, {5, 3}, {}});
+    ModuleExercise numbers;
+    numbers.type = Kind::WritingNumbers;
+    const BoardState state{static_cast<int>(Kind::WritingNumbers), 1, 2, numbers};
+    const std::vector<uint8_t> good = BoardStateFile::encode(
+        state, pngs, std::make_shared<const std::vector<uint8_t>>(log.encode()));
+    auto [logStart, logSize] = logPart(good);
+    ASSERT_GT(logSize, 0u);
+    using Bytes = std::vector<uint8_t>;
+    // A byte inside the pixels of picture n (the drawing, then the snapshots).
+    auto pixelsOf = [&](int n) {
+        const std::string idat = "IDAT";
+        auto at = good.begin();
+        for (int i = 0; i <= n; ++i) {
+            at = std::search(at + 1, good.end(), idat.begin(), idat.end());
+        }
+        return static_cast<size_t>(at - good.begin()) + 6;
+    };
+    auto flipped = [&](std::initializer_list<size_t> at) {
+        Bytes b = good;
+        for (size_t i : at) {
+            b[i] ^= 0x10;
+        }
+        return b;
+    };
+    const std::string chalk = "chalk 1";
+    const size_t chalkDigit =
+        static_cast<size_t>(std::search(good.begin(), good.end(), chalk.begin(), chalk.end()) -
+                            good.begin()) +
+        6;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool restored;
+    } cases[] = {
+        {"a byte of the log flipped", flipped({logStart + logSize / 2}), true},
+        {"the log's last byte flipped", flipped({logStart + logSize - 2}), true},
+        {"cut short inside the log", Bytes(good.begin(), good.begin() + logStart + logSize / 2),
+         true},
+        {"a byte of the drawing flipped", flipped({pixelsOf(0)}), false},
+        {"a byte of a snapshot flipped", flipped({pixelsOf(1)}), false},
+        {"cut short inside the last picture", Bytes(good.begin(), good.begin() + logStart - 30),
+         false},
+        {"a byte of the log and one of the last picture flipped",
+         flipped({logStart + logSize / 2, pixelsOf(2)}), false},
+        {"a header number changed", flipped({chalkDigit}), false},
+        {"the checksum changed", flipped({good.size() - 3}), false},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto contents = BoardStateFile::decode(c.bytes, error);
+        EXPECT_EQ(contents.has_value(), c.restored) << c.what << ": " << error;
+        EXPECT_FALSE(error.empty()) << c.what;
+        if (contents) {
+            EXPECT_TRUE(contents->logLost) << c.what;
+            EXPECT_FALSE(contents->log) << c.what;
+            EXPECT_EQ(contents->state, state) << c.what;
+            EXPECT_TRUE(test::samePixels(*contents->drawing, *drawing)) << c.what;
+            EXPECT_EQ(contents->snapshots.size(), 2u) << c.what;
+        }
+    }
+    std::string error;
+    auto intact = BoardStateFile::decode(good, error);
+    ASSERT_TRUE(intact) << error;
+    EXPECT_FALSE(intact->logLost);
+    EXPECT_EQ(intact->log, log);
+}
+
+namespace {
+
 class SavedBoard : public ::testing::Test {
 protected:
     SavedBoard() { start(); }
 
     // A fresh process on the same writable directory.
-    void start(const std::string& language = "en") {
+    void start(const std::string& language = "en", engine::Size frame = {1024, 768}) {
         h.reset();
-        auto o = test::boardOptions({1024, 768}, language);
+        auto o = test::boardOptions(frame, language);
         o.writableDir = dir.path();
         h.emplace(o);
     }
@@ -153,6 +251,15 @@ protected:
         return bytes ? BoardStateFile::decode(*bytes, error) : std::nullopt;
     }
     size_t saves() const { return h->log().count("Board state saved"); }
+    size_t failures() const { return h->log().count("Board state could not be saved"); }
+    size_t retries() const { return h->log().count("Board state write tried again"); }
+    // Simulated time, each write landing in the frame after it was made.
+    void wait(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            h->runner().waitForBackgroundWork();
+            h->frames(1);
+        }
+    }
 
     test::TempDir dir;
     std::optional<test::AppHarness> h;
@@ -240,7 +347,9 @@ TEST_F(SavedBoard, LeavingTheAppWritesTheStateEvenWithTheLoopStopped) {
     }
 }
 
-TEST_F(SavedBoard, ADamagedFileIsLoggedTheBoardStartsBlankAndTheNextStrokeReplacesIt) {
+// A file that is not restored may still hold the drawing (a damaged log or snapshot, a
+// read that failed once): the next stroke must not write over it.
+TEST_F(SavedBoard, ADamagedFileIsLoggedKeptAsideAndTheNextStrokeIsSavedBesideIt) {
     stroke(100, 300, 400, 300);
     std::string path = dir.path() + BoardStateFile::FILE_NAME;
     auto bytes = engine::FileUtils::getInstance().getDataFromFile(path);
@@ -248,11 +357,131 @@ TEST_F(SavedBoard, ADamagedFileIsLoggedTheBoardStartsBlankAndTheNextStrokeReplac
     bytes->resize(bytes->size() / 2);
     ASSERT_TRUE(engine::FileUtils::writeFileAtomically(path, bytes->data(), bytes->size()));
 
+    for (int run = 1; run <= 2; ++run) {
+        start();
+        EXPECT_TRUE(h->log().contains("not restored"));
+        EXPECT_EQ(test::inkPixels(*board()->canvas->newImage()), 0);
+        stroke(100, 400, 400, 400);
+        EXPECT_TRUE(saved());
+        auto aside = engine::FileUtils::getInstance().getDataFromFile(path + ".unread-" +
+                                                                      std::to_string(run));
+        ASSERT_TRUE(aside) << "run " << run;
+        EXPECT_EQ(*aside, *bytes) << "run " << run;
+        // Damaged again, for the next run.
+        ASSERT_TRUE(engine::FileUtils::writeFileAtomically(path, bytes->data(), bytes->size()));
+    }
+}
+
+TEST_F(SavedBoard, AFileDamagedInItsLogAloneGivesBackTheDrawingWithoutItsReplay) {
+    stroke(100, 300, 400, 300);
+    auto drawing = board()->canvas->newImage();
+    std::string path = dir.path() + BoardStateFile::FILE_NAME;
+    ASSERT_TRUE(saved());
+    auto bytes = engine::FileUtils::getInstance().getDataFromFile(path);
+    ASSERT_TRUE(bytes);
+    auto [logStart, logSize] = logPart(*bytes);
+    ASSERT_GT(logSize, 0u);
+    (*bytes)[logStart + logSize / 2] ^= 0x10;
+    ASSERT_TRUE(engine::FileUtils::writeFileAtomically(path, bytes->data(), bytes->size()));
+
     start();
-    EXPECT_TRUE(h->log().contains("not restored"));
-    EXPECT_EQ(test::inkPixels(*board()->canvas->newImage()), 0);
+    EXPECT_TRUE(h->log().contains("restored without its drawing log"));
+    EXPECT_TRUE(test::samePixels(*board()->canvas->newImage(), *drawing));
+    EXPECT_EQ(board()->recorder->getLog(), nullptr) << "no replay of what came before";
+    auto aside = engine::FileUtils::getInstance().getDataFromFile(path + ".unread-1");
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(*aside, *bytes);
     stroke(100, 400, 400, 400);
-    EXPECT_TRUE(saved());
+    auto contents = saved();
+    ASSERT_TRUE(contents);
+    EXPECT_TRUE(test::samePixels(*contents->drawing, *board()->canvas->newImage()));
+}
+
+// A disk that was full while the child drew and frees up later, with nothing else asking
+// for a save before the app is killed: the timer writes the drawing.
+TEST_F(SavedBoard, AFailedWriteIsTriedAgainLaterEachTimeUntilTheDiskTakesIt) {
+    std::optional<test::FileSizeLimit> diskFull(std::in_place, 0);
+    stroke(100, 300, 400, 300);
+    wait(0.1);
+    EXPECT_EQ(failures(), 1u);
+    // Tried again after 2, 4, 8, 16 and 32 seconds, then once a minute: six times in the
+    // first 130 seconds, each after the last has failed.
+    wait(130);
+    EXPECT_EQ(retries(), 6u);
+    EXPECT_EQ(failures(), 7u);
+
+    diskFull.reset();
+    wait(BoardAutosave::LONGEST_RETRY_SECONDS);
+    EXPECT_TRUE(h->log().contains("Board state saved (drawing change 1)"));
+    auto contents = saved();
+    ASSERT_TRUE(contents);
+    EXPECT_TRUE(test::samePixels(*contents->drawing, *board()->canvas->newImage()));
+    wait(3 * BoardAutosave::LONGEST_RETRY_SECONDS);
+    EXPECT_EQ(retries(), 7u) << "nothing is tried again once written";
+    EXPECT_EQ(saves(), 1u);
+}
+
+// A stroke made while a failed write waits for its timer is written in its place, and
+// the older write is never tried again after it.
+TEST_F(SavedBoard, AStrokeWhileAFailedWriteWaitsTakesItsPlace) {
+    for (bool fullAtTheStroke : {false, true}) {
+        start();
+        std::optional<test::FileSizeLimit> diskFull(std::in_place, 0);
+        stroke(100, 300, 400, 300);
+        wait(0.1);
+        ASSERT_EQ(failures(), 1u);
+        if (!fullAtTheStroke) {
+            diskFull.reset();
+        }
+        stroke(100, 400, 400, 400);
+        wait(0.1);
+        diskFull.reset();
+        wait(3 * BoardAutosave::LONGEST_RETRY_SECONDS);
+        EXPECT_EQ(retries(), fullAtTheStroke ? 1u : 0u) << fullAtTheStroke;
+        EXPECT_FALSE(h->log().contains("tried again (drawing change 1)")) << fullAtTheStroke;
+        EXPECT_EQ(h->log().count("Board state saved (drawing change 2)"), 1u) << fullAtTheStroke;
+        EXPECT_EQ(saves(), 1u) << fullAtTheStroke;
+        auto contents = saved();
+        ASSERT_TRUE(contents) << fullAtTheStroke;
+        EXPECT_TRUE(test::samePixels(*contents->drawing, *board()->canvas->newImage()))
+            << fullAtTheStroke;
+    }
+}
+
+// A start on a screen of another shape (a window made fullscreen on another monitor)
+// shows the kept drawing whole, as a resize while running does: cut to the new board, its
+// edges would be gone for good with the next save.
+TEST_F(SavedBoard, ARestartOnAnotherShapeShowsTheWholeDrawingAndSavesItWhole) {
+    stroke(30, 400, 110, 400);
+    stroke(910, 400, 990, 400);
+    ASSERT_TRUE(saved());
+
+    start("en", {1024, 1024});
+    const DrawingCanvas& canvas = *board()->canvas;
+    ASSERT_EQ(canvas.getWidth(), 768);
+    // Ink in the columns left and right of the middle third of the board.
+    auto sides = [](const engine::Image& image) {
+        int left = 0, right = 0;
+        for (int y = 0; y < image.getHeight(); ++y) {
+            const uint8_t* row = image.row(y);
+            for (int x = 0; x < image.getWidth(); ++x) {
+                int ink = row[4 * x + 3] > 0;
+                left += x < image.getWidth() / 3 ? ink : 0;
+                right += x >= image.getWidth() * 2 / 3 ? ink : 0;
+            }
+        }
+        return std::pair{left, right};
+    };
+    auto [left, right] = sides(*canvas.newImage());
+    EXPECT_GT(left, 0) << "the left stroke was cut off";
+    EXPECT_GT(right, 0) << "the right stroke was cut off";
+
+    stroke(384, 300, 384, 500);
+    auto contents = saved();
+    ASSERT_TRUE(contents);
+    auto [keptLeft, keptRight] = sides(*contents->drawing);
+    EXPECT_GT(keptLeft, 0);
+    EXPECT_GT(keptRight, 0);
 }
 
 // Read in a failure message as what the child would see.

@@ -36,23 +36,46 @@ protected:
 
 } // namespace
 
-TEST_F(BoardCanvas, FocusRepairsOnlyWhenItTurnsTrue) {
+// A new graphics context may come with no focus report at all, or after it (a phone's
+// new surface): the drawing is back at once, so that neither the next stroke nor a save
+// works on the emptied canvas.
+TEST_F(BoardCanvas, ALostSurfaceIsRepairedInPlaceAtOnceWhateverTheFocusDoes) {
     // Held, so that a replacement could not take the same address.
     engine::Ptr<DrawingCanvas> canvas(board()->canvas);
-    h.runner().loseGraphicsContext();
-    ASSERT_TRUE(canvas->needToReset());
-    focus(true);
-    EXPECT_FALSE(canvas->needToReset());
+    stroke(100, 300, 400, 300);
+    const auto picture = canvas->newImage();
+    ASSERT_GT(test::inkPixels(*picture), 0);
+    struct Case {
+        const char* focus;
+        std::function<void()> before, after;
+    } cases[] = {
+        {"none", [] {}, [] {}},
+        {"true before", [&] { focus(true); }, [] {}},
+        {"true after", [] {}, [&] { focus(true); }},
+        {"false, then true", [&] { focus(false); }, [&] { focus(true); }},
+    };
+    for (const Case& c : cases) {
+        c.before();
+        h.runner().loseGraphicsContext();
+        EXPECT_FALSE(canvas->needToReset()) << c.focus;
+        EXPECT_TRUE(test::samePixels(*canvas->newImage(), *picture)) << c.focus;
+        c.after();
+        EXPECT_TRUE(test::samePixels(*canvas->newImage(), *picture)) << c.focus;
+        EXPECT_EQ(board()->canvas, canvas.get())
+            << "repaired in place, so overlays holding it stay valid";
+    }
 
+    // The next stroke lands on the drawing, and the drawing kept for the next start
+    // still holds the first one.
     h.runner().loseGraphicsContext();
-    focus(true);
-    EXPECT_TRUE(canvas->needToReset()) << "a second true report repairs nothing";
-
-    focus(false);
-    focus(true);
-    EXPECT_FALSE(canvas->needToReset());
-    EXPECT_EQ(board()->canvas, canvas.get())
-        << "repaired in place, so overlays holding it stay valid";
+    stroke(100, 500, 400, 500);
+    const engine::Image* kept = board()->autosave->getDrawing();
+    ASSERT_TRUE(kept);
+    int lost = 0;
+    for (size_t i = 3; i < picture->getDataSize(); i += 4) {
+        lost += picture->getData()[i] > 0 && kept->getData()[i] == 0;
+    }
+    EXPECT_EQ(lost, 0) << "pixels of the first stroke gone from the kept drawing";
 }
 
 // With undo off (the default) no snapshot holds the drawing; the copy kept at each

@@ -7,13 +7,16 @@
 #include "app/SaveMenuReplays.h"
 #include "app/SlotDrawingLog.h"
 #include "canvas/DrawingCanvas.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "settings/Settings.h"
 #include "settings_ui/SettingsSaveMenu.h"
 #include "support/PixelCompare.h"
 #include "support/TempDir.h"
 
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -267,11 +270,66 @@ TEST_F(BoardReplayTest, AResizedBoardStopsTheReplayAndDrawsOnWithoutAWrongOne) {
 
 TEST_F(BoardReplayTest, ASlotSavedWithoutALogKeepsNoOtherDrawingsLog) {
     stroke(200, 300, 500, 420);
+    ASSERT_TRUE(board()->canvas->newImage()->saveToFile(
+        Settings::saveGetImageFileName(2, true, false, false), true));
     ASSERT_TRUE(SlotDrawingLog::store(2, board()->recorder->getLog()));
     ASSERT_TRUE(SlotDrawingLog::load(2));
     ASSERT_TRUE(SlotDrawingLog::store(2, nullptr));
     EXPECT_FALSE(SlotDrawingLog::exists(2));
     EXPECT_FALSE(SlotDrawingLog::load(2));
+}
+
+// The picture and the log are two files: a save killed between their writes, or a log
+// that could not be written, leaves the slot's new picture beside the log of the one
+// before. That log is no replay of the slot: not in the grid, not carried on by opening.
+TEST_F(BoardReplayTest, ASlotsLogIsTheReplayOfItsOwnPictureOrOfNone) {
+    const std::string picture = Settings::saveGetImageFileName(4, true, false, false);
+    stroke(200, 300, 500, 420);
+    const DrawingLog first = *board()->recorder->getLog();
+    ASSERT_TRUE(board()->canvas->newImage()->saveToFile(picture, true));
+    ASSERT_TRUE(SlotDrawingLog::store(4, &first));
+    ASSERT_TRUE(SlotDrawingLog::exists(4));
+    ASSERT_TRUE(SlotDrawingLog::load(4));
+
+    struct Case {
+        const char* slot;
+        std::function<void()> make;
+        bool replay;
+    } cases[] = {
+        {"a new picture beside the old log",
+         [&] {
+             stroke(200, 500, 600, 300);
+             ASSERT_TRUE(board()->canvas->newImage()->saveToFile(picture, true));
+         },
+         false},
+        {"the picture gone", [&] { std::remove(picture.c_str()); }, false},
+        {"a log from before logs named their picture",
+         [&] {
+             std::vector<uint8_t> bytes = first.encode();
+             ASSERT_TRUE(engine::FileUtils::writeFileAtomically(SlotDrawingLog::path(4),
+                                                                bytes.data(), bytes.size()));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        EXPECT_EQ(SlotDrawingLog::exists(4), c.replay) << c.slot;
+        EXPECT_EQ(SlotDrawingLog::load(4).has_value(), c.replay) << c.slot;
+    }
+
+    // Opened through the menu, a new picture does not carry the old drawing's log on.
+    ASSERT_TRUE(board()->canvas->newImage()->saveToFile(picture, true));
+    ASSERT_TRUE(SlotDrawingLog::store(4, &first));
+    stroke(300, 200, 700, 250);
+    ASSERT_TRUE(board()->canvas->newImage()->saveToFile(picture, true));
+    board()->afterParent(TabrioLayer::ACTION_OPEN);
+    h->seconds(0.5);
+    auto* menu = h->find<SettingsSaveMenu>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(SaveMenuReplays::buttonOf(*menu, 4), nullptr);
+    menu->doSaveOrLoad(menu->getSlotButton(4));
+    h->frames(1);
+    EXPECT_EQ(board()->recorder->getLog(), nullptr);
 }
 
 TEST(BoardStateFileLog, ADamagedLogCostsTheReplayNotTheBoard) {

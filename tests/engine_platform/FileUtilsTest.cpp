@@ -2,18 +2,17 @@
 // and atomic writes, including a write that fails halfway.
 #include "engine/platform/FileUtils.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -166,34 +165,13 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndLeavesNothingElse) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"fresh.png", "save.png"}));
 }
 
-// The file-size limit makes the kernel cut the write short and then refuse it, a real
-// failure in the middle of the data (as a full disk would give).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
 TEST_F(FileUtilsTest, AtomicWriteFailingMidwayKeepsTheOldFile) {
     std::string target = dir.write("save.png", "the good drawing");
     std::string big(64 * 1024, 'x');
     test::LogCapture log;
     bool written;
     {
-        FileSizeLimit limit(4096);
+        test::FileSizeLimit limit(4096);
         written = FileUtils::writeFileAtomically(target, big);
     }
     EXPECT_FALSE(written);

@@ -7,16 +7,15 @@
 #include "host/RecordingHost.h"
 #include "settings/Settings.h"
 #include "settings_ui/SettingsSaveMenu.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/PixelCompare.h"
 #include "support/settings_ui/SettingsUiFixture.h"
 
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace test {
@@ -34,22 +33,14 @@ public:
     explicit UnwritableDirectory(const std::string& dir) : dir_(dir) {
         std::filesystem::permissions(dir_, std::filesystem::perms::owner_read |
                                                std::filesystem::perms::owner_exec);
-        getrlimit(RLIMIT_FSIZE, &limit_);
-        rlimit none = limit_;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &none);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
     }
     ~UnwritableDirectory() {
-        setrlimit(RLIMIT_FSIZE, &limit_);
-        std::signal(SIGXFSZ, previous_);
         std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
     }
 
 private:
     std::string dir_;
-    rlimit limit_{};
-    void (*previous_)(int) = nullptr;
+    test::FileSizeLimit noGrowth_{0};
 };
 
 class SaveMenu : public SettingsUiFixture {

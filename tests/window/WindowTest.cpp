@@ -120,21 +120,22 @@ protected:
         }
     }
 
-    // Presses at window pixel (200, 150), moves in ten steps to (600, 450) and lets go.
-    void drag() {
+    // Presses at window pixel (200, 150), moves in ten steps to (600, 450) and lets go
+    // unless told to hold on.
+    void drag(bool release = true) {
         std::string w = " --window " + window + " ";
         std::string command = "xdotool mousemove" + w + "--sync 200 150 mousedown 1";
         for (int i = 1; i <= 10; ++i) {
             command += " mousemove" + w + std::to_string(200 + 40 * i) + " " +
                        std::to_string(150 + 30 * i);
         }
-        command += " mouseup 1";
+        command += release ? " mouseup 1" : "";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
     // Drags, and waits until the app's screenshot shows chalk along the drag.
-    bool dragLeavesChalk(const engine::Image& blank) {
-        drag();
+    bool dragLeavesChalk(const engine::Image& blank, bool release = true) {
+        drag(release);
         return poll([&] {
             auto now = snapshot() ? engine::Image::createFromFile(shot) : nullptr;
             return now && chalkedAlongTheDrag(*now, blank);
@@ -614,23 +615,32 @@ TEST_F(Window, ASecondStartOnTheSameDrawingsSaysSoAndLeaves) {
     EXPECT_EQ(exitCode(), 0);
 }
 
-// SIGTERM reaches the app as the same quit event as the window's close button.
+// SIGTERM reaches the app as the same quit event as the window's close button. A line
+// still being drawn when the window closes is on the board: it is kept as well.
 TEST_F(Window, ADrawingIsThereAgainWhenTheClosedWindowIsOpenedAgain) {
-    start(false);
-    ASSERT_TRUE(snapshot()) << "the app wrote no scene dump";
-    auto blank = engine::Image::createFromFile(shot);
-    ASSERT_TRUE(blank);
-    ASSERT_TRUE(dragLeavesChalk(*blank)) << "no chalk along the drag";
-    ::kill(app, SIGTERM);
-    ASSERT_EQ(exitCode(), 0);
+    for (bool released : {true, false}) {
+        fs::remove_all(data);
+        start(false);
+        ASSERT_TRUE(snapshot()) << "the app wrote no scene dump";
+        auto blank = engine::Image::createFromFile(shot);
+        ASSERT_TRUE(blank);
+        ASSERT_TRUE(dragLeavesChalk(*blank, released)) << "no chalk along the drag";
+        ::kill(app, SIGTERM);
+        ASSERT_EQ(exitCode(), 0);
+        if (!released) {
+            ASSERT_EQ(std::system("xdotool mouseup 1"), 0);
+        }
 
-    start(false);
-    ASSERT_TRUE(snapshot()) << "the app wrote no scene dump after the restart";
-    auto again = engine::Image::createFromFile(shot);
-    ASSERT_TRUE(again);
-    EXPECT_TRUE(chalkedAlongTheDrag(*again, *blank)) << "the drawing did not come back";
-    ::kill(app, SIGTERM);
-    EXPECT_EQ(exitCode(), 0);
+        start(false);
+        ASSERT_TRUE(snapshot()) << "the app wrote no scene dump after the restart";
+        auto again = engine::Image::createFromFile(shot);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(chalkedAlongTheDrag(*again, *blank))
+            << "the drawing did not come back; the button was " << (released ? "" : "not ")
+            << "released";
+        ::kill(app, SIGTERM);
+        EXPECT_EQ(exitCode(), 0);
+    }
 }
 
 } // namespace
