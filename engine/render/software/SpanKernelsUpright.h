@@ -207,13 +207,7 @@ void filterRows(const uint8_t* row, ptrdiff_t apart, const uint8_t* ahead, const
                             V::mullo16(V::unpackhi8(pairs, zero), right));
         V::storeRow(reinterpret_cast<uint8_t*>(to), V::template srli16<8>(V::add16(sum, k128)));
     };
-    for (int i = 0; i < padded; i += N) {
-        if (ahead && i % FETCH_EVERY == 0) {
-            __builtin_prefetch(ahead + taps.offset[i]);
-            if constexpr (Two) {
-                __builtin_prefetch(ahead + apart + taps.offset[i]);
-            }
-        }
+    auto slots = [&](int i) {
         const uint8_t* p[N];
         for (int j = 0; j < N; ++j) {
             p[j] = row + taps.offset[i + j];
@@ -224,6 +218,23 @@ void filterRows(const uint8_t* row, ptrdiff_t apart, const uint8_t* ahead, const
         if constexpr (Two) {
             put(second + 4 * i, V::texelPairs(p, apart), left, right);
         }
+    };
+    // FETCH_EVERY slots to a fetch, with no test per register: the narrow registers
+    // hold two slots, and a test on each measured 3 % of the frame.
+    int i = 0;
+    for (; i + FETCH_EVERY <= padded; i += FETCH_EVERY) {
+        if (ahead) {
+            __builtin_prefetch(ahead + taps.offset[i]);
+            if constexpr (Two) {
+                __builtin_prefetch(ahead + apart + taps.offset[i]);
+            }
+        }
+        for (int k = 0; k < FETCH_EVERY; k += N) {
+            slots(i + k);
+        }
+    }
+    for (; i < padded; i += N) {
+        slots(i);
     }
 }
 
@@ -267,10 +278,15 @@ void blendRows(uint8_t* dst, const uint16_t* lower, const uint16_t* upper, int c
     const auto up = V::splat16(fy), down = V::splat16(256 - fy);
     const auto color = V::colorLanes(shade.color);
     int i = 0;
-    for (; i + BLOCK <= count; i += BLOCK, dst += 4 * BLOCK) {
-        if (i % FETCH_EVERY == 0) {
-            __builtin_prefetch(ahead + 4 * i, 1);
+    // As filterRows: a fetch per FETCH_EVERY pixels, and no test per block.
+    for (; i + FETCH_EVERY <= count; i += FETCH_EVERY, dst += 4 * FETCH_EVERY) {
+        __builtin_prefetch(ahead + 4 * i, 1);
+        for (int k = 0; k < FETCH_EVERY; k += BLOCK) {
+            blendBlock<V, M, Modulate, Replacing>(dst + 4 * k, lower + 4 * (i + k),
+                                                  upper + 4 * (i + k), down, up, color);
         }
+    }
+    for (; i + BLOCK <= count; i += BLOCK, dst += 4 * BLOCK) {
         blendBlock<V, M, Modulate, Replacing>(dst, lower + 4 * i, upper + 4 * i, down, up, color);
     }
     if (i < count) {
