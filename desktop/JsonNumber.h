@@ -13,6 +13,10 @@ template <typename Writer, typename T> void writeNumber(Writer& w, T value) {
         w.Null();
         return;
     }
+    // "-0" would read back as the integer 0, so a negative zero is written as 0.
+    if (value == 0) {
+        value = 0;
+    }
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
     w.RawValue(buf, static_cast<size_t>(end - buf), rapidjson::kNumberType);

@@ -91,6 +91,21 @@ TEST(Script, AWrittenWaitReadsBackAsTheSameSeconds) {
     EXPECT_EQ(script->steps()[0].seconds, 0.0);
 }
 
+TEST(Script, ANegativeZeroWritesAndReadsBackAsZero) {
+    // A negative number too small to hold, or a written -0.0, is a zero whose text must
+    // read back as itself.
+    for (const char* x : {"-1e-9971", "-0.0"}) {
+        std::string error;
+        auto script = Script::parse(
+            std::string(R"({"steps": [{"do":"down","id":0,"x":)") + x + R"(,"y":2}]})", error);
+        ASSERT_TRUE(script) << error;
+        auto again = Script::parse(script->toJson(), error);
+        ASSERT_TRUE(again) << error;
+        EXPECT_EQ(again->toJson(), script->toJson()) << x;
+        EXPECT_EQ(again->steps()[0].point.x, 0.0f);
+    }
+}
+
 TEST(Script, TouchesMayLandOffTheBoardByOneBoard) {
     std::string error;
     auto script = Script::parse(R"({"steps": [{"do":"down","id":0,"x":-1024,"y":1536},
