@@ -204,34 +204,32 @@ void SoftwareRenderer::drawList(const DrawList& list, const PreparedList& prepar
         return;
     }
     // Texel levels are looked up before any pixel is drawn: building a level never
-    // invalidates another, and nothing changes a texture while the list plays.
-    std::vector<TexelView> texels(list.size());
+    // invalidates another, and nothing changes a texture while the list plays. Draws that
+    // may hide what lies under them or pass over pixels take the opaque and clear tiles
+    // of their texels.
+    playing_.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         const raster::PreparedQuad& q = prepared[i];
-        if (q.texture && list[i].bounds.intersects(area)) {
-            texels[i] = MipmapCache::shared().level(*q.texture, q.level);
-        }
-    }
-    // Draws that may hide what lies under them or pass over pixels, with the opaque and
-    // clear tiles of their texels.
-    std::vector<const raster::TexelTiles*> tiles(list.size());
-    std::vector<bool> hides(list.size()), passes(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-        const raster::PreparedQuad& q = prepared[i];
+        Playing& p = playing_[i];
+        p.texels = TexelView();
+        p.tiles = nullptr;
+        p.hides = p.passes = false;
         if (!list[i].bounds.intersects(area)) {
             continue;
         }
-        hides[i] = raster::mayHide(q);
-        passes[i] = raster::mayPassOver(q);
-        if (q.texture && (hides[i] || passes[i])) {
-            if (!texels[i].isValid()) {
-                hides[i] = passes[i] = false;
+        if (q.texture) {
+            p.texels = MipmapCache::shared().level(*q.texture, q.level);
+        }
+        p.hides = raster::mayHide(q);
+        p.passes = raster::mayPassOver(q);
+        if (q.texture && (p.hides || p.passes)) {
+            if (!p.texels.isValid()) {
+                p.hides = p.passes = false;
                 continue;
             }
-            tiles[i] = &raster::TexelTileCache::shared().of(*q.texture, q.level, texels[i]);
+            p.tiles = &raster::TexelTileCache::shared().of(*q.texture, q.level, p.texels);
         }
     }
-    visible_.resize(list.size());
     const raster::SpanKernels& kernels = raster::activeSpanKernels();
     int bandRows = std::max(4, BAND_BYTES / (area.width() * 4));
     for (int y = area.y0; y < area.y1; y += bandRows) {
@@ -239,22 +237,23 @@ void SoftwareRenderer::drawList(const DrawList& list, const PreparedList& prepar
         // From the top draw down: each draw is drawn where no draw above it hides it.
         occlusion_.reset(band);
         for (size_t i = list.size(); i-- > 0;) {
+            Playing& p = playing_[i];
             PixelRect clip = list[i].bounds.intersection(band);
-            visible_[i].clear();
+            p.visible.clear();
             if (clip.isEmpty()) {
                 continue;
             }
-            if (passes[i]) {
+            if (p.passes) {
                 // Nor where it samples clear texels only.
                 passed_ = occlusion_;
-                raster::hideReading(raster::TexelTiles::CLEAR, prepared[i], *tiles[i], clip,
+                raster::hideReading(raster::TexelTiles::CLEAR, prepared[i], *p.tiles, clip,
                                     passed_);
-                passed_.visible(clip, visible_[i]);
+                passed_.visible(clip, p.visible);
             } else {
-                occlusion_.visible(clip, visible_[i]);
+                occlusion_.visible(clip, p.visible);
             }
-            if (hides[i] && !visible_[i].empty()) {
-                raster::hideUnder(prepared[i], tiles[i], clip, occlusion_);
+            if (p.hides && !p.visible.empty()) {
+                raster::hideUnder(prepared[i], p.tiles, clip, occlusion_);
             }
         }
         background_.clear();
@@ -263,8 +262,8 @@ void SoftwareRenderer::drawList(const DrawList& list, const PreparedList& prepar
             fill(r, background);
         }
         for (size_t i = 0; i < list.size(); ++i) {
-            for (const PixelRect& r : visible_[i]) {
-                raster::rasterize(prepared[i], texels[i], target_, r, kernels);
+            for (const PixelRect& r : playing_[i].visible) {
+                raster::rasterize(prepared[i], playing_[i].texels, target_, r, kernels);
             }
         }
     }

@@ -78,11 +78,20 @@ private:
     // The texel set-up of the last quad drawn at once.
     raster::ShapeMemo shape_;
     PixelRect damage_;
-    // Kept from one playback to the next: per band, the hidden pixels (and those of one
-    // draw that passes over clear texels), and what is left to draw of each draw and of
-    // the clear.
+    // A draw of the list being played: its texel level, its opaque and clear tiles where
+    // it may hide what lies under it or pass over clear texels, and what is left to draw
+    // of it in the band.
+    struct Playing {
+        TexelView texels;
+        const raster::TexelTiles* tiles;
+        bool hides, passes;
+        std::vector<PixelRect> visible;
+    };
+    // Kept from one playback to the next, so that a frame allocates none of it: each
+    // draw's set-up, per band the hidden pixels (and those of one draw that passes over
+    // clear texels), and what is left to draw of the clear.
+    std::vector<Playing> playing_;
     raster::BandOcclusion occlusion_, passed_;
-    std::vector<std::vector<PixelRect>> visible_;
     std::vector<PixelRect> background_;
 };
 
