@@ -35,10 +35,19 @@ struct ShapeMemo {
     int width = 0, height = 0;
     bool valid = false;
 
-    TexelMapShape shape;
+    // The first sample along u and along v at a translation (tx, ty), each
+    // (s -(x tx + y ty) + origin + halfA + halfC) level - 1/2 + 1/512: the sums of
+    // TexelMapShape::at and of the shift to the lower texel, in the same order, with
+    // what does not depend on the translation worked out once.
+    struct SampleAxis {
+        double x = 0, y = 0, s = 1, origin = 0, halfA = 0, halfC = 0, level = 1;
+    };
+    SampleAxis u, v;
     int level = 0;
-    double scaleU = 1, scaleV = 1;
     int64_t ux = 0, uy = 0, vx = 0, vy = 0;
+    // The quad's corners under the linear part alone: a print's corners are these plus
+    // its translation, the same sums in the same order as the whole transform's.
+    Vec2 corners[4];
 };
 
 // False when the quad would draw nothing. `memo`, when given, is used and updated.
@@ -49,11 +58,11 @@ bool prepareTextured(const Affine& transform, const TexturedQuad& quad, Prepared
 
 // Whether `transform` has the linear part `memo` was worked out for, bit for bit.
 bool sharesShape(const ShapeMemo& memo, const Affine& transform);
-// The coverage and first sample position (u0, v0) that prepareTextured gives a quad with
-// `dest` under `transform`, whose texel set-up `memo` holds (sharesShape): the work that
-// depends on the quad's position alone. False when it would draw nothing.
-bool moveTextured(const Affine& transform, const Rect& dest, const ShapeMemo& memo,
-                  Coverage& coverage, int64_t& u0, int64_t& v0);
+// The coverage and first sample position (u0, v0) that prepareTextured gives the quad
+// `memo` was worked out for under `transform`, which shares its shape (sharesShape): the
+// work that depends on the quad's position alone. False when it would draw nothing.
+bool moveTextured(const Affine& transform, const ShapeMemo& memo, Coverage& coverage, int64_t& u0,
+                  int64_t& v0);
 
 // Draws into `target` within `clip`; `texels` is level `quad.level` of the texture, or,
 // when `framed`, its FramedTexels copy (only for a quad that is not aligned).

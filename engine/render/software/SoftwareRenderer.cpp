@@ -95,12 +95,12 @@ void SoftwareRenderer::drawTexturedQuads(std::span<const Affine> transforms,
             ++i;
             continue;
         }
-        i = drawFramedPrints(transforms, i + 1, quad, texels);
+        i = drawFramedPrints(transforms, i + 1, texels);
     }
 }
 
 size_t SoftwareRenderer::drawFramedPrints(std::span<const Affine> transforms, size_t next,
-                                          const TexturedQuad& quad, const TexelView& texels) {
+                                          const TexelView& texels) {
     const PixelRect clip = getClip().intersection(target_.bounds());
     const raster::SpanKernels& kernels = raster::activeSpanKernels();
     // The frame puts texel (0, 0) of the level one texel in.
@@ -132,7 +132,7 @@ size_t SoftwareRenderer::drawFramedPrints(std::span<const Affine> transforms, si
         }
         int64_t u0, v0;
         raster::Coverage& coverage = coverages[count];
-        if (raster::moveTextured(transforms[next], quad.dest, shape_, coverage, u0, v0)) {
+        if (raster::moveTextured(transforms[next], shape_, coverage, u0, v0)) {
             add(coverage, u0, v0);
         }
     }
