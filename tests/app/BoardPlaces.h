@@ -1,9 +1,14 @@
 // What the board's layout tests ask of a control: its box on the board, whether it shows,
-// and whether two boxes overlap.
+// and whether two boxes overlap; where the ruling's margin line lies.
 #pragma once
 
 #include "engine/core/Geometry.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace test {
 
@@ -31,6 +36,37 @@ inline bool isShown(const engine::Node* node) {
 inline bool overlap(const engine::Rect& a, const engine::Rect& b) {
     return a.minX() < b.maxX() - PLACE_SLACK && b.minX() < a.maxX() - PLACE_SLACK &&
            a.minY() < b.maxY() - PLACE_SLACK && b.minY() < a.maxY() - PLACE_SLACK;
+}
+
+// Across the board, the middle of the red column of the ruling the sprite shows, found in
+// its picture's texels; empty for a ruling without one.
+inline std::optional<float> rulingMarginOnBoard(const engine::Sprite& ruling,
+                                                const engine::Node& board) {
+    const engine::Texture* texture = ruling.getTexture();
+    if (!texture || !texture->getData()) {
+        return std::nullopt;
+    }
+    // How much redder than grey each column is, over every row: the white lines cross it.
+    int reddest = -1;
+    long most = 0;
+    for (int x = 0; x < texture->getPixelsWide(); ++x) {
+        long red = 0;
+        for (int y = 0; y < texture->getPixelsHigh(); ++y) {
+            const uint8_t* p = texture->row(y) + size_t(x) * 4;
+            red += std::max(0, p[0] - std::max(p[1], p[2]));
+        }
+        if (red > most) {
+            most = red;
+            reddest = x;
+        }
+    }
+    // A faint chalk line still reddens every row of its column.
+    if (reddest < 0 || most < texture->getPixelsHigh() * 8L) {
+        return std::nullopt;
+    }
+    float across = (reddest + 0.5f) * ruling.getContentSize().width / texture->getPixelsWide();
+    engine::Vec2 at = ruling.getNodeToWorldTransform().apply({across, 0});
+    return at.x - board.getPosition().x;
 }
 
 } // namespace test

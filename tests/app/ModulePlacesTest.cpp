@@ -271,3 +271,32 @@ TEST(ModulePlaces, AWordOnShowIsLaidAgainBetweenTheRailsWhenTheFrameChanges) {
         EXPECT_EQ(writing->getShownExercise(), longest) << "frame " << frame;
     }
 }
+
+TEST(ModulePlaces, TheHandwritingMarginShowsBetweenTheLeftRailAndTheModelsAtEveryShape) {
+    // A line this close to the wood reads as the rail's own edge.
+    constexpr float CLEAR_OF_THE_RAIL = 10;
+    for (Size screen : SCREENS) {
+        ModulePlaces places(screen);
+        // Only the French ruling has a margin.
+        places.useLanguage("fr");
+        for (int frame : FRAMES) {
+            SCOPED_TRACE(testing::Message()
+                         << screen.width << "x" << screen.height << ", frame " << frame);
+            places.useFrame(frame);
+            TabrioLayer& board = places.board();
+            board.menuModulesSelected(Kind::WritingCapitals);
+            auto* writing = dynamic_cast<ModuleWritings*>(board.currentModule);
+            ASSERT_NE(writing, nullptr);
+            std::optional<float> margin =
+                test::rulingMarginOnBoard(*board.backgroundGridSprite, board);
+            ASSERT_TRUE(margin);
+            EXPECT_GE(*margin, boardFrameFor(frame).tools.sideWood + CLEAR_OF_THE_RAIL);
+            for (const auto& model : writing->getChildren()) {
+                if (!dynamic_cast<engine::Button*>(model.get())) {
+                    EXPECT_LT(*margin, places.piece("model", model.get()).box.minX());
+                }
+            }
+            board.menuModulesSelected(Kind::None);
+        }
+    }
+}
