@@ -38,6 +38,39 @@ inline bool overlap(const engine::Rect& a, const engine::Rect& b) {
            a.minY() < b.maxY() - PLACE_SLACK && b.minY() < a.maxY() - PLACE_SLACK;
 }
 
+// The box on the board of the sprite's texels more opaque than `alpha`: the chalk of a
+// picture that holds room around it. Empty when none is.
+inline engine::Rect inkBoxOnBoard(const engine::Sprite& sprite, const engine::Node& board,
+                                  uint8_t alpha) {
+    const engine::Texture* texture = sprite.getTexture();
+    if (!texture || !texture->getData()) {
+        return {};
+    }
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = texture->row(y);
+        for (int x = 0; x < w; ++x) {
+            if (row[size_t(x) * 4 + 3] > alpha) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    if (x1 < 0) {
+        return {};
+    }
+    // Rows count up from the bottom, as the sprite's own points do.
+    const engine::Size own = sprite.getContentSize();
+    const float sx = own.width / w, sy = own.height / h;
+    engine::Rect ink(x0 * sx, y0 * sy, (x1 + 1 - x0) * sx, (y1 + 1 - y0) * sy);
+    engine::Rect box = sprite.getNodeToWorldTransform().applyToRect(ink);
+    box.origin = box.origin - board.getPosition();
+    return box;
+}
+
 // Across the board, the middle of the red column of the ruling the sprite shows, found in
 // its picture's texels; empty for a ruling without one.
 inline std::optional<float> rulingMarginOnBoard(const engine::Sprite& ruling,
