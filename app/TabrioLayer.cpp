@@ -174,12 +174,15 @@ void TabrioLayer::placeRuling(engine::Sprite* sprite, Size visible) {
     // The models stand a fixed distance from the board's left edge, whatever its width:
     // squeezed to a narrow board, the ruling's margin would slide under the left rail.
     // The board is never wider than the design screen.
-    float width = engine::SceneRunner::instance().getWinSize().width;
-    Size picture = sprite->getContentSize();
+    engine::Texture* texture = sprite->getTexture();
+    Size picture = texture ? texture->getContentSize() : Size();
     if (picture.width > 0 && picture.height > 0) {
-        sprite->setScale(width / picture.width, visible.height / picture.height);
+        float design = engine::SceneRunner::instance().getWinSize().width;
+        sprite->setTextureRect(
+            engine::Rect(0, 0, picture.width * visible.width / design, picture.height));
+        sprite->setScale(design / picture.width, visible.height / picture.height);
     }
-    sprite->setPosition(width / 2, visible.height / 2);
+    sprite->setPosition(visible.width / 2, visible.height / 2);
 }
 
 void TabrioLayer::updateBackground(Size visible) {

@@ -63,16 +63,17 @@ inline engine::Rect inkBoxOnBoard(const engine::Sprite& sprite, const engine::No
         return {};
     }
     // Rows count up from the bottom, as the sprite's own points do.
-    const engine::Size own = sprite.getContentSize();
+    const engine::Size own = texture->getContentSize();
+    const engine::Vec2 shown = sprite.getTextureRect().origin;
     const float sx = own.width / w, sy = own.height / h;
-    engine::Rect ink(x0 * sx, y0 * sy, (x1 + 1 - x0) * sx, (y1 + 1 - y0) * sy);
+    engine::Rect ink(x0 * sx - shown.x, y0 * sy - shown.y, (x1 + 1 - x0) * sx, (y1 + 1 - y0) * sy);
     engine::Rect box = sprite.getNodeToWorldTransform().applyToRect(ink);
     box.origin = box.origin - board.getPosition();
     return box;
 }
 
 // Across the board, the middle of the red column of the ruling the sprite shows, found in
-// its picture's texels; empty for a ruling without one.
+// its picture's texels; empty for a ruling without one or with it outside the part shown.
 inline std::optional<float> rulingMarginOnBoard(const engine::Sprite& ruling,
                                                 const engine::Node& board) {
     const engine::Texture* texture = ruling.getTexture();
@@ -97,8 +98,12 @@ inline std::optional<float> rulingMarginOnBoard(const engine::Sprite& ruling,
     if (reddest < 0 || most < texture->getPixelsHigh() * 8L) {
         return std::nullopt;
     }
-    float across = (reddest + 0.5f) * ruling.getContentSize().width / texture->getPixelsWide();
-    engine::Vec2 at = ruling.getNodeToWorldTransform().apply({across, 0});
+    const engine::Rect& shown = ruling.getTextureRect();
+    float across = (reddest + 0.5f) * texture->getContentSize().width / texture->getPixelsWide();
+    if (across < shown.minX() || across > shown.maxX()) {
+        return std::nullopt;
+    }
+    engine::Vec2 at = ruling.getNodeToWorldTransform().apply({across - shown.minX(), 0});
     return at.x - board.getPosition().x;
 }
 

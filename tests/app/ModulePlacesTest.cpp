@@ -312,6 +312,12 @@ TEST(ModulePlaces, TheHandwritingMarginShowsBetweenTheLeftRailAndTheModelsAtEver
                 test::rulingMarginOnBoard(*board.backgroundGridSprite, board);
             ASSERT_TRUE(margin);
             EXPECT_GE(*margin, boardFrameFor(frame).tools.sideWood + CLEAR_OF_THE_RAIL);
+            // Cut to the board, as its colour is: nothing of it shows past the board's
+            // edge when the zoomed board is pulled beyond it.
+            Rect ruling = test::boxOnBoard(*board.backgroundGridSprite, board);
+            Rect colour = test::boxOnBoard(*board.backgroundColorSprite, board);
+            EXPECT_NEAR(ruling.minX(), colour.minX(), SLACK);
+            EXPECT_NEAR(ruling.maxX(), colour.maxX(), SLACK);
             for (const auto& model : writing->getChildren()) {
                 if (!dynamic_cast<engine::Button*>(model.get())) {
                     EXPECT_LT(*margin, places.piece("model", model.get()).box.minX());
