@@ -1,5 +1,5 @@
 // What the board's layout tests ask of a control: its box on the board, whether it shows,
-// and whether two boxes overlap; where the ruling's margin line lies.
+// and whether two boxes overlap; where a picture's chalk and the ruling's margin lie.
 #pragma once
 
 #include "engine/core/Geometry.h"
@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace test {
@@ -38,10 +39,9 @@ inline bool overlap(const engine::Rect& a, const engine::Rect& b) {
            a.minY() < b.maxY() - PLACE_SLACK && b.minY() < a.maxY() - PLACE_SLACK;
 }
 
-// The box on the board of the sprite's texels more opaque than `alpha`: the chalk of a
-// picture that holds room around it. Empty when none is.
-inline engine::Rect inkBoxOnBoard(const engine::Sprite& sprite, const engine::Node& board,
-                                  uint8_t alpha) {
+// The box on the board of the sprite's texels that are not clear: the chalk of a picture
+// that holds room around it. Empty when there is none.
+inline engine::Rect inkBoxOnBoard(const engine::Sprite& sprite, const engine::Node& board) {
     const engine::Texture* texture = sprite.getTexture();
     if (!texture || !texture->getData()) {
         return {};
@@ -51,7 +51,7 @@ inline engine::Rect inkBoxOnBoard(const engine::Sprite& sprite, const engine::No
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = texture->row(y);
         for (int x = 0; x < w; ++x) {
-            if (row[size_t(x) * 4 + 3] > alpha) {
+            if (row[size_t(x) * 4 + 3] != 0) {
                 x0 = std::min(x0, x);
                 x1 = std::max(x1, x);
                 y0 = std::min(y0, y);

@@ -1,9 +1,9 @@
 // Where the learning modules lay their content at every screen shape and frame, in both
 // languages: every model and word of the writing module, the widest exercise of each
 // operation and the multiplication table stand between the frame's side rails (the frame
-// is drawn over the module), apart from one another and big enough to copy; a letter's
-// chalk is traced clear of the arrows; the handwriting ruling's margin shows left of
-// the models.
+// is drawn over the module), apart from one another and big enough to copy; a letter or
+// digit is traced clear of the arrows; the handwriting ruling's margin shows between the
+// left rail and the models.
 #include "BoardFixture.h"
 #include "BoardPlaces.h"
 #include "app/BoardFrame.h"
@@ -199,7 +199,7 @@ private:
         for (const auto& child : writing.getChildren()) {
             auto* glyph = dynamic_cast<engine::Sprite*>(child.get());
             if (glyph && !dynamic_cast<engine::Button*>(glyph)) {
-                Rect box = test::inkBoxOnBoard(*glyph, *board_, 0);
+                Rect box = test::inkBoxOnBoard(*glyph, *board_);
                 box = Rect(box.minX() - reach, box.minY() - reach, box.size.width + 2 * reach,
                            box.size.height + 2 * reach);
                 ink.push_back({"ink of model " + modelName(writing, *glyph), box, 1});
