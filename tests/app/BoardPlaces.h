@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace test {
 
@@ -72,6 +73,25 @@ inline engine::Rect inkBoxOnBoard(const engine::Sprite& sprite, const engine::No
     return box;
 }
 
+// The column of w x h RGBA rows that is most redder than grey over every row (the white
+// lines of a ruling cross its red margin), and that redness; column -1 where none is.
+template <typename RowAt> std::pair<int, long> reddestColumn(int w, int h, RowAt rowAt) {
+    int reddest = -1;
+    long most = 0;
+    for (int x = 0; x < w; ++x) {
+        long red = 0;
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* p = rowAt(y) + size_t(x) * 4;
+            red += std::max(0, p[0] - std::max(p[1], p[2]));
+        }
+        if (red > most) {
+            most = red;
+            reddest = x;
+        }
+    }
+    return {reddest, most};
+}
+
 // Across the board, the middle of the red column of the ruling the sprite shows, found in
 // its picture's texels; empty for a ruling without one or with it outside the part shown.
 inline std::optional<float> rulingMarginOnBoard(const engine::Sprite& ruling,
@@ -80,20 +100,8 @@ inline std::optional<float> rulingMarginOnBoard(const engine::Sprite& ruling,
     if (!texture || !texture->getData()) {
         return std::nullopt;
     }
-    // How much redder than grey each column is, over every row: the white lines cross it.
-    int reddest = -1;
-    long most = 0;
-    for (int x = 0; x < texture->getPixelsWide(); ++x) {
-        long red = 0;
-        for (int y = 0; y < texture->getPixelsHigh(); ++y) {
-            const uint8_t* p = texture->row(y) + size_t(x) * 4;
-            red += std::max(0, p[0] - std::max(p[1], p[2]));
-        }
-        if (red > most) {
-            most = red;
-            reddest = x;
-        }
-    }
+    auto [reddest, most] = reddestColumn(texture->getPixelsWide(), texture->getPixelsHigh(),
+                                         [&](int y) { return texture->row(y); });
     // A faint chalk line still reddens every row of its column.
     if (reddest < 0 || most < texture->getPixelsHigh() * 8L) {
         return std::nullopt;

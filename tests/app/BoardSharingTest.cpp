@@ -156,19 +156,9 @@ TEST_F(BoardSharing, TheShareImageShowsTheRulingAsAnUprightBoardDoes) {
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->getWidth(), 432);
     // The black board's reddest column, one pixel a point.
-    int reddest = -1;
-    long most = 0;
-    for (int x = 0; x < image->getWidth(); ++x) {
-        long red = 0;
-        for (int y = 0; y < image->getHeight(); ++y) {
-            const uint8_t* p = image->row(y) + size_t(x) * 4;
-            red += std::max(0, p[0] - std::max(p[1], p[2]));
-        }
-        if (red > most) {
-            most = red;
-            reddest = x;
-        }
-    }
+    int reddest = test::reddestColumn(image->getWidth(), image->getHeight(), [&](int y) {
+                      return image->row(y);
+                  }).first;
     EXPECT_NEAR(reddest + 0.5f, *margin, 1.5f);
 }
 
