@@ -1,8 +1,10 @@
 // A print moved with the set-up of its shape (ShapeMemo) against the same print worked out
 // from its whole transform: the coverage from the transformed corners, the first sample
-// from the texel map at the print's position.
+// from the texel map at the print's position; and the prints said to sample inside their
+// framed level, against every sample they take.
 #include "PixelTestSupport.h"
 #include "engine/render/TexelMap.h"
+#include "engine/render/software/FramedTexels.h"
 #include "engine/render/software/QuadRaster.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,69 @@ TEST(PrintSetUp, AMovedPrintHasTheCoverageAndFirstSampleOfItsWholeTransform) {
             EXPECT_EQ(v0, firstSampleOf(map.vT, map.vA, map.vC, levelScale));
         }
     }
+}
+
+TEST(PrintSetUp, APrintSaidToSampleInsideItsFramedLevelDoesAtEveryPixelItCovers) {
+    auto texture = test::makeTexture(64, 64, std::vector<Color4B>(64 * 64, {9, 9, 9, 9}));
+    constexpr int64_t FRAME = int64_t(1) << 32;
+    struct Case {
+        float degrees, sx, sy;
+        Rect source; // beyond the texture: samples in its clamped rim, outside the level
+    };
+    const Case cases[] = {{37.37f, 3 / 64.f, 6 / 64.f, Rect(0, 0, 64, 64)},
+                          {0, 6 / 64.f, 6 / 64.f, Rect(0, 0, 64, 64)},
+                          {90, 0.1f, 0.05f, Rect(0, 0, 64, 64)},
+                          {181.5f, 0.2f, 0.3f, Rect(0, 0, 64, 64)},
+                          {37.37f, 3 / 64.f, 6 / 64.f, Rect(-8, -8, 80, 80)},
+                          {37.37f, 3 / 64.f, 6 / 64.f, Rect(0, 0, 90, 64)},
+                          {0, 6 / 64.f, 6 / 64.f, Rect(0, 0, 84, 64)},
+                          {250, 0.2f, 0.1f, Rect(-30, 2, 100, 60)}};
+    int said = 0, prints = 0;
+    raster::FramedTexels framed;
+    for (const Case& c : cases) {
+        TexturedQuad quad;
+        quad.texture = texture.get();
+        quad.source = c.source;
+        quad.dest = Rect(0, 0, 64, 64);
+        const Affine linear = Affine::rotationDegreesClockwise(c.degrees) *
+                              Affine::scaling(c.sx, c.sy) * Affine::translation(-32, -32);
+        raster::ShapeMemo memo;
+        raster::PreparedQuad first;
+        ASSERT_TRUE(raster::prepareTextured(linear, quad, first, &memo));
+        const TexelView& level = framed.of(*texture, first.level);
+        ASSERT_TRUE(level.isValid());
+        const raster::SamplesInside inside(memo, level);
+        // Sub-pixel steps across a few pixels, and far out where a corner's float sum
+        // rounds coarsely.
+        for (int i = 0; i < 200; ++i) {
+            const float base = i < 100 ? 300 : 6000;
+            const Affine m =
+                Affine::translation(base + float(i) * 0.137f, base / 2 + float(i) * 0.0713f) *
+                linear;
+            raster::Coverage coverage;
+            int64_t u0 = 0, v0 = 0;
+            ASSERT_TRUE(raster::moveTextured(m, memo, coverage, u0, v0));
+            u0 += FRAME;
+            v0 += FRAME;
+            ++prints;
+            if (!inside.holds(m, u0, v0)) {
+                continue;
+            }
+            ++said;
+            coverage.forEachSpan({-1 << 20, -1 << 20, 1 << 20, 1 << 20}, [&](int y, int x0,
+                                                                             int x1) {
+                for (int x = x0; x < x1; ++x) {
+                    int64_t u = (u0 + first.ux * x + first.uy * y) >> 32;
+                    int64_t v = (v0 + first.vx * x + first.vy * y) >> 32;
+                    ASSERT_TRUE(u >= 0 && u <= level.width - 2 && v >= 0 && v <= level.height - 2)
+                        << c.degrees << " degrees, print " << i << ", pixel " << x << ", " << y;
+                }
+            });
+        }
+    }
+    // Most prints take the way without checks, not all.
+    EXPECT_GT(said, prints / 2);
+    EXPECT_LT(said, prints);
 }
 
 } // namespace

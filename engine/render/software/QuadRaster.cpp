@@ -173,6 +173,35 @@ bool moveTextured(const Affine& transform, const ShapeMemo& memo, Coverage& cove
     return coverage.setup(c, 4) && firstSample(memo, transform, u0, v0);
 }
 
+SamplesInside::SamplesInside(const ShapeMemo& memo, const TexelView& texels)
+    : ux_(double(memo.ux)), uy_(double(memo.uy)), vx_(double(memo.vx)), vy_(double(memo.vy)) {
+    // A sample's texel pair starts at 0 at the least, at the last but one texel at most.
+    const double margin = ONE / 256;
+    double lowU = 0, highU = 0, lowV = 0, highV = 0;
+    bool near = true;
+    for (int i = 0; i < 4; ++i) {
+        near &= std::fabs(memo.corners[i].x) < REACH && std::fabs(memo.corners[i].y) < REACH;
+        double u = ux_ * memo.corners[i].x + uy_ * memo.corners[i].y;
+        double v = vx_ * memo.corners[i].x + vy_ * memo.corners[i].y;
+        lowU = i == 0 ? u : std::min(lowU, u);
+        highU = i == 0 ? u : std::max(highU, u);
+        lowV = i == 0 ? v : std::min(lowV, v);
+        highV = i == 0 ? v : std::max(highV, v);
+    }
+    // Snapping moves a corner by up to 1/512 pixel each way, the float sum of a corner
+    // within REACH by up to 1/1024 more.
+    const double slackU = (std::fabs(ux_) + std::fabs(uy_)) / 256;
+    const double slackV = (std::fabs(vx_) + std::fabs(vy_)) / 256;
+    lowU_ = margin + slackU - lowU;
+    highU_ = (texels.width - 1) * ONE - margin - slackU - highU;
+    lowV_ = margin + slackV - lowV;
+    highV_ = (texels.height - 1) * ONE - margin - slackV - highV;
+    if (!near) {
+        lowU_ = 1;
+        highU_ = 0;
+    }
+}
+
 void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceView& target,
                const PixelRect& clip, const SpanKernels& kernels, bool framed) {
     PixelRect area = clip.intersection(target.bounds());

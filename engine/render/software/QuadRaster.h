@@ -9,6 +9,8 @@
 #include "engine/render/software/Coverage.h"
 #include "engine/render/software/SpanKernels.h"
 
+#include <cmath>
+
 namespace engine::raster {
 
 struct PreparedQuad {
@@ -63,6 +65,38 @@ bool sharesShape(const ShapeMemo& memo, const Affine& transform);
 // work that depends on the quad's position alone. False when it would draw nothing.
 bool moveTextured(const Affine& transform, const ShapeMemo& memo, Coverage& coverage, int64_t& u0,
                   int64_t& v0);
+
+// Which prints of the shape `memo` sample inside `texels` at every pixel they cover,
+// given their translation and where they sample at pixel (0, 0) (u0 and v0 as the
+// kernels take them). A sample is affine in the pixel, and the covered pixels' centres
+// lie within the corners as snapped, within 1/256 pixel of the float corners while
+// those stay within REACH: the samples at the corners bound the rest. Worked out in
+// double precision with a margin of 1/256 texel, far more than the sums' rounding, so
+// that `holds` errs only towards false.
+class SamplesInside {
+public:
+    SamplesInside(const ShapeMemo& memo, const TexelView& texels);
+    bool holds(const Affine& transform, int64_t u0, int64_t v0) const {
+        return std::fabs(transform.tx) < REACH && std::fabs(transform.ty) < REACH &&
+               within(transform, u0, ux_, uy_, lowU_, highU_) &&
+               within(transform, v0, vx_, vy_, lowV_, highV_);
+    }
+
+private:
+    // Corners and translations are this far from the origin at most, so that a corner's
+    // float sum rounds by at most 1/1024 pixel.
+    static constexpr float REACH = 8192;
+
+    // The sample at the pixel whose centre is the translation: the corners' lie a
+    // fixed step from it.
+    static bool within(const Affine& m, int64_t s0, double sx, double sy, double low, double high) {
+        double s = double(s0) + sx * (double(m.tx) - 0.5) + sy * (double(m.ty) - 0.5);
+        return s >= low && s <= high;
+    }
+
+    double ux_, uy_, vx_, vy_;
+    double lowU_, highU_, lowV_, highV_;
+};
 
 // Draws into `target` within `clip`; `texels` is level `quad.level` of the texture, or,
 // when `framed`, its FramedTexels copy (only for a quad that is not aligned).

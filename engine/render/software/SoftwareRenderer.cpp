@@ -110,13 +110,19 @@ size_t SoftwareRenderer::drawFramedPrints(std::span<const Affine> transforms, si
     raster::Coverage coverages[BATCH];
     raster::FramedPrint prints[BATCH];
     int count = 0;
-    auto add = [&](const raster::Coverage& coverage, int64_t u0, int64_t v0) {
+    const raster::SamplesInside inside(shape_, texels);
+    auto add = [&](const Affine& transform, const raster::Coverage& coverage, int64_t u0,
+                   int64_t v0) {
         PixelRect area = coverage.bounds().intersection(clip);
         if (area.isEmpty()) {
             return;
         }
-        prints[count++] = {
-            &coverage, area, {u0 + FRAME, first.ux, first.uy, v0 + FRAME, first.vx, first.vy}};
+        u0 += FRAME;
+        v0 += FRAME;
+        prints[count++] = {&coverage,
+                           area,
+                           {u0, first.ux, first.uy, v0, first.vx, first.vy},
+                           inside.holds(transform, u0, v0)};
         damage_ = damage_.unionWith(area);
     };
     auto flush = [&] {
@@ -125,7 +131,7 @@ size_t SoftwareRenderer::drawFramedPrints(std::span<const Affine> transforms, si
             count = 0;
         }
     };
-    add(first.coverage, first.u0, first.v0);
+    add(transforms[next - 1], first.coverage, first.u0, first.v0);
     for (; next < transforms.size() && raster::sharesShape(shape_, transforms[next]); ++next) {
         if (count == BATCH) {
             flush();
@@ -133,7 +139,7 @@ size_t SoftwareRenderer::drawFramedPrints(std::span<const Affine> transforms, si
         int64_t u0, v0;
         raster::Coverage& coverage = coverages[count];
         if (raster::moveTextured(transforms[next], shape_, coverage, u0, v0)) {
-            add(coverage, u0, v0);
+            add(transforms[next], coverage, u0, v0);
         }
     }
     flush();
