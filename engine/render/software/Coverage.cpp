@@ -37,7 +37,7 @@ bool Coverage::setup(const Vec2* vertices, int count) {
     if (count < 3 || count > 4) {
         return false;
     }
-    // Not NaN nor infinite either, which fail the test.
+    // Inside the guard box, and so neither NaN nor infinite (both fail the test).
     bool inGuard = true;
     for (int i = 0; i < count; ++i) {
         inGuard &= std::fabs(vertices[i].x) <= GUARD && std::fabs(vertices[i].y) <= GUARD;
