@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 namespace engine::raster {
 
@@ -92,24 +93,35 @@ template <class Fn> void Coverage::forEachSpan(const PixelRect& clip, Fn&& fn) c
         s.dq = floorDiv(step, s.d);
         s.dr = step - s.dq * s.d;
     }
-    for (int y = area.y0; y < area.y1; ++y) {
-        int64_t lo = area.x0, hi = int64_t(area.x1) - 1;
-        bool inside = true;
-        for (int i = 0; i < lowers; ++i) {
-            lo = std::max(lo, -lower[i].q);
-            lower[i].advance();
+    // A turned rectangle, the common quad, has two edges of each bound and none flat: its
+    // walk is written out with those counts fixed.
+    auto walk = [&](auto lowerCount, auto upperCount, auto flatCount) {
+        for (int y = area.y0; y < area.y1; ++y) {
+            int64_t lo = area.x0, hi = int64_t(area.x1) - 1;
+            bool inside = true;
+            for (int i = 0; i < int(lowerCount); ++i) {
+                lo = std::max(lo, -lower[i].q);
+                lower[i].advance();
+            }
+            for (int i = 0; i < int(upperCount); ++i) {
+                hi = std::min(hi, upper[i].q);
+                upper[i].advance();
+            }
+            for (int i = 0; i < int(flatCount); ++i) {
+                inside &= flat[i].q >= 0;
+                flat[i].q += flat[i].dq;
+            }
+            if (inside && lo <= hi) {
+                fn(y, int(lo), int(hi) + 1);
+            }
         }
-        for (int i = 0; i < uppers; ++i) {
-            hi = std::min(hi, upper[i].q);
-            upper[i].advance();
-        }
-        for (int i = 0; i < flats; ++i) {
-            inside &= flat[i].q >= 0;
-            flat[i].q += flat[i].dq;
-        }
-        if (inside && lo <= hi) {
-            fn(y, int(lo), int(hi) + 1);
-        }
+    };
+    using Two = std::integral_constant<int, 2>;
+    using None = std::integral_constant<int, 0>;
+    if (lowers == 2 && uppers == 2 && flats == 0) {
+        walk(Two(), Two(), None());
+    } else {
+        walk(lowers, uppers, flats);
     }
 }
 
