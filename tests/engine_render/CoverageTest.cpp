@@ -1,6 +1,7 @@
 // The row walk of Coverage against every pixel's centre tested on its own: vertices
 // snapped to 1/256 pixel, a centre inside when it lies on the inner side of every edge,
-// or on a top or left edge.
+// or on a top or left edge. The cases reach each form of the walk: turned and upright
+// rectangles, and quads with other mixes of edges.
 #include "engine/render/software/Coverage.h"
 
 #include <cmath>
@@ -90,6 +91,11 @@ TEST(Coverage, TheRowWalkCoversThePixelsWhoseCentresLieInside) {
          screen},
         {"clockwise", {{2, 2}, {2, 9}, {9, 9}, {9, 2}}, screen},
         {"triangle", {{1.3f, 1.1f}, {30.7f, 12.2f}, {5.5f, 40.9f}}, screen},
+        {"flat-topped triangle", {{2.2f, 2.5f}, {20.6f, 2.5f}, {15.1f, 13.3f}}, screen},
+        {"trapezoid", {{2.2f, 2.7f}, {20.6f, 2.7f}, {15.1f, 13.2f}, {6.4f, 13.2f}}, screen},
+        {"three edges on one side",
+         {{1.2f, 1.4f}, {10.3f, 2.1f}, {12.6f, 6.2f}, {2.5f, 11.8f}},
+         screen},
         {"sliver", {{3, 3}, {40.2f, 3.4f}, {40.2f, 3.9f}, {3, 3.6f}}, screen},
         {"large turned", turned(32, 24, 50, 30, 12.5f), screen},
         // Cut by the clip on each side, and hanging off the surface.

@@ -93,8 +93,8 @@ template <class Fn> void Coverage::forEachSpan(const PixelRect& clip, Fn&& fn) c
         s.dq = floorDiv(step, s.d);
         s.dr = step - s.dq * s.d;
     }
-    // A turned rectangle, the common quad, has two edges of each bound and none flat: its
-    // walk is written out with those counts fixed.
+    // A turned rectangle, the common quad, has two edges of each bound and none flat, an
+    // upright one one of each and two flat: their walks are written out with those counts.
     auto walk = [&](auto lowerCount, auto upperCount, auto flatCount) {
         for (int y = area.y0; y < area.y1; ++y) {
             int64_t lo = area.x0, hi = int64_t(area.x1) - 1;
@@ -116,10 +116,13 @@ template <class Fn> void Coverage::forEachSpan(const PixelRect& clip, Fn&& fn) c
             }
         }
     };
+    using One = std::integral_constant<int, 1>;
     using Two = std::integral_constant<int, 2>;
     using None = std::integral_constant<int, 0>;
     if (lowers == 2 && uppers == 2 && flats == 0) {
         walk(Two(), Two(), None());
+    } else if (lowers == 1 && uppers == 1 && flats == 2) {
+        walk(One(), One(), Two());
     } else {
         walk(lowers, uppers, flats);
     }
