@@ -31,7 +31,10 @@ public:
     const PixelRect& bounds() const { return bounds_; }
 
     // Calls fn(y, x0, x1) for every row of `clip` that has covered pixels, x0 <= x < x1.
-    template <class Fn> void forEachSpan(const PixelRect& clip, Fn&& fn) const;
+    // WrittenOut: the walks of a turned and of an upright rectangle are written out for
+    // their edges, which inlines fn three times; for the hottest loops of small quads.
+    template <bool WrittenOut = false, class Fn>
+    void forEachSpan(const PixelRect& clip, Fn&& fn) const;
 
 private:
     struct Edge {
@@ -51,7 +54,8 @@ private:
     PixelRect bounds_;
 };
 
-template <class Fn> void Coverage::forEachSpan(const PixelRect& clip, Fn&& fn) const {
+template <bool WrittenOut, class Fn>
+void Coverage::forEachSpan(const PixelRect& clip, Fn&& fn) const {
     PixelRect area = bounds_.intersection(clip);
     if (area.isEmpty()) {
         return;
@@ -93,8 +97,8 @@ template <class Fn> void Coverage::forEachSpan(const PixelRect& clip, Fn&& fn) c
         s.dq = floorDiv(step, s.d);
         s.dr = step - s.dq * s.d;
     }
-    // A turned rectangle, the common quad, has two edges of each bound and none flat, an
-    // upright one one of each and two flat: their walks are written out with those counts.
+    // A turned rectangle has two edges of each bound and none flat, an upright one one of
+    // each and two flat: with those counts fixed their state stays in registers.
     auto walk = [&](auto lowerCount, auto upperCount, auto flatCount) {
         for (int y = area.y0; y < area.y1; ++y) {
             int64_t lo = area.x0, hi = int64_t(area.x1) - 1;
@@ -119,9 +123,9 @@ template <class Fn> void Coverage::forEachSpan(const PixelRect& clip, Fn&& fn) c
     using One = std::integral_constant<int, 1>;
     using Two = std::integral_constant<int, 2>;
     using None = std::integral_constant<int, 0>;
-    if (lowers == 2 && uppers == 2 && flats == 0) {
+    if (WrittenOut && lowers == 2 && uppers == 2 && flats == 0) {
         walk(Two(), Two(), None());
-    } else if (lowers == 1 && uppers == 1 && flats == 2) {
+    } else if (WrittenOut && lowers == 1 && uppers == 1 && flats == 2) {
         walk(One(), One(), Two());
     } else {
         walk(lowers, uppers, flats);
