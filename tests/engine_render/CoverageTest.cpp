@@ -1,7 +1,7 @@
 // The row walk of Coverage against every pixel's centre tested on its own: vertices
 // snapped to 1/256 pixel, a centre inside when it lies on the inner side of every edge,
 // or on a top or left edge. The cases reach each form of the walk: turned and upright
-// rectangles, and quads with other mixes of edges.
+// rectangles, and quads with other mixes of edges, each walked both ways.
 #include "engine/render/software/Coverage.h"
 
 #include <cmath>
@@ -17,9 +17,10 @@ struct Span {
     bool operator==(const Span&) const = default;
 };
 
+template <bool WrittenOut>
 std::vector<Span> walked(const raster::Coverage& c, const PixelRect& clip) {
     std::vector<Span> spans;
-    c.forEachSpan(clip, [&](int y, int x0, int x1) { spans.push_back({y, x0, x1}); });
+    c.forEachSpan<WrittenOut>(clip, [&](int y, int x0, int x1) { spans.push_back({y, x0, x1}); });
     return spans;
 }
 
@@ -109,7 +110,8 @@ TEST(Coverage, TheRowWalkCoversThePixelsWhoseCentresLieInside) {
         ASSERT_TRUE(coverage.setup(c.poly.data(), int(c.poly.size())));
         std::vector<Span> expected = tested(c.poly, c.clip);
         EXPECT_FALSE(expected.empty());
-        EXPECT_EQ(walked(coverage, c.clip), expected);
+        EXPECT_EQ(walked<false>(coverage, c.clip), expected);
+        EXPECT_EQ(walked<true>(coverage, c.clip), expected);
     }
 }
 
