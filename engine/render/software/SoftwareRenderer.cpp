@@ -14,8 +14,6 @@ namespace {
 // while every layer is composed into it, and spans enough rows that an enlarged layer's
 // filtered texture rows serve several target rows within it.
 constexpr int BAND_BYTES = 256 * 1024;
-// How far above a draw the layer it is paired with may lie.
-constexpr size_t PAIRED_WITHIN = 3;
 
 } // namespace
 
@@ -216,7 +214,6 @@ void SoftwareRenderer::drawList(const DrawList& list, const PreparedList& prepar
         p.texels = TexelView();
         p.tiles = nullptr;
         p.hides = p.passes = false;
-        p.over = p.under = NOT_PAIRED;
         if (!list[i].bounds.intersects(area)) {
             continue;
         }
@@ -233,20 +230,6 @@ void SoftwareRenderer::drawList(const DrawList& list, const PreparedList& prepar
             p.tiles = &raster::TexelTileCache::shared().of(*q.texture, q.level, p.texels);
         }
     }
-    // Layers that sample alike are paired, each with the first such layer above it.
-    for (size_t i = 0; i < list.size(); ++i) {
-        Playing& p = playing_[i];
-        if (p.under != NOT_PAIRED || !p.texels.isValid()) {
-            continue;
-        }
-        for (size_t j = i + 1; j < list.size() && j <= i + PAIRED_WITHIN; ++j) {
-            if (raster::drawnAlike(prepared[i], p.texels, prepared[j], playing_[j].texels)) {
-                p.over = j;
-                playing_[j].under = i;
-                break;
-            }
-        }
-    }
     const raster::SpanKernels& kernels = raster::activeSpanKernels();
     int bandRows = std::max(4, BAND_BYTES / (area.width() * 4));
     for (int y = area.y0; y < area.y1; y += bandRows) {
@@ -260,16 +243,12 @@ void SoftwareRenderer::drawList(const DrawList& list, const PreparedList& prepar
             if (clip.isEmpty()) {
                 continue;
             }
-            p.unpassed.clear();
             if (p.passes) {
                 // Nor where it samples clear texels only.
                 passed_ = occlusion_;
                 raster::hideReading(raster::TexelTiles::CLEAR, prepared[i], *p.tiles, clip,
                                     passed_);
                 passed_.visible(clip, p.visible);
-                if (p.under != NOT_PAIRED) {
-                    occlusion_.visible(clip, p.unpassed);
-                }
             } else {
                 occlusion_.visible(clip, p.visible);
             }
@@ -283,40 +262,12 @@ void SoftwareRenderer::drawList(const DrawList& list, const PreparedList& prepar
             fill(r, background);
         }
         for (size_t i = 0; i < list.size(); ++i) {
-            Playing& p = playing_[i];
-            p.fused = p.over != NOT_PAIRED && !p.visible.empty() && fusesInBand(i);
-            if (p.fused) {
-                playing_[p.over].visible.clear();
-            }
-        }
-        for (size_t i = 0; i < list.size(); ++i) {
-            const Playing& p = playing_[i];
-            for (const PixelRect& r : p.visible) {
-                if (p.fused) {
-                    raster::rasterizePair(prepared[i], p.texels, playing_[p.over].texels, target_,
-                                          r, kernels);
-                } else {
-                    raster::rasterize(prepared[i], p.texels, target_, r, kernels);
-                }
+            for (const PixelRect& r : playing_[i].visible) {
+                raster::rasterize(prepared[i], playing_[i].texels, target_, r, kernels);
             }
         }
     }
     damage_ = damage_.unionWith(area);
-}
-
-bool SoftwareRenderer::fusesInBand(size_t under) const {
-    const Playing& p = playing_[under];
-    const Playing& upper = playing_[p.over];
-    for (size_t k = under + 1; k < p.over; ++k) {
-        if (!playing_[k].visible.empty()) {
-            return false;
-        }
-    }
-    // Where it samples clear texels the upper layer leaves the pixels as they are, so it
-    // may draw there too. Where the two would draw different pixels, one of them would be
-    // cut into pieces that change from band to band, whose column taps and shorter reads
-    // of texture rows cost more than the one pass saves.
-    return (upper.passes ? upper.unpassed : upper.visible) == p.visible;
 }
 
 PixelRect SoftwareRenderer::takeDamage() {

@@ -8,7 +8,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Surface.h"
 #include "engine/render/software/FramedTexels.h"
-#include "engine/render/software/LayerPairs.h"
 #include "engine/render/software/Occlusion.h"
 #include "engine/render/software/QuadRaster.h"
 
@@ -82,22 +81,12 @@ private:
     // A draw of the list being played: its texel level, its opaque and clear tiles where
     // it may hide what lies under it or pass over clear texels, and what is left to draw
     // of it in the band.
-    // A draw paired with one above it that samples alike (raster::drawnAlike) is drawn
-    // with it in one pass, at its own turn, in a band where they draw the same pixels and
-    // the draws between them draw nothing (`fused`). The upper one of a pair that passes
-    // over clear texels also keeps what it would draw without passing over them.
-    static constexpr size_t NOT_PAIRED = size_t(-1);
     struct Playing {
         TexelView texels;
         const raster::TexelTiles* tiles;
         bool hides, passes;
-        std::vector<PixelRect> visible, unpassed;
-        size_t over, under;
-        bool fused;
+        std::vector<PixelRect> visible;
     };
-    // Whether the draw of playing_[under] and the one paired above it are drawn in one
-    // pass in the band whose pixels to draw are known.
-    bool fusesInBand(size_t under) const;
     // Kept from one playback to the next, so that a frame allocates none of it: each
     // draw's set-up, per band the hidden pixels (and those of one draw that passes over
     // clear texels), and what is left to draw of the clear.

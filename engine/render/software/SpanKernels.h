@@ -89,10 +89,6 @@ struct SpanKernels {
     // Null in a set that takes such quads through `textured`.
     void (*framed)(const FramedPrint* prints, int count, const TexelView& texels,
                    const SurfaceView& target, const Shade& shade);
-    // Two untinted layers drawn over through the same runs, `over` straight after `under`,
-    // from textures of one size that the runs sample alike (the board's colour and dust).
-    void (*texturedPair)(const TexturedSpan* spans, int count, const TexelView& under,
-                         const TexelView& over);
 };
 
 const SpanKernels& scalarSpanKernels();

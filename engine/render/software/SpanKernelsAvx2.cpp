@@ -98,16 +98,10 @@ void framed(const FramedPrint* prints, int count, const TexelView& t, const Surf
     _mm256_zeroupper();
 }
 
-void texturedPair(const TexturedSpan* spans, int count, const TexelView& under,
-                  const TexelView& over) {
-    SimdKernels<Avx2>::texturedPair(spans, count, under, over);
-    _mm256_zeroupper();
-}
-
 } // namespace
 
 const SpanKernels* avx2SpanKernels() {
-    static const SpanKernels kernels{"avx2", textured, aligned, solid, framed, texturedPair};
+    static const SpanKernels kernels{"avx2", textured, aligned, solid, framed};
     static const bool supported = __builtin_cpu_supports("avx2");
     return supported ? &kernels : nullptr;
 }

@@ -9,7 +9,7 @@ namespace engine::raster {
 const SpanKernels* neonSpanKernels() {
     static const SpanKernels kernels{"neon", SimdKernels<Neon>::textured,
                                      SimdKernels<Neon>::aligned, SimdKernels<Neon>::solid,
-                                     SimdKernels<Neon>::framed, SimdKernels<Neon>::texturedPair};
+                                     SimdKernels<Neon>::framed};
     return &kernels;
 }
 

@@ -101,18 +101,10 @@ void solidAny(uint8_t* dst, int count, const Shade& s) {
     }
 }
 
-void texturedPair(const TexturedSpan* spans, int count, const TexelView& under,
-                  const TexelView& over) {
-    const Shade plain;
-    texturedAny(spans, count, under, plain);
-    texturedAny(spans, count, over, plain);
-}
-
 } // namespace
 
 const SpanKernels& scalarSpanKernels() {
-    static const SpanKernels kernels{"scalar", texturedAny, alignedAny, solidAny, nullptr,
-                                     texturedPair};
+    static const SpanKernels kernels{"scalar", texturedAny, alignedAny, solidAny, nullptr};
     return kernels;
 }
 

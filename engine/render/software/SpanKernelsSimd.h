@@ -418,16 +418,6 @@ template <class V> struct SimdKernels {
         }
     }
 
-    static void texturedPair(const TexturedSpan* spans, int count, const TexelView& under,
-                             const TexelView& over) {
-        if (count > 0 && under.width >= 2 && under.height >= 2 && sharesColumns(spans, count)) {
-            return sharedColumnPair<V>(spans, count, under, over);
-        }
-        const Shade plain;
-        textured(spans, count, under, plain);
-        textured(spans, count, over, plain);
-    }
-
     // Flattened: a print's runs are a few pixels each, so calls per run would cost as much
     // as the pixels.
     template <BlendMode M, bool Modulate>

@@ -9,7 +9,7 @@ namespace engine::raster {
 const SpanKernels* sse2SpanKernels() {
     static const SpanKernels kernels{"sse2", SimdKernels<Sse2>::textured,
                                      SimdKernels<Sse2>::aligned, SimdKernels<Sse2>::solid,
-                                     SimdKernels<Sse2>::framed, SimdKernels<Sse2>::texturedPair};
+                                     SimdKernels<Sse2>::framed};
     return &kernels;
 }
 

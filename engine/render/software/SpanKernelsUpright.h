@@ -268,114 +268,75 @@ inline void blendBlock(uint8_t* dst, const uint16_t* lower, const uint16_t* uppe
     }
 }
 
-// Calls block(pixels, i) for the blocks of slots [i, i + BLOCK) of count pixels at dst,
-// the last, partial block through a whole block of copied pixels.
-template <class V, class Block>
-inline void eachBlock(uint8_t* dst, int count, const uint8_t* ahead, Block block) {
+// Blends the rows' samples, with the upper row at weight fy, into count pixels of dst.
+template <class V, BlendMode M, bool Modulate, bool Replacing>
+void blendRows(uint8_t* dst, const uint16_t* lower, const uint16_t* upper, int count, int fy,
+               const Shade& shade, const uint8_t* ahead) {
     constexpr int BLOCK = 2 * V::PIXELS;
     // Sixteen pixels fill a cache line.
     constexpr int FETCH_EVERY = 16;
+    const auto up = V::splat16(fy), down = V::splat16(256 - fy);
+    const auto color = V::colorLanes(shade.color);
     int i = 0;
     // As filterRows: a fetch per FETCH_EVERY pixels, and no test per block.
     for (; i + FETCH_EVERY <= count; i += FETCH_EVERY, dst += 4 * FETCH_EVERY) {
         __builtin_prefetch(ahead + 4 * i, 1);
         for (int k = 0; k < FETCH_EVERY; k += BLOCK) {
-            block(dst + 4 * k, i + k);
+            blendBlock<V, M, Modulate, Replacing>(dst + 4 * k, lower + 4 * (i + k),
+                                                  upper + 4 * (i + k), down, up, color);
         }
     }
     for (; i + BLOCK <= count; i += BLOCK, dst += 4 * BLOCK) {
-        block(dst, i);
+        blendBlock<V, M, Modulate, Replacing>(dst, lower + 4 * i, upper + 4 * i, down, up, color);
     }
     if (i < count) {
-        uint8_t pixels[4 * BLOCK];
-        std::memcpy(pixels, dst, size_t(count - i) * 4);
-        block(pixels, i);
-        std::memcpy(dst, pixels, size_t(count - i) * 4);
+        // The last, partial block through a whole block of copied pixels.
+        uint8_t block[4 * BLOCK];
+        std::memcpy(block, dst, size_t(count - i) * 4);
+        blendBlock<V, M, Modulate, Replacing>(block, lower + 4 * i, upper + 4 * i, down, up, color);
+        std::memcpy(dst, block, size_t(count - i) * 4);
     }
 }
 
-// Blends the rows' samples, with the upper row at weight fy, into count pixels of dst.
-template <class V, BlendMode M, bool Modulate, bool Replacing>
-void blendRows(uint8_t* dst, const uint16_t* lower, const uint16_t* upper, int count, int fy,
-               const Shade& shade, const uint8_t* ahead) {
-    const auto up = V::splat16(fy), down = V::splat16(256 - fy);
-    const auto color = V::colorLanes(shade.color);
-    eachBlock<V>(dst, count, ahead, [&](uint8_t* pixels, int i) {
-        blendBlock<V, M, Modulate, Replacing>(pixels, lower + 4 * i, upper + 4 * i, down, up,
-                                              color);
-    });
-}
-
-// Two untinted layers drawn over, where the rows of the first are opaque: its samples
-// replace the target, so they go straight into the second's blend as the target's
-// pixels, and the target is written once. The same bits as the two drawn in turn: the
-// first's samples are bytes already, which packing and unpacking leave as they are.
-template <class V>
-void blendRowPairs(uint8_t* dst, const FilteredRow& lowerUnder, const FilteredRow& upperUnder,
-                   const FilteredRow& lowerOver, const FilteredRow& upperOver, int count, int fy,
-                   const uint8_t* ahead) {
-    constexpr int N = V::PIXELS;
-    const auto up = V::splat16(fy), down = V::splat16(256 - fy);
-    eachBlock<V>(dst, count, ahead, [&](uint8_t* pixels, int i) {
-        const uint16_t* lu = lowerUnder.lanes + 4 * i;
-        const uint16_t* uu = upperUnder.lanes + 4 * i;
-        const uint16_t* lo = lowerOver.lanes + 4 * i;
-        const uint16_t* uo = upperOver.lanes + 4 * i;
-        auto first = blend16<V, BlendMode::Over>(vertical<V>(lo, uo, down, up),
-                                                 vertical<V>(lu, uu, down, up));
-        auto second = blend16<V, BlendMode::Over>(vertical<V>(lo + 4 * N, uo + 4 * N, down, up),
-                                                  vertical<V>(lu + 4 * N, uu + 4 * N, down, up));
-        V::storeRow(pixels, V::packus16(first, second));
-    });
-}
-
-// The filtered rows of one texture that the runs of a chunk read: the two a run needs
-// and one more made with one of them. SeesOpaque: rows say whether they are opaque.
-template <class V, bool SeesOpaque> struct ChunkRows {
-    const TexelView& t;
+template <class V, BlendMode M, bool Modulate>
+void sharedColumnRuns(const TexturedSpan* spans, int count, const TexelView& t,
+                      const Shade& shade) {
+    // Only an untinted layer drawn over is replaced by opaque rows.
+    constexpr bool SEES_OPAQUE = M == BlendMode::Over && !Modulate;
     const ColumnTaps* taps = nullptr;
+    // The two rows a run needs, and one more made with one of them.
     FilteredRow rows[3];
     // Rows the runs read, and the way they go down the texture.
-    int64_t firstRow, lastRow, step;
-
-    ChunkRows(const TexturedSpan* spans, int count, const TexelView& texels)
-        : t(texels), firstRow(std::min(rowOf(spans[0]), rowOf(spans[count - 1]))),
-          lastRow(std::max(rowOf(spans[0]), rowOf(spans[count - 1])) + 1),
-          step(spans[1].v > spans[0].v ? 1 : -1) {}
-
-    int64_t rowOf(const TexturedSpan& span) const {
+    auto rowOf = [&](const TexturedSpan& span) {
         return std::clamp<int64_t>(span.v >> 32, 0, t.height - 2);
-    }
-    void startChunk(const ColumnTaps& chunkTaps) {
-        taps = &chunkTaps;
-        for (FilteredRow& r : rows) {
-            r.y = -1;
-        }
-    }
-    FilteredRow* find(int64_t y) {
+    };
+    const int64_t firstRow = std::min(rowOf(spans[0]), rowOf(spans[count - 1]));
+    const int64_t lastRow = std::max(rowOf(spans[0]), rowOf(spans[count - 1])) + 1;
+    const int64_t step = spans[1].v > spans[0].v ? 1 : -1;
+    auto find = [&](int64_t y) -> FilteredRow* {
         for (FilteredRow& r : rows) {
             if (r.y == y) {
                 return &r;
             }
         }
         return nullptr;
-    }
+    };
     // Looks at the texels of row y, which goes into r, and says whether it needs filtering.
-    bool survey(FilteredRow& r, int64_t y) {
+    auto survey = [&](FilteredRow& r, int64_t y) {
         r.y = y;
         // An enlarged texture's chunk reads fewer texels than it has pixels: looking at
         // them first passes over transparent rows for less than filtering them.
         const uint8_t* first = t.data + y * t.stride + taps->first;
         r.empty = allZeroBytes<V>(first, taps->last - taps->first);
-        r.opaque = SeesOpaque && !r.empty && allOpaqueTexels<V>(first, taps->last - taps->first);
+        r.opaque = SEES_OPAQUE && !r.empty && allOpaqueTexels<V>(first, taps->last - taps->first);
         return !r.empty;
-    }
-    const uint8_t* aheadOf(int64_t y) const {
+    };
+    auto aheadOf = [&](int64_t y) {
         return y + FETCH_AHEAD < t.height ? t.data + (y + FETCH_AHEAD) * t.stride : nullptr;
-    }
+    };
     // Rows y and y + 1, filtered where missing, a missing one with the row after it in
     // the runs' order when the runs read that one too.
-    void ensure(int64_t y) {
+    auto ensure = [&](int64_t y) {
         FilteredRow* free[2];
         int frees = 0;
         for (FilteredRow& r : rows) {
@@ -411,111 +372,43 @@ template <class V, bool SeesOpaque> struct ChunkRows {
         } else if (toFilter == 1) {
             filterRows<V, false>(row, 0, aheadOf(made[0]->y), *taps, made[0]->lanes, nullptr);
         }
-    }
-    // The rows of texture row y and the next, ready to blend unless both are empty and
-    // the blend leaves the target as it is where the samples are clear (not Copy).
-    bool pair(int64_t y, bool copies, FilteredRow*& lower, FilteredRow*& upper) {
-        ensure(y);
-        lower = find(y);
-        upper = find(y + 1);
-        if (lower->empty && upper->empty && !copies) {
-            return false;
-        }
-        for (FilteredRow* r : {lower, upper}) {
-            if (r->empty) {
-                std::memset(r->lanes, 0, size_t(taps->padded) * 8);
-                r->empty = false;
-            }
-        }
-        return true;
-    }
-};
-
-// The pixels of a run from chunk c0 on, and where its target is fetched ahead: as the
-// texture's rows, past the last run too, since the next band's first rows follow the
-// runs one row apart, and a fetch beyond the target is a hint that reads nothing.
-inline uint8_t* chunkTarget(const TexturedSpan* spans, int s, int c0, uint8_t*& ahead) {
-    uint8_t* dst = spans[s].dst + ptrdiff_t(c0) * 4;
-    const ptrdiff_t rowStep = spans[1].dst - spans[0].dst;
-    ahead = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(dst) +
-                                       uintptr_t(FETCH_AHEAD * rowStep));
-    return dst;
-}
-
-template <class V, BlendMode M, bool Modulate>
-void sharedColumnRuns(const TexturedSpan* spans, int count, const TexelView& t,
-                      const Shade& shade) {
-    // Only an untinted layer drawn over is replaced by opaque rows.
-    constexpr bool SEES_OPAQUE = M == BlendMode::Over && !Modulate;
-    ChunkRows<V, SEES_OPAQUE> rows(spans, count, t);
+    };
     const int n = spans[0].count;
     const int64_t du = spans[0].du;
+    const ptrdiff_t rowStep = spans[1].dst - spans[0].dst;
     for (int c0 = 0; c0 < n; c0 += CHUNK) {
         int chunk = std::min(CHUNK, n - c0);
-        rows.startChunk(tapsOf<V>(spans[0].u + du * c0, du, chunk, t));
+        taps = &tapsOf<V>(spans[0].u + du * c0, du, chunk, t);
+        for (FilteredRow& r : rows) {
+            r.y = -1;
+        }
         for (int s = 0; s < count; ++s) {
             int64_t y = spans[s].v >> 32, fy = uint32_t(spans[s].v) >> 24;
             clampTap(y, fy, t.height - 2);
-            FilteredRow *lower, *upper;
-            if (!rows.pair(y, M == BlendMode::Copy, lower, upper)) {
+            ensure(y);
+            FilteredRow& lower = *find(y);
+            FilteredRow& upper = *find(y + 1);
+            if (lower.empty && upper.empty && M != BlendMode::Copy) {
                 continue;
             }
-            uint8_t* ahead;
-            uint8_t* dst = chunkTarget(spans, s, c0, ahead);
-            if (SEES_OPAQUE && lower->opaque && upper->opaque) {
-                blendRows<V, M, Modulate, true>(dst, lower->lanes, upper->lanes, chunk, int(fy),
+            for (FilteredRow* r : {&lower, &upper}) {
+                if (r->empty) {
+                    std::memset(r->lanes, 0, size_t(taps->padded) * 8);
+                    r->empty = false;
+                }
+            }
+            uint8_t* dst = spans[s].dst + ptrdiff_t(c0) * 4;
+            // The target's rows are fetched ahead as the texture's are, past the last
+            // run too: the next band's first rows follow the runs one row apart, and a
+            // fetch beyond the target is a hint that reads nothing.
+            auto* ahead = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(dst) +
+                                                     uintptr_t(FETCH_AHEAD * rowStep));
+            if (SEES_OPAQUE && lower.opaque && upper.opaque) {
+                blendRows<V, M, Modulate, true>(dst, lower.lanes, upper.lanes, chunk, int(fy),
                                                 shade, ahead);
             } else {
-                blendRows<V, M, Modulate, false>(dst, lower->lanes, upper->lanes, chunk, int(fy),
+                blendRows<V, M, Modulate, false>(dst, lower.lanes, upper.lanes, chunk, int(fy),
                                                  shade, ahead);
-            }
-        }
-    }
-}
-
-// Two untinted layers drawn over, `over` straight after `under`, through the same runs,
-// which sample both alike (textures of one size): each run draws both before the next.
-template <class V>
-void sharedColumnPair(const TexturedSpan* spans, int count, const TexelView& under,
-                      const TexelView& over) {
-    const Shade plain;
-    ChunkRows<V, true> below(spans, count, under), above(spans, count, over);
-    const int n = spans[0].count;
-    const int64_t du = spans[0].du;
-    for (int c0 = 0; c0 < n; c0 += CHUNK) {
-        int chunk = std::min(CHUNK, n - c0);
-        const ColumnTaps& taps = tapsOf<V>(spans[0].u + du * c0, du, chunk, under);
-        below.startChunk(taps);
-        above.startChunk(taps);
-        for (int s = 0; s < count; ++s) {
-            int64_t y = spans[s].v >> 32, fy = uint32_t(spans[s].v) >> 24;
-            clampTap(y, fy, under.height - 2);
-            FilteredRow *lu, *uu, *lo, *uo;
-            bool drawsUnder = below.pair(y, false, lu, uu);
-            bool drawsOver = above.pair(y, false, lo, uo);
-            uint8_t* ahead;
-            uint8_t* dst = chunkTarget(spans, s, c0, ahead);
-            bool replaces = drawsUnder && lu->opaque && uu->opaque;
-            if (replaces && drawsOver) {
-                blendRowPairs<V>(dst, *lu, *uu, *lo, *uo, chunk, int(fy), ahead);
-                continue;
-            }
-            if (replaces) {
-                blendRows<V, BlendMode::Over, false, true>(dst, lu->lanes, uu->lanes, chunk,
-                                                           int(fy), plain, ahead);
-            } else if (drawsUnder) {
-                blendRows<V, BlendMode::Over, false, false>(dst, lu->lanes, uu->lanes, chunk,
-                                                            int(fy), plain, ahead);
-            }
-            if (drawsOver) {
-                bool opaque = lo->opaque && uo->opaque;
-                if (opaque) {
-                    blendRows<V, BlendMode::Over, false, true>(dst, lo->lanes, uo->lanes, chunk,
-                                                               int(fy), plain, ahead);
-                } else {
-                    blendRows<V, BlendMode::Over, false, false>(dst, lo->lanes, uo->lanes, chunk,
-                                                                int(fy), plain, ahead);
-                }
             }
         }
     }
