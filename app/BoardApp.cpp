@@ -79,6 +79,9 @@ void BoardApp::applicationGraphicsContextLost() {
 }
 
 void BoardApp::applicationDidEnterBackground() {
+    // A line still being drawn ends here, as a cancelled touch, so that it is in what is
+    // written: the host need not report the finger's end first, or at all.
+    engine::SceneRunner::instance().getEventDispatcher().cancelAllTouches();
     // Written now, on the worker: a backgrounded app may be killed without a word.
     if (TabrioLayer* board = runningBoard()) {
         board->saveBoardState();
@@ -92,6 +95,7 @@ void BoardApp::applicationWillEnterForeground() {
 }
 
 void BoardApp::applicationWillTerminate() {
+    engine::SceneRunner::instance().getEventDispatcher().cancelAllTouches();
     if (TabrioLayer* board = runningBoard()) {
         board->finishSavingBoardState();
     }

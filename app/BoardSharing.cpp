@@ -152,7 +152,8 @@ Ptr<engine::Node> TabrioLayer::shareCopyOf(engine::Node* node, Size canvasSize) 
     } else if (node == titleLabel) {
         copy = createTitle(titleLabel->getString());
     } else if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) {
-        copy = engine::Sprite::createWithTexture(Ptr<engine::Texture>(sprite->getTexture()));
+        copy = engine::Sprite::createWithTexture(Ptr<engine::Texture>(sprite->getTexture()),
+                                                 sprite->getTextureRect());
     }
     if (!copy) {
         return nullptr;

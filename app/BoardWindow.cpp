@@ -125,11 +125,11 @@ void TabrioLayer::screenSizeChanged() {
     resetZoom();
     zoomView->setViewSize(visible);
     boardContainer->setContentSize(visible);
-    for (engine::Sprite* sprite :
-         {backgroundColorSprite, backgroundGridSprite, backgroundNoiseSprite}) {
+    for (engine::Sprite* sprite : {backgroundColorSprite, backgroundNoiseSprite}) {
         sprite->setPosition(centre);
         stretch(sprite, visible);
     }
+    placeRuling(backgroundGridSprite, visible);
     // The frame is stretched again by updateFrame, as when its picture changes.
     frameSprite->setTag(FRAME_STALE);
     if (titleLabel) {

@@ -170,6 +170,21 @@ void TabrioLayer::showStretched(engine::Sprite* sprite, const std::string& file,
     stretch(sprite, visible);
 }
 
+void TabrioLayer::placeRuling(engine::Sprite* sprite, Size visible) {
+    // The models stand a fixed distance from the board's left edge, whatever its width:
+    // squeezed to a narrow board, the ruling's margin would slide under the left rail.
+    // The board is never wider than the design screen.
+    engine::Texture* texture = sprite->getTexture();
+    Size picture = texture ? texture->getContentSize() : Size();
+    if (picture.width > 0 && picture.height > 0) {
+        float design = engine::SceneRunner::instance().getWinSize().width;
+        sprite->setTextureRect(
+            engine::Rect(0, 0, picture.width * visible.width / design, picture.height));
+        sprite->setScale(design / picture.width, visible.height / picture.height);
+    }
+    sprite->setPosition(visible.width / 2, visible.height / 2);
+}
+
 void TabrioLayer::updateBackground(Size visible) {
     bool dark = Settings::isBackgroundDark();
     int colorTag = dark ? BOARD_COLOR_DARK : BOARD_COLOR_GREEN;
@@ -185,7 +200,8 @@ void TabrioLayer::updateBackground(Size visible) {
         bool ruled = type > Settings::RULING_PLAIN;
         backgroundGridSprite->setVisible(ruled);
         if (ruled) {
-            showStretched(backgroundGridSprite, gridFileName(type), visible);
+            backgroundGridSprite->initWithFile(gridFileName(type));
+            placeRuling(backgroundGridSprite, visible);
         }
     }
 

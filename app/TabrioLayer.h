@@ -194,6 +194,9 @@ private:
                               engine::Size visible);
     // Stretches the picture the sprite shows to exactly the board's size.
     static void stretch(engine::Sprite* sprite, engine::Size visible);
+    // Stretches the ruling to the board's height and lays it at the design screen's
+    // width from the board's left edge: a narrower board shows its left part.
+    static void placeRuling(engine::Sprite* sprite, engine::Size visible);
 
     // --- tools ----------------------------------------------------------------------
     void createTools();

@@ -123,6 +123,11 @@ void PhoneEngine::launch() {
 
 void PhoneEngine::surfaceLost() {
     hasSurface_ = false;
+    if (launched_) {
+        // The view the fingers were on is gone: the host will not report their ends, and
+        // a line left open would be wiped when the next surface repairs the board.
+        engine::SceneRunner::instance().getEventDispatcher().cancelAllTouches();
+    }
 }
 
 bool PhoneEngine::drawFrame(float seconds) {

@@ -52,6 +52,7 @@ public:
     void surfaceCreated();
     // The surface's size in pixels; the first valid size launches the app.
     void surfaceChanged(int width, int height);
+    // Fingers still down are cancelled: their view is gone.
     void surfaceLost();
     // One frame `seconds` after the previous one: timers, actions, then drawing. False
     // when nothing was drawn (not launched, no surface, paused, or nothing changed).
@@ -59,6 +60,9 @@ public:
     // Surface pixels, y down from the top edge, as the platform reports touches.
     void touch(TouchPhase phase, int id, float x, float y);
     // The app going to the background and coming back; repeated reports are ignored.
+    // The host may cancel fingers still down before pausing, after it, or not at all (the
+    // board ends a line still being drawn as it enters the background); a report for a
+    // finger that has already ended is ignored.
     void pause();
     void resume();
     bool isLaunched() const { return launched_; }

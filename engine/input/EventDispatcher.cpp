@@ -136,6 +136,20 @@ void EventDispatcher::touchCancelled(int id, Vec2 location) {
     deliver(id, location, Phase::Cancelled);
 }
 
+void EventDispatcher::cancelAllTouches() {
+    std::vector<int> ids;
+    for (const auto& [id, active] : touches_) {
+        ids.push_back(id);
+    }
+    // A listener may end other fingers while it hears of one.
+    for (int id : ids) {
+        auto it = touches_.find(id);
+        if (it != touches_.end()) {
+            deliver(id, it->second.touch->getLocation(), Phase::Cancelled);
+        }
+    }
+}
+
 void EventDispatcher::deliver(int id, Vec2 location, Phase phase) {
     auto it = touches_.find(id);
     if (it == touches_.end()) {

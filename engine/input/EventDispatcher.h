@@ -28,6 +28,10 @@ public:
     void touchMoved(int id, Vec2 location);
     void touchEnded(int id, Vec2 location);
     void touchCancelled(int id, Vec2 location);
+    // Every finger still down is cancelled where it last was, as if the host had said so:
+    // for when the host will not report their ends (the app leaves the screen). A later
+    // move, end or cancel of those ids is ignored; only a new touch begins again.
+    void cancelAllTouches();
     // Fingers currently down.
     size_t activeTouchCount() const { return touches_.size(); }
 

@@ -1,8 +1,9 @@
 // The board's saved state: its file refuses damage as a whole (damage to its drawing log
 // alone costs only the log), the board writes it after each settled drawing and each new
 // exercise (one write at a time, the latest state winning, a failed one tried again on a
-// timer), when it leaves the screen's focus, goes to the background or closes, and puts
-// it back at the next start, the exercise the drawing was copied from included.
+// timer), when it leaves the screen's focus, goes to the background or closes (a line
+// still being drawn then included), and puts it back at the next start, the exercise the
+// drawing was copied from included.
 #include "BoardFixture.h"
 #include "app/BoardStateFile.h"
 #include "canvas/DrawingCanvas.h"
@@ -344,6 +345,34 @@ TEST_F(SavedBoard, LeavingTheAppWritesTheStateEvenWithTheLoopStopped) {
         ASSERT_TRUE(contents) << c.when;
         EXPECT_EQ(contents->state.chalkIndex, BoardState::SPONGE) << c.when;
         EXPECT_GT(test::inkPixels(*contents->drawing), 0) << c.when;
+    }
+}
+
+// The host may never report the end of a finger still down when the app leaves: the line
+// ends there, as a cancelled touch, and is written with the board; a late end adds nothing.
+TEST_F(SavedBoard, ALineStillBeingDrawnWhenTheAppIsLeftIsWrittenWithIt) {
+    struct Case {
+        const char* when;
+        std::function<void()> leave;
+    } cases[] = {
+        {"background", [&] { h->application().applicationDidEnterBackground(); }},
+        {"window closed", [&] { h->application().applicationWillTerminate(); }},
+    };
+    for (const Case& c : cases) {
+        // Each from a blank board, so that what is read back is this case's.
+        std::remove((dir.path() + BoardStateFile::FILE_NAME).c_str());
+        start();
+        h->down(0, 100, 300);
+        for (int i = 1; i <= 8; ++i) {
+            h->move(0, 100 + 40 * i, 300);
+        }
+        c.leave();
+        auto contents = saved();
+        ASSERT_TRUE(contents) << c.when;
+        EXPECT_GT(test::inkPixels(*contents->drawing), 0) << c.when;
+        EXPECT_TRUE(test::samePixels(*contents->drawing, *board()->canvas->newImage())) << c.when;
+        h->up(0, 420, 300);
+        EXPECT_EQ(board()->autosave->getDrawingChanges(), 1) << c.when;
     }
 }
 

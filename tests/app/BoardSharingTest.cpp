@@ -1,4 +1,6 @@
 #include "BoardFixture.h"
+#include "BoardPlaces.h"
+#include "engine/platform/Device.h"
 #include "engine/render/Image.h"
 #include "host/HostActivity.h"
 #include "host/RecordingHost.h"
@@ -7,9 +9,11 @@
 #include "settings_ui/SettingsMenu.h"
 #include "settings_ui/SettingsSaveMenu.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -136,6 +140,26 @@ TEST_F(BoardSharing, FrameTypeDecidesTheFrameInTheShareImage) {
          large = cornerOf(Settings::FRAME_LARGE);
     EXPECT_NE(none, small);
     EXPECT_NE(none, large);
+}
+
+TEST_F(BoardSharing, TheShareImageShowsTheRulingAsAnUprightBoardDoes) {
+    engine::Device::setLanguageOverride("fr");
+    Settings::setFrameType(Settings::FRAME_NONE);
+    h.runner().resizeFrame({720, 1280});
+    h.frames(1);
+    board()->menuModulesSelected(MenuModules::ModuleType::WritingCapitals);
+    std::optional<float> margin =
+        test::rulingMarginOnBoard(*board()->backgroundGridSprite, *board());
+    ASSERT_TRUE(margin);
+
+    auto image = engine::Image::createFromFile(shareNow());
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->getWidth(), 432);
+    // The black board's reddest column, one pixel a point.
+    int reddest = test::reddestColumn(image->getWidth(), image->getHeight(), [&](int y) {
+                      return image->row(y);
+                  }).first;
+    EXPECT_NEAR(reddest + 0.5f, *margin, 1.5f);
 }
 
 TEST_F(BoardSharing, HostThatCannotShareStopsBeforeAnything) {

@@ -2,7 +2,9 @@
 // overlay, undo and redo, zooming about the pointer) and a screen that changes size
 // under a drawing, its history, the open module and the open overlay.
 #include "BoardFixture.h"
+#include "BoardPlaces.h"
 #include "canvas/DrawingCanvas.h"
+#include "engine/platform/Device.h"
 #include "engine/render/Image.h"
 #include "modules/ModuleMath.h"
 #include "settings/Settings.h"
@@ -14,6 +16,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using engine::Rect;
 using engine::Size;
@@ -236,4 +239,19 @@ TEST_F(BoardWindow, AResizedScreenKeepsTheDrawingWholeWithItsHistoryModuleAndOve
     EXPECT_LT(ink().size.height, whole.size.height);
     ASSERT_TRUE(board()->redoFromKeys());
     EXPECT_EQ(ink().size.height, whole.size.height);
+}
+
+TEST_F(BoardWindow, AResizedScreenKeepsTheHandwritingMarginWhereTheModelsExpectIt) {
+    engine::Device::setLanguageOverride("fr");
+    board()->menuModulesSelected(MenuModules::ModuleType::WritingCapitals);
+    engine::Sprite* ruling = board()->backgroundGridSprite;
+    std::optional<float> designed = test::rulingMarginOnBoard(*ruling, *board());
+    ASSERT_TRUE(designed);
+    // Upright, the board is narrower than the ruling was drawn for: it is cut, not squeezed.
+    for (Size frame : {Size{720, 1280}, Size{1080, 2400}, Size{2400, 1080}}) {
+        resize(frame);
+        std::optional<float> margin = test::rulingMarginOnBoard(*ruling, *board());
+        ASSERT_TRUE(margin);
+        EXPECT_NEAR(*margin, *designed, 0.5f) << frame.width << "x" << frame.height;
+    }
 }

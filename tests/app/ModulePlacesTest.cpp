@@ -1,7 +1,9 @@
 // Where the learning modules lay their content at every screen shape and frame, in both
 // languages: every model and word of the writing module, the widest exercise of each
 // operation and the multiplication table stand between the frame's side rails (the frame
-// is drawn over the module), apart from one another and big enough to copy.
+// is drawn over the module), apart from one another and big enough to copy; a letter or
+// digit is traced clear of the arrows; the handwriting ruling's margin shows between the
+// left rail and the models.
 #include "BoardFixture.h"
 #include "BoardPlaces.h"
 #include "app/BoardFrame.h"
@@ -125,8 +127,10 @@ public:
                 for (const Piece& model : pieces) {
                     expectBetweenTheRailsAndApart({model});
                 }
-                pieces = {piece("next arrow", writing.getNextButton()),
-                          piece("previous arrow", writing.getPrevButton())};
+                pieces = tracedInk(writing);
+                models = pieces.size();
+                pieces.push_back(piece("next arrow", writing.getNextButton()));
+                pieces.push_back(piece("previous arrow", writing.getPrevButton()));
             }
             expectBetweenTheRailsAndApart(pieces, models);
             writing.nextTouched(nullptr, engine::Widget::TouchEventType::Ended);
@@ -187,6 +191,23 @@ public:
     }
 
 private:
+    // The chalk of each glyph of a letter or digit model, widened by how far off it the
+    // widest chalk still traces it.
+    std::vector<Piece> tracedInk(const ModuleWritings& writing) const {
+        const float reach = Settings::chalkGetMaxStrokeWidth() / 2;
+        std::vector<Piece> ink;
+        for (const auto& child : writing.getChildren()) {
+            auto* glyph = dynamic_cast<engine::Sprite*>(child.get());
+            if (glyph && !dynamic_cast<engine::Button*>(glyph)) {
+                Rect box = test::inkBoxOnBoard(*glyph, *board_);
+                box = Rect(box.minX() - reach, box.minY() - reach, box.size.width + 2 * reach,
+                           box.size.height + 2 * reach);
+                ink.push_back({"ink of model " + modelName(writing, *glyph), box, 1});
+            }
+        }
+        return ink;
+    }
+
     static std::string modelName(const ModuleWritings& writing, const Node& model) {
         if (writing.getType() != Kind::WritingWords) {
             return std::to_string(writing.getIndex());
@@ -269,5 +290,40 @@ TEST(ModulePlaces, AWordOnShowIsLaidAgainBetweenTheRailsWhenTheFrameChanges) {
         EXPECT_GE(word.minX(), wood) << "frame " << frame;
         EXPECT_LE(word.maxX(), width - wood) << "frame " << frame;
         EXPECT_EQ(writing->getShownExercise(), longest) << "frame " << frame;
+    }
+}
+
+TEST(ModulePlaces, TheHandwritingMarginShowsBetweenTheLeftRailAndTheModelsAtEveryShape) {
+    // A line this close to the wood reads as the rail's own edge.
+    constexpr float CLEAR_OF_THE_RAIL = 10;
+    for (Size screen : SCREENS) {
+        ModulePlaces places(screen);
+        // Only the French ruling has a margin.
+        places.useLanguage("fr");
+        for (int frame : FRAMES) {
+            SCOPED_TRACE(testing::Message()
+                         << screen.width << "x" << screen.height << ", frame " << frame);
+            places.useFrame(frame);
+            TabrioLayer& board = places.board();
+            board.menuModulesSelected(Kind::WritingCapitals);
+            auto* writing = dynamic_cast<ModuleWritings*>(board.currentModule);
+            ASSERT_NE(writing, nullptr);
+            std::optional<float> margin =
+                test::rulingMarginOnBoard(*board.backgroundGridSprite, board);
+            ASSERT_TRUE(margin);
+            EXPECT_GE(*margin, boardFrameFor(frame).tools.sideWood + CLEAR_OF_THE_RAIL);
+            // Cut to the board, as its colour is: nothing of it shows past the board's
+            // edge when the zoomed board is pulled beyond it.
+            Rect ruling = test::boxOnBoard(*board.backgroundGridSprite, board);
+            Rect colour = test::boxOnBoard(*board.backgroundColorSprite, board);
+            EXPECT_NEAR(ruling.minX(), colour.minX(), SLACK);
+            EXPECT_NEAR(ruling.maxX(), colour.maxX(), SLACK);
+            for (const auto& model : writing->getChildren()) {
+                if (!dynamic_cast<engine::Button*>(model.get())) {
+                    EXPECT_LT(*margin, places.piece("model", model.get()).box.minX());
+                }
+            }
+            board.menuModulesSelected(Kind::None);
+        }
     }
 }

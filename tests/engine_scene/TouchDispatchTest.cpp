@@ -154,3 +154,47 @@ TEST_F(Dispatch, ListenerRemovedDuringDispatchIsNotCalled) {
     dispatcher().touchBegan(0, {0, 0});
     EXPECT_TRUE(log.empty());
 }
+
+TEST_F(Dispatch, CancellingAllEndsEachFingerWhereItWasAndIgnoresItsLaterReports) {
+    auto first = listening("first", true, false);
+    auto second = listening("second", true, false);
+    std::vector<std::pair<int, Vec2>> cancelled;
+    auto n = Node::create();
+    scene->addChild(n, 1);
+    auto l = TouchListener::create();
+    l->onTouchBegan = [](Touch* t) { return t->getId() != 2; };
+    // Hearing of finger 1's end, this one also ends finger 5: it is not cancelled twice.
+    l->onTouchCancelled = [&](Touch* t) {
+        cancelled.push_back({t->getId(), t->getLocation()});
+        if (t->getId() == 1) {
+            dispatcher().touchEnded(5, {9, 9});
+        }
+    };
+    dispatcher().addEventListenerWithSceneGraphPriority(l, n.get());
+    dispatcher().touchBegan(1, {1, 1});
+    dispatcher().touchMoved(1, {3, 4});
+    dispatcher().touchBegan(2, {2, 2});
+    dispatcher().touchBegan(5, {5, 5});
+    log.clear();
+
+    dispatcher().cancelAllTouches();
+    EXPECT_EQ(dispatcher().activeTouchCount(), 0u);
+    ASSERT_EQ(cancelled.size(), 1u);
+    EXPECT_EQ(cancelled[0].first, 1);
+    EXPECT_EQ(cancelled[0].second, Vec2(3, 4));
+    // Finger 5's end comes while finger 1 is being cancelled; finger 2 is cancelled last.
+    EXPECT_EQ(log, (Log{"second.ended", "first.ended", "second.cancelled", "first.cancelled",
+                        "second.cancelled", "first.cancelled"}));
+
+    log.clear();
+    for (int id : {1, 2, 5}) {
+        dispatcher().touchMoved(id, {7, 7});
+        dispatcher().touchEnded(id, {7, 7});
+        dispatcher().touchCancelled(id, {7, 7});
+    }
+    dispatcher().cancelAllTouches();
+    EXPECT_TRUE(log.empty());
+    dispatcher().touchBegan(1, {8, 8});
+    dispatcher().touchMoved(1, {8, 9});
+    EXPECT_EQ(log, (Log{"second.began", "first.began", "second.moved", "first.moved"}));
+}

@@ -1,6 +1,7 @@
 // The engine loop as the phone's renderer thread drives it, without a Java VM: when the
 // app launches and draws, how pause, resume and a new surface reach it, touches from
-// surface pixels, the frame handed to a software surface, and the hooks start-up installs.
+// surface pixels and the fingers a lost surface ends, the frame handed to a software
+// surface, and the hooks start-up installs.
 #include "host/PhoneEngine.h"
 
 #include "engine/platform/Device.h"
@@ -15,6 +16,9 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 #include <zip.h>
 
 using host::PhoneEngine;
@@ -117,10 +121,10 @@ TEST_F(PhoneEngineTest, PausedBeforeLaunchTheAppStartsInTheBackground) {
     EXPECT_TRUE(phone().drawFrame(kFrame));
 }
 
-TEST_F(PhoneEngineTest, TouchesGoFromSurfacePixelsToDesignPoints) {
-    phone().surfaceCreated();
-    phone().surfaceChanged(2048, 1536); // two pixels a point
-    std::vector<std::pair<char, engine::Vec2>> seen;
+using TouchesSeen = std::vector<std::pair<char, engine::Vec2>>;
+
+// Every touch the app hears of, as d(own), m(ove), u(p) or c(ancel) at its design point.
+void recordTouches(TouchesSeen& seen) {
     auto listener = engine::TouchListener::create();
     listener->onTouchBegan = [&](engine::Touch* t) {
         seen.push_back({'d', t->getLocation()});
@@ -131,6 +135,13 @@ TEST_F(PhoneEngineTest, TouchesGoFromSurfacePixelsToDesignPoints) {
     listener->onTouchCancelled = [&](engine::Touch* t) { seen.push_back({'c', t->getLocation()}); };
     engine::SceneRunner::instance().getEventDispatcher().addEventListenerWithFixedPriority(listener,
                                                                                            -1);
+}
+
+TEST_F(PhoneEngineTest, TouchesGoFromSurfacePixelsToDesignPoints) {
+    phone().surfaceCreated();
+    phone().surfaceChanged(2048, 1536); // two pixels a point
+    TouchesSeen seen;
+    recordTouches(seen);
     phone().touch(TouchPhase::Down, 3, 0, 1536);
     phone().touch(TouchPhase::Move, 3, 200, 1036);
     phone().touch(TouchPhase::Up, 3, 2048, 0);
@@ -144,6 +155,46 @@ TEST_F(PhoneEngineTest, TouchesGoFromSurfacePixelsToDesignPoints) {
         EXPECT_EQ(seen[i].first, expected[i].first) << i;
         EXPECT_EQ(seen[i].second.x, expected[i].second.x) << i;
         EXPECT_EQ(seen[i].second.y, expected[i].second.y) << i;
+    }
+}
+
+// A view that is gone reports no ends for the fingers on it: they end with it, once, and
+// whatever the host still says of them is ignored until a finger comes down again.
+TEST_F(PhoneEngineTest, ALostSurfaceCancelsTheFingersStillDownOnce) {
+    struct Case {
+        const char* what;
+        std::vector<TouchPhase> beforeLoss;
+    };
+    const Case cases[] = {
+        {"no cancel from the host", {}},
+        {"the host's cancel first", {TouchPhase::Cancel}},
+    };
+    phone().surfaceCreated();
+    phone().surfaceChanged(1024, 768);
+    TouchesSeen seen;
+    recordTouches(seen);
+    for (const Case& c : cases) {
+        seen.clear();
+        phone().touch(TouchPhase::Down, 3, 100, 668);
+        phone().touch(TouchPhase::Move, 3, 200, 568);
+        for (TouchPhase phase : c.beforeLoss) {
+            phone().touch(phase, 3, 200, 568);
+        }
+        phone().surfaceLost();
+        for (TouchPhase late : {TouchPhase::Move, TouchPhase::Up, TouchPhase::Cancel}) {
+            phone().touch(late, 3, 300, 468);
+        }
+        phone().surfaceCreated();
+        phone().touch(TouchPhase::Move, 3, 400, 368);
+        phone().touch(TouchPhase::Down, 3, 500, 268);
+        phone().touch(TouchPhase::Up, 3, 500, 268);
+        const std::string expected = "dmcdu";
+        ASSERT_EQ(seen.size(), expected.size()) << c.what;
+        for (size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].first, expected[i]) << c.what << " " << i;
+        }
+        EXPECT_EQ(seen[2].second.x, 200) << c.what << ": cancelled where it was last";
+        EXPECT_EQ(seen[2].second.y, 200) << c.what;
     }
 }
 

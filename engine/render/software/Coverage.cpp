@@ -37,27 +37,31 @@ bool Coverage::setup(const Vec2* vertices, int count) {
     if (count < 3 || count > 4) {
         return false;
     }
-    Vec2 poly[MAX_VERTICES];
+    // Inside the guard box, and so neither NaN nor infinite (both fail the test).
     bool inGuard = true;
     for (int i = 0; i < count; ++i) {
-        if (!std::isfinite(vertices[i].x) || !std::isfinite(vertices[i].y)) {
-            return false;
-        }
         inGuard &= std::fabs(vertices[i].x) <= GUARD && std::fabs(vertices[i].y) <= GUARD;
-        poly[i] = vertices[i];
     }
+    const Vec2* poly = vertices;
     int n = count;
+    Vec2 clipped[MAX_VERTICES];
     if (!inGuard) {
+        for (int i = 0; i < count; ++i) {
+            if (!std::isfinite(vertices[i].x) || !std::isfinite(vertices[i].y)) {
+                return false;
+            }
+        }
         // A quad reaching far off the surface (a huge zoom) is cut down to the guard box;
         // its edges inside the box keep their lines.
         Vec2 tmp[MAX_VERTICES];
-        n = clipSide(poly, n, tmp, 0, 1);
-        n = clipSide(tmp, n, poly, 0, -1);
-        n = clipSide(poly, n, tmp, 1, 1);
-        n = clipSide(tmp, n, poly, 1, -1);
+        n = clipSide(vertices, n, tmp, 0, 1);
+        n = clipSide(tmp, n, clipped, 0, -1);
+        n = clipSide(clipped, n, tmp, 1, 1);
+        n = clipSide(tmp, n, clipped, 1, -1);
         if (n < 3) {
             return false;
         }
+        poly = clipped;
     }
     int64_t xs[MAX_VERTICES], ys[MAX_VERTICES];
     for (int i = 0; i < n; ++i) {

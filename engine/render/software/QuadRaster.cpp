@@ -45,11 +45,15 @@ void corners(const Affine& m, const Rect& r, Vec2* out) {
 // At the centre of pixel (0, 0), less half a texel to reach the lower texel, plus half
 // a weight step so that the 8-bit weight is rounded rather than truncated: a sample
 // exactly at a texel centre reads that texel alone.
-bool firstSample(const ShapeMemo& m, const Affine& transform, int64_t& u0, int64_t& v0) {
-    TexelMap map = m.shape.at(transform.tx, transform.ty);
+double sampleAlong(const ShapeMemo::SampleAxis& a, double tx, double ty) {
     constexpr double HALF_STEP = 1.0 / 512;
-    double u = (map.uT + 0.5 * map.uA + 0.5 * map.uC) * m.scaleU - 0.5 + HALF_STEP;
-    double v = (map.vT + 0.5 * map.vA + 0.5 * map.vC) * m.scaleV - 0.5 + HALF_STEP;
+    return (a.s * -(a.x * tx + a.y * ty) + a.origin + a.halfA + a.halfC) * a.level - 0.5 +
+           HALF_STEP;
+}
+
+bool firstSample(const ShapeMemo& m, const Affine& transform, int64_t& u0, int64_t& v0) {
+    double u = sampleAlong(m.u, transform.tx, transform.ty);
+    double v = sampleAlong(m.v, transform.tx, transform.ty);
     if (!(std::fabs(u) < MAX_TEXELS) || !(std::fabs(v) < MAX_TEXELS)) {
         return false;
     }
@@ -127,14 +131,17 @@ bool prepareTextured(const Affine& transform, const TexturedQuad& quad, Prepared
         m.flipY = quad.flipY;
         m.width = w0;
         m.height = h0;
-        m.shape = *shape;
+        const TexelMapShape& t = *shape;
+        m.u = {t.ia, t.ic, t.su, t.cu, 0.5 * map.uA, 0.5 * map.uC, scaleU};
+        m.v = {t.ib, t.id, t.sv, t.cv, 0.5 * map.vA, 0.5 * map.vC, scaleV};
         m.level = level;
-        m.scaleU = scaleU;
-        m.scaleV = scaleV;
         m.ux = fixed(steps[0]);
         m.uy = fixed(steps[1]);
         m.vx = fixed(steps[2]);
         m.vy = fixed(steps[3]);
+        // Adding -0 leaves every sum as it was, a -0 included.
+        corners(Affine{transform.a, transform.b, transform.c, transform.d, -0.0f, -0.0f}, quad.dest,
+                m.corners);
         m.valid = true;
     }
     out.level = m.level;
@@ -157,11 +164,42 @@ bool sharesShape(const ShapeMemo& memo, const Affine& transform) {
     return memo.valid && std::memcmp(memo.linear, linear, sizeof linear) == 0;
 }
 
-bool moveTextured(const Affine& transform, const Rect& dest, const ShapeMemo& memo,
-                  Coverage& coverage, int64_t& u0, int64_t& v0) {
+bool moveTextured(const Affine& transform, const ShapeMemo& memo, Coverage& coverage, int64_t& u0,
+                  int64_t& v0) {
     Vec2 c[4];
-    corners(transform, dest, c);
+    for (int i = 0; i < 4; ++i) {
+        c[i] = {memo.corners[i].x + transform.tx, memo.corners[i].y + transform.ty};
+    }
     return coverage.setup(c, 4) && firstSample(memo, transform, u0, v0);
+}
+
+SamplesInside::SamplesInside(const ShapeMemo& memo, const TexelView& texels)
+    : ux_(double(memo.ux)), uy_(double(memo.uy)), vx_(double(memo.vx)), vy_(double(memo.vy)) {
+    // A sample's texel pair starts at 0 at the least, at the last but one texel at most.
+    const double margin = ONE / 256;
+    double lowU = 0, highU = 0, lowV = 0, highV = 0;
+    bool near = true;
+    for (int i = 0; i < 4; ++i) {
+        near &= std::fabs(memo.corners[i].x) < REACH && std::fabs(memo.corners[i].y) < REACH;
+        double u = ux_ * memo.corners[i].x + uy_ * memo.corners[i].y;
+        double v = vx_ * memo.corners[i].x + vy_ * memo.corners[i].y;
+        lowU = i == 0 ? u : std::min(lowU, u);
+        highU = i == 0 ? u : std::max(highU, u);
+        lowV = i == 0 ? v : std::min(lowV, v);
+        highV = i == 0 ? v : std::max(highV, v);
+    }
+    // Snapping moves a corner by up to 1/512 pixel each way, the float sum of a corner
+    // within REACH by up to 1/1024 more.
+    const double slackU = (std::fabs(ux_) + std::fabs(uy_)) / 256;
+    const double slackV = (std::fabs(vx_) + std::fabs(vy_)) / 256;
+    lowU_ = margin + slackU - lowU;
+    highU_ = (texels.width - 1) * ONE - margin - slackU - highU;
+    lowV_ = margin + slackV - lowV;
+    highV_ = (texels.height - 1) * ONE - margin - slackV - highV;
+    if (!near) {
+        lowU_ = 1;
+        highU_ = 0;
+    }
 }
 
 void rasterize(const PreparedQuad& quad, const TexelView& texels, const SurfaceView& target,

@@ -95,12 +95,12 @@ void SoftwareRenderer::drawTexturedQuads(std::span<const Affine> transforms,
             ++i;
             continue;
         }
-        i = drawFramedPrints(transforms, i + 1, quad, texels);
+        i = drawFramedPrints(transforms, i + 1, texels);
     }
 }
 
 size_t SoftwareRenderer::drawFramedPrints(std::span<const Affine> transforms, size_t next,
-                                          const TexturedQuad& quad, const TexelView& texels) {
+                                          const TexelView& texels) {
     const PixelRect clip = getClip().intersection(target_.bounds());
     const raster::SpanKernels& kernels = raster::activeSpanKernels();
     // The frame puts texel (0, 0) of the level one texel in.
@@ -110,13 +110,19 @@ size_t SoftwareRenderer::drawFramedPrints(std::span<const Affine> transforms, si
     raster::Coverage coverages[BATCH];
     raster::FramedPrint prints[BATCH];
     int count = 0;
-    auto add = [&](const raster::Coverage& coverage, int64_t u0, int64_t v0) {
+    const raster::SamplesInside inside(shape_, texels);
+    auto add = [&](const Affine& transform, const raster::Coverage& coverage, int64_t u0,
+                   int64_t v0) {
         PixelRect area = coverage.bounds().intersection(clip);
         if (area.isEmpty()) {
             return;
         }
-        prints[count++] = {
-            &coverage, area, {u0 + FRAME, first.ux, first.uy, v0 + FRAME, first.vx, first.vy}};
+        u0 += FRAME;
+        v0 += FRAME;
+        prints[count++] = {&coverage,
+                           area,
+                           {u0, first.ux, first.uy, v0, first.vx, first.vy},
+                           inside.holds(transform, u0, v0)};
         damage_ = damage_.unionWith(area);
     };
     auto flush = [&] {
@@ -125,15 +131,15 @@ size_t SoftwareRenderer::drawFramedPrints(std::span<const Affine> transforms, si
             count = 0;
         }
     };
-    add(first.coverage, first.u0, first.v0);
+    add(transforms[next - 1], first.coverage, first.u0, first.v0);
     for (; next < transforms.size() && raster::sharesShape(shape_, transforms[next]); ++next) {
         if (count == BATCH) {
             flush();
         }
         int64_t u0, v0;
         raster::Coverage& coverage = coverages[count];
-        if (raster::moveTextured(transforms[next], quad.dest, shape_, coverage, u0, v0)) {
-            add(coverage, u0, v0);
+        if (raster::moveTextured(transforms[next], shape_, coverage, u0, v0)) {
+            add(transforms[next], coverage, u0, v0);
         }
     }
     flush();

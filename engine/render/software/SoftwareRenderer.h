@@ -61,10 +61,10 @@ private:
     void drawScratch();
     void drawNow(const raster::PreparedQuad& quad, const PixelRect& bounds);
     // Draws the print just prepared in scratch_ from the framed level `texels`, and the
-    // prints after it, from transforms[next] on, that share its shape; returns the index
-    // of the first print left.
+    // prints after it, from transforms[next] on, that share its shape (shape_); returns
+    // the index of the first print left.
     size_t drawFramedPrints(std::span<const Affine> transforms, size_t next,
-                            const TexturedQuad& quad, const TexelView& texels);
+                            const TexelView& texels);
 
     SurfaceView target_;
     std::vector<PixelRect> clips_;

@@ -72,6 +72,9 @@ struct FramedPrint {
     const Coverage* coverage;
     PixelRect area;
     TexelSteps steps;
+    // Every sample of the print is known to lie inside the level: no run needs its ends
+    // checked.
+    bool inside = false;
 };
 
 struct SpanKernels {

@@ -425,8 +425,23 @@ template <class V> struct SimdKernels {
                                             const TexelView& t, const SurfaceView& target,
                                             const Shade& shade) {
         const RunConstants<V> k(shade, prints[0].steps.ux, prints[0].steps.vx);
+        auto insideSpan = [&](const TexturedSpan& span) {
+            if (wide<V>(span.count)) {
+                insideRun<V, M, Modulate, false, false>(span, 0, span.count, t, k, nullptr,
+                                                        V::zero());
+            } else {
+                insideRun<Narrow, M, Modulate, false, false>(span, 0, span.count, t, k.narrow(),
+                                                             nullptr, Narrow::zero());
+            }
+        };
         for (const FramedPrint* print = prints; print != prints + count; ++print) {
             const TexelSteps& s = print->steps;
+            if (print->inside) {
+                print->coverage->forEachSpan(print->area, [&](int y, int x0, int x1) {
+                    insideSpan(spanAt(s, target, y, x0, x1));
+                });
+                continue;
+            }
             print->coverage->forEachSpan(print->area, [&](int y, int x0, int x1) {
                 TexturedSpan span = spanAt(s, target, y, x0, x1);
                 int last = span.count - 1;
@@ -434,12 +449,8 @@ template <class V> struct SimdKernels {
                 if (!inside(t, span.u, span.v) ||
                     !inside(t, span.u + span.du * last, span.v + span.dv * last)) {
                     texturedRow<V, M, Modulate>(span, t, k);
-                } else if (wide<V>(span.count)) {
-                    insideRun<V, M, Modulate, false, false>(span, 0, span.count, t, k, nullptr,
-                                                            V::zero());
                 } else {
-                    insideRun<Narrow, M, Modulate, false, false>(span, 0, span.count, t, k.narrow(),
-                                                                 nullptr, Narrow::zero());
+                    insideSpan(span);
                 }
             });
         }

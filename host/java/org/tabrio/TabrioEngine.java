@@ -76,7 +76,10 @@ public final class TabrioEngine {
 
     public static void touchCancel(int id, float x, float y) { nativeTouchCancel(id, x, y); }
 
-    /** The app goes to the background: no frame is drawn until {@link #resume}. */
+    /**
+     * The app goes to the background: no frame is drawn until {@link #resume}. A finger
+     * still down ends here, its line kept; its cancel may come before or after, or never.
+     */
     public static void pause() {
         nativePause();
         lastFrameNanos = 0;
