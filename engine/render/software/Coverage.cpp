@@ -93,9 +93,11 @@ bool Coverage::setup(const Vec2* vertices, int count) {
         }
         edges_[edgeCount_++] = {xs[i], ys[i], dx, dy, dy < 0 || (dy == 0 && dx < 0)};
     }
-    // Pixels whose centres (256 p + 128) fall within the vertices' extent.
-    auto firstCentre = [](int64_t v) { return -floorDiv(SUBPIXELS / 2 - v, SUBPIXELS); };
-    auto lastCentre = [](int64_t v) { return floorDiv(v - SUBPIXELS / 2, SUBPIXELS); };
+    // Pixels whose centres (256 p + 128) fall within the vertices' extent; the shift is
+    // the floor division by 256.
+    static_assert(SUBPIXELS == 256);
+    auto firstCentre = [](int64_t v) { return -((SUBPIXELS / 2 - v) >> 8); };
+    auto lastCentre = [](int64_t v) { return (v - SUBPIXELS / 2) >> 8; };
     bounds_ = {int(firstCentre(minX)), int(firstCentre(minY)), int(lastCentre(maxX) + 1),
                int(lastCentre(maxY) + 1)};
     if (bounds_.isEmpty()) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 namespace engine::raster {
 
@@ -30,7 +31,10 @@ public:
     const PixelRect& bounds() const { return bounds_; }
 
     // Calls fn(y, x0, x1) for every row of `clip` that has covered pixels, x0 <= x < x1.
-    template <class Fn> void forEachSpan(const PixelRect& clip, Fn&& fn) const;
+    // WrittenOut: the walks of a turned and of an upright rectangle are written out for
+    // their edges, which inlines fn three times; for the hottest loops of small quads.
+    template <bool WrittenOut = false, class Fn>
+    void forEachSpan(const PixelRect& clip, Fn&& fn) const;
 
 private:
     struct Edge {
@@ -50,71 +54,81 @@ private:
     PixelRect bounds_;
 };
 
-template <class Fn> void Coverage::forEachSpan(const PixelRect& clip, Fn&& fn) const {
+template <bool WrittenOut, class Fn>
+void Coverage::forEachSpan(const PixelRect& clip, Fn&& fn) const {
     PixelRect area = bounds_.intersection(clip);
     if (area.isEmpty()) {
         return;
     }
     // Per edge, the bound it puts on x in the current row, stepped row by row in exact
-    // quotient and remainder form: no division inside the loop, no drift.
+    // quotient and remainder form: no division inside the loop, no drift. Edges are
+    // sorted by the bound they put, so the row loop tests no kind.
     struct Step {
-        int kind; // -1 lower bound, +1 upper bound, 0 horizontal edge (row test)
         int64_t q, r, dq, dr, d;
+        void advance() {
+            q += dq;
+            r += dr;
+            if (r >= d) {
+                r -= d;
+                ++q;
+            }
+        }
     };
-    Step steps[MAX_VERTICES];
+    Step lower[MAX_VERTICES], upper[MAX_VERTICES], flat[MAX_VERTICES];
+    int lowers = 0, uppers = 0, flats = 0;
     const int64_t centreY = int64_t(area.y0) * SUBPIXELS + SUBPIXELS / 2;
     for (int i = 0; i < edgeCount_; ++i) {
         const Edge& e = edges_[i];
         // E(px) = K - 256 dy px >= t, with the centre of pixel px at 256 px + 128.
         int64_t k = e.dx * (centreY - e.y) - e.dy * (SUBPIXELS / 2 - e.x);
         int64_t t = e.owns ? 0 : 1;
-        Step& s = steps[i];
         if (e.dy == 0) {
-            s = {0, k - t, 0, SUBPIXELS * e.dx, 0, 1};
+            // A row test: the row is covered while q >= 0.
+            flat[flats++] = {k - t, 0, SUBPIXELS * e.dx, 0, 1};
             continue;
         }
-        int64_t n, step;
-        if (e.dy < 0) {
-            s.kind = -1;
-            s.d = -SUBPIXELS * e.dy;
-            n = t - k;
-            step = -SUBPIXELS * e.dx;
-        } else {
-            s.kind = 1;
-            s.d = SUBPIXELS * e.dy;
-            n = k - t;
-            step = SUBPIXELS * e.dx;
-        }
+        // Upper bound px <= (K - t) / (256 dy); lower bound px >= (t - K) / (-256 dy),
+        // which is -floor((K - t) / (-256 dy)): both step K - t by 256 dx a row.
+        Step& s = e.dy < 0 ? lower[lowers++] : upper[uppers++];
+        int64_t n = k - t, step = SUBPIXELS * e.dx;
+        s.d = SUBPIXELS * (e.dy < 0 ? -e.dy : e.dy);
         s.q = floorDiv(n, s.d);
         s.r = n - s.q * s.d;
         s.dq = floorDiv(step, s.d);
         s.dr = step - s.dq * s.d;
     }
-    for (int y = area.y0; y < area.y1; ++y) {
-        int64_t lo = area.x0, hi = int64_t(area.x1) - 1;
-        bool inside = true;
-        for (int i = 0; i < edgeCount_; ++i) {
-            Step& s = steps[i];
-            if (s.kind == 0) {
-                inside &= s.q >= 0;
-                s.q += s.dq;
-                continue;
+    // A turned rectangle has two edges of each bound and none flat, an upright one one of
+    // each and two flat: with those counts fixed their state stays in registers.
+    auto walk = [&](auto lowerCount, auto upperCount, auto flatCount) {
+        for (int y = area.y0; y < area.y1; ++y) {
+            int64_t lo = area.x0, hi = int64_t(area.x1) - 1;
+            bool inside = true;
+            for (int i = 0; i < int(lowerCount); ++i) {
+                lo = std::max(lo, -lower[i].q);
+                lower[i].advance();
             }
-            if (s.kind < 0) {
-                lo = std::max(lo, s.q + (s.r != 0 ? 1 : 0));
-            } else {
-                hi = std::min(hi, s.q);
+            for (int i = 0; i < int(upperCount); ++i) {
+                hi = std::min(hi, upper[i].q);
+                upper[i].advance();
             }
-            s.q += s.dq;
-            s.r += s.dr;
-            if (s.r >= s.d) {
-                s.r -= s.d;
-                ++s.q;
+            for (int i = 0; i < int(flatCount); ++i) {
+                inside &= flat[i].q >= 0;
+                flat[i].q += flat[i].dq;
+            }
+            if (inside && lo <= hi) {
+                fn(y, int(lo), int(hi) + 1);
             }
         }
-        if (inside && lo <= hi) {
-            fn(y, int(lo), int(hi) + 1);
-        }
+    };
+    using One = std::integral_constant<int, 1>;
+    using Two = std::integral_constant<int, 2>;
+    using None = std::integral_constant<int, 0>;
+    if (WrittenOut && lowers == 2 && uppers == 2 && flats == 0) {
+        walk(Two(), Two(), None());
+    } else if (WrittenOut && lowers == 1 && uppers == 1 && flats == 2) {
+        walk(One(), One(), Two());
+    } else {
+        walk(lowers, uppers, flats);
     }
 }
 

@@ -437,7 +437,7 @@ template <class V> struct SimdKernels {
         for (const FramedPrint* print = prints; print != prints + count; ++print) {
             const TexelSteps& s = print->steps;
             if (print->inside) {
-                print->coverage->forEachSpan(print->area, [&](int y, int x0, int x1) {
+                print->coverage->forEachSpan<true>(print->area, [&](int y, int x0, int x1) {
                     insideSpan(spanAt(s, target, y, x0, x1));
                 });
                 continue;
